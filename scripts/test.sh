@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds everything and runs every test (headless, under Xvfb),
+# then gives each fuzz target a short run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+scripts/setup.sh
+scripts/build.sh
+
+# Keep the tests out of the user's home and settings.
+sandbox=$(mktemp -d)
+trap 'rm -rf "$sandbox"' EXIT
+export HOME="$sandbox/home" XDG_DATA_HOME="$sandbox/data" XDG_CACHE_HOME="$sandbox/cache" \
+       XDG_CONFIG_HOME="$sandbox/config" XDG_RUNTIME_DIR="$sandbox/run"
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QTWEBENGINE_DISABLE_SANDBOX=1
+export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-background-networking --disable-component-update"
+
+cd build
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 300
+cd "$root"
+
+scripts/fuzz.sh 20

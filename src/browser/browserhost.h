@@ -1,0 +1,61 @@
+// The one interface through which the window and its commands use the embedded browser.
+// Everything that reads the page is asynchronous: the answer comes through a callback, which
+// always runs exactly once (with an empty answer when the page went away or holds no document).
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace vintrel {
+
+enum class KeywordClick {
+    Clicked,     // an element matched and was clicked
+    NotFound,    // no element matched and no element has the keyword as its id
+    NoDocument,  // nothing to search: no HTML document is shown
+};
+
+class BrowserHost : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~BrowserHost() override = default;
+
+    virtual QWidget* widget() = 0;
+
+    virtual void navigate(const QString& address) = 0;
+    virtual void refresh() = 0;
+    virtual QString locationUrl() const = 0;
+
+    // The innerText of the top document's body, every line break as CR LF. Empty optional when
+    // no document with a body is shown.
+    virtual void requestPageText(std::function<void(std::optional<QString>)> done) = 0;
+
+    // Walks document.all from the end down to position 2 for an A, IMG or BUTTON whose
+    // innerHTML or innerText contains the keyword or whose id equals it, or an
+    // INPUT type=submit whose value equals it; then getElementById(keyword). Clicks the first
+    // element found.
+    virtual void clickNextByKeyword(const QString& keyword, std::function<void(KeywordClick)> done) = 0;
+
+    // The href of every A element of the top document, in document order from position 1 of
+    // document.all on (position 0 is never looked at). Empty optional when there is no document.
+    virtual void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) = 0;
+
+signals:
+    void statusTextChanged(const QString& text);
+    void titleChanged(const QString& title);
+    void downloadBegin();
+    void downloadComplete();
+    // The top-level document finished loading (frames never raise it).
+    void documentComplete(const QUrl& url);
+    // A page asked to close its window.
+    void windowCloseRequested();
+};
+
+}  // namespace vintrel

@@ -1,0 +1,46 @@
+// The field list language: turns the entries of the field list into the plan that the record
+// pass carries out (replacements, start handling, anchors, value pairs, record delimiter).
+//
+//   auto plan = vintrel::BuildExtractionPlan({"姓名：", "性别：", "学历："});
+//   if (!plan.ok()) show(plan.failure);
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vintrel {
+
+enum class StartHandling { None, Cut, Break };
+
+struct Anchor {
+    int count = 0;          // N of "N个↙"; 0 or below sets no marks
+    std::string reference;  // the entry the anchor leans on, searched exactly
+};
+
+struct ValuePair {
+    std::string opening;
+    std::string closing;
+};
+
+struct ExtractionPlan {
+    std::vector<std::pair<std::string, std::string>> replacements;  // (search text, replacement)
+    StartHandling startHandling = StartHandling::None;
+    std::string startString;
+    std::optional<Anchor> leadingAnchor;   // marks backwards with "↘"
+    std::optional<Anchor> trailingAnchor;  // marks forwards with "↙"
+    std::size_t firstValueIndex = 0;
+    std::vector<ValuePair> valuePairs;
+    std::string recordDelimiter;
+};
+
+struct PlanOutcome {
+    std::optional<ExtractionPlan> plan;
+    std::string failure;  // a reason a user can read when plan is empty
+    bool ok() const { return plan.has_value(); }
+};
+
+// Entries are UTF-8. The list must not be empty (callers handle the empty list themselves).
+PlanOutcome BuildExtractionPlan(const std::vector<std::string>& entries);
+
+}  // namespace vintrel

@@ -1,0 +1,30 @@
+// Input boxes and information boxes, behind an interface so that tests can answer them.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace vintrel {
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A modal input box; Cancel gives the empty answer.
+    virtual QString askText(const QString& prompt, const QString& title, const QString& defaultAnswer) = 0;
+    // A modal information box with one OK button. An empty title means the program's name.
+    virtual void inform(const QString& message, const QString& title) = 0;
+};
+
+// The real, modal Qt dialogs, parented to a window.
+class ModalDialogs : public Dialogs {
+public:
+    explicit ModalDialogs(QWidget* parent) : m_parent(parent) {}
+    QString askText(const QString& prompt, const QString& title, const QString& defaultAnswer) override;
+    void inform(const QString& message, const QString& title) override;
+
+private:
+    QWidget* m_parent;
+};
+
+}  // namespace vintrel
