@@ -1,0 +1,17 @@
+// Connects the collecting commands (address bar, page turning, output file, capture, clipboard
+// monitor, automatic collection, link harvesting) to the controls of one main window.
+#pragma once
+
+class QObject;
+
+namespace vintrel {
+
+struct MainControls;
+struct WindowVariables;
+class Dialogs;
+
+// owner: the main window; every object created here is its child and dies with it.
+void wireCollectingCommands(MainControls& controls, WindowVariables& variables, Dialogs& dialogs,
+                            QObject* owner);
+
+}  // namespace vintrel
