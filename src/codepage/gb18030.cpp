@@ -1,0 +1,214 @@
+#include "codepage/gb18030.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <iconv.h>
+
+namespace vintrel {
+
+namespace {
+
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+
+// Decodes one UTF-8 character at text[pos]; on success sets length and returns the code point.
+// Overlong forms, surrogates and values beyond U+10FFFF are invalid (kNoCharacter, length 1).
+char32_t decodeUtf8(std::string_view text, std::size_t pos, std::size_t& length)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(pos);
+    length = 1;
+    if (lead < 0x80)
+        return lead;
+    std::size_t extra = 0;
+    char32_t cp = 0;
+    char32_t lowest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; cp = lead & 0x1F; lowest = 0x80; }
+    else if (lead >= 0xE0 && lead <= 0xEF) { extra = 2; cp = lead & 0x0F; lowest = 0x800; }
+    else if (lead >= 0xF0 && lead <= 0xF4) { extra = 3; cp = lead & 0x07; lowest = 0x10000; }
+    else
+        return kNoCharacter;
+    if (pos + extra >= text.size())
+        return kNoCharacter;
+    for (std::size_t i = 1; i <= extra; ++i) {
+        const unsigned char b = byte(pos + i);
+        if ((b & 0xC0) != 0x80)
+            return kNoCharacter;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return kNoCharacter;
+    length = extra + 1;
+    return cp;
+}
+
+// Byte offset of the first invalid UTF-8 sequence, or npos when the text is valid.
+std::size_t firstInvalidUtf8(std::string_view text)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t length = 0;
+        if (decodeUtf8(text, pos, length) == kNoCharacter)
+            return pos;
+        pos += length;
+    }
+    return std::string_view::npos;
+}
+
+class IconvHandle {
+public:
+    IconvHandle(const char* to, const char* from) : m_handle(iconv_open(to, from)) {}
+    ~IconvHandle()
+    {
+        if (valid())
+            iconv_close(m_handle);
+    }
+    IconvHandle(const IconvHandle&) = delete;
+    IconvHandle& operator=(const IconvHandle&) = delete;
+    bool valid() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return m_handle; }
+
+private:
+    iconv_t m_handle;
+};
+
+enum class ConvertError { None, Unavailable, Invalid };
+
+// Converts the whole input or nothing; errorOffset is the input offset where conversion stopped.
+ConvertError convert(const char* to, const char* from, std::string_view input, std::string& out,
+                     std::size_t& errorOffset)
+{
+    IconvHandle cd(to, from);
+    if (!cd.valid())
+        return ConvertError::Unavailable;
+    out.assign(input.size() + input.size() / 2 + 16, '\0');
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    std::size_t written = 0;
+    while (true) {
+        char* outPtr = out.data() + written;
+        std::size_t outLeft = out.size() - written;
+        const std::size_t rc = iconv(cd.get(), inLeft > 0 ? &in : nullptr, &inLeft, &outPtr, &outLeft);
+        written = out.size() - outLeft;
+        if (rc != static_cast<std::size_t>(-1)) {
+            if (inLeft == 0)
+                break;
+            continue;
+        }
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        errorOffset = input.size() - inLeft;
+        out.clear();
+        return ConvertError::Invalid;
+    }
+    out.resize(written);
+    return ConvertError::None;
+}
+
+void setError(std::string* error, std::string text)
+{
+    if (error)
+        *error = std::move(text);
+}
+
+// One bit per character of the Basic Multilingual Plane: set when GB18030 stores it in two
+// bytes. Characters beyond the plane always take four bytes, ASCII one.
+class TwoByteTable {
+public:
+    TwoByteTable()
+    {
+        IconvHandle cd("GB18030", "UTF-32LE");
+        if (!cd.valid())
+            return;
+        for (char32_t cp = 0x80; cp <= 0xFFFF; ++cp) {
+            if (cp >= 0xD800 && cp <= 0xDFFF)
+                continue;
+            const std::array<char, 4> in = {static_cast<char>(cp & 0xFF), static_cast<char>((cp >> 8) & 0xFF), 0, 0};
+            std::array<char, 8> out{};
+            char* inPtr = const_cast<char*>(in.data());
+            std::size_t inLeft = in.size();
+            char* outPtr = out.data();
+            std::size_t outLeft = out.size();
+            if (iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1)
+                && out.size() - outLeft == 2)
+                m_bits[cp / 64] |= std::uint64_t{1} << (cp % 64);
+            iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    bool twoBytes(char32_t cp) const { return cp <= 0xFFFF && (m_bits[cp / 64] >> (cp % 64) & 1) != 0; }
+
+private:
+    std::array<std::uint64_t, 0x10000 / 64> m_bits{};
+};
+
+const TwoByteTable& twoByteTable()
+{
+    static const TwoByteTable table;  // immutable once built; the build is thread-safe
+    return table;
+}
+
+}  // namespace
+
+std::optional<std::string> Utf8ToGb18030(std::string_view utf8, std::string* error)
+{
+    // Checked here first: iconv's UTF-8 reader is lenient about some forms (and says nothing
+    // about where), and a clear offset helps the user find the bad byte.
+    const std::size_t bad = firstInvalidUtf8(utf8);
+    if (bad != std::string_view::npos) {
+        setError(error, "文本不是有效的 UTF-8（第 " + std::to_string(bad + 1) + " 个字节）");
+        return std::nullopt;
+    }
+    std::string out;
+    std::size_t offset = 0;
+    switch (convert("GB18030", "UTF-8", utf8, out, offset)) {
+    case ConvertError::None:
+        return out;
+    case ConvertError::Unavailable:
+        setError(error, "系统不支持 GB18030 编码转换");
+        return std::nullopt;
+    case ConvertError::Invalid:
+        setError(error, "文本无法转换为 GB18030（第 " + std::to_string(offset + 1) + " 个字节）");
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Gb18030ToUtf8(std::string_view gb18030, std::string* error)
+{
+    std::string out;
+    std::size_t offset = 0;
+    switch (convert("UTF-8", "GB18030", gb18030, out, offset)) {
+    case ConvertError::None:
+        return out;
+    case ConvertError::Unavailable:
+        setError(error, "系统不支持 GB18030 编码转换");
+        return std::nullopt;
+    case ConvertError::Invalid:
+        setError(error, "文本不是有效的 GB18030（第 " + std::to_string(offset + 1) + " 个字节）");
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::size_t GbkWidth(std::string_view utf8)
+{
+    const TwoByteTable& table = twoByteTable();
+    std::size_t width = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            ++width;
+            ++pos;
+            continue;
+        }
+        std::size_t length = 0;
+        const char32_t cp = decodeUtf8(utf8, pos, length);
+        width += (cp != kNoCharacter && table.twoBytes(cp)) ? 2 : 1;
+        pos += length;
+    }
+    return width;
+}
+
+}  // namespace vintrel

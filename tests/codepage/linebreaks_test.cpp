@@ -1,0 +1,39 @@
+#include "codepage/linebreaks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vintrel {
+namespace {
+
+TEST(NormalizeLineBreaks, TurnsLoneLineFeedsAndParagraphSeparatorsIntoCrLf)
+{
+    const struct {
+        std::string in;
+        std::string out;
+    } rows[] = {
+        {"", ""},
+        {"a\nb", "a\r\nb"},
+        {"a\r\nb", "a\r\nb"},           // already a line break
+        {"\n\n", "\r\n\r\n"},
+        {"\r\n\n", "\r\n\r\n"},
+        {"a\rb", "a\rb"},               // a lone CR stays
+        {"a\r\r\nb", "a\r\r\nb"},
+        {"一\u2029二", "一\r\n二"},
+        {"姓名：张三\n", "姓名：张三\r\n"},
+        {"\n", "\r\n"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(NormalizeLineBreaks(row.in), row.out) << row.in;
+}
+
+TEST(ToWidgetLineBreaks, TurnsCrLfIntoLfAndKeepsLoneCr)
+{
+    EXPECT_EQ(ToWidgetLineBreaks("a\r\nb\r\n"), "a\nb\n");
+    EXPECT_EQ(ToWidgetLineBreaks("a\rb\r"), "a\rb\r");
+    EXPECT_EQ(ToWidgetLineBreaks("a\r\r\n"), "a\r\n");
+}
+
+}  // namespace
+}  // namespace vintrel
