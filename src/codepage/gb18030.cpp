@@ -1,5 +1,7 @@
 #include "codepage/gb18030.h"
 
+#include "codepage/utf8.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -8,52 +10,6 @@
 namespace vintrel {
 
 namespace {
-
-constexpr char32_t kNoCharacter = 0xFFFFFFFF;
-
-// Decodes one UTF-8 character at text[pos]; on success sets length and returns the code point.
-// Overlong forms, surrogates and values beyond U+10FFFF are invalid (kNoCharacter, length 1).
-char32_t decodeUtf8(std::string_view text, std::size_t pos, std::size_t& length)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
-    length = 1;
-    if (lead < 0x80)
-        return lead;
-    std::size_t extra = 0;
-    char32_t cp = 0;
-    char32_t lowest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; cp = lead & 0x1F; lowest = 0x80; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { extra = 2; cp = lead & 0x0F; lowest = 0x800; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { extra = 3; cp = lead & 0x07; lowest = 0x10000; }
-    else
-        return kNoCharacter;
-    if (pos + extra >= text.size())
-        return kNoCharacter;
-    for (std::size_t i = 1; i <= extra; ++i) {
-        const unsigned char b = byte(pos + i);
-        if ((b & 0xC0) != 0x80)
-            return kNoCharacter;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return kNoCharacter;
-    length = extra + 1;
-    return cp;
-}
-
-// Byte offset of the first invalid UTF-8 sequence, or npos when the text is valid.
-std::size_t firstInvalidUtf8(std::string_view text)
-{
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t length = 0;
-        if (decodeUtf8(text, pos, length) == kNoCharacter)
-            return pos;
-        pos += length;
-    }
-    return std::string_view::npos;
-}
 
 class IconvHandle {
 public:
@@ -155,7 +111,7 @@ std::optional<std::string> Utf8ToGb18030(std::string_view utf8, std::string* err
 {
     // Checked here first: iconv's UTF-8 reader is lenient about some forms (and says nothing
     // about where), and a clear offset helps the user find the bad byte.
-    const std::size_t bad = firstInvalidUtf8(utf8);
+    const std::size_t bad = FindInvalidUtf8(utf8);
     if (bad != std::string_view::npos) {
         setError(error, "文本不是有效的 UTF-8（第 " + std::to_string(bad + 1) + " 个字节）");
         return std::nullopt;
@@ -203,10 +159,9 @@ std::size_t GbkWidth(std::string_view utf8)
             ++pos;
             continue;
         }
-        std::size_t length = 0;
-        const char32_t cp = decodeUtf8(utf8, pos, length);
-        width += (cp != kNoCharacter && table.twoBytes(cp)) ? 2 : 1;
-        pos += length;
+        const Utf8Character c = DecodeUtf8At(utf8, pos);
+        width += (c.valid && table.twoBytes(c.codePoint)) ? 2 : 1;
+        pos += c.length;
     }
     return width;
 }

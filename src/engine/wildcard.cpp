@@ -1,5 +1,7 @@
 #include "engine/wildcard.h"
 
+#include "codepage/utf8.h"
+
 namespace vintrel {
 
 namespace {
@@ -9,30 +11,9 @@ namespace {
 // character can land, so it matches only the same byte.
 char32_t nextCharacter(std::string_view text, std::size_t& pos)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    std::size_t extra = 0;
-    char32_t cp = 0;
-    char32_t lowest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; cp = lead & 0x1F; lowest = 0x80; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { extra = 2; cp = lead & 0x0F; lowest = 0x800; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { extra = 3; cp = lead & 0x07; lowest = 0x10000; }
-    bool valid = extra > 0 && pos + extra < text.size();
-    for (std::size_t i = 1; valid && i <= extra; ++i) {
-        const unsigned char b = byte(pos + i);
-        valid = (b & 0xC0) == 0x80;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (!valid || cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++pos;
-        return 0xDC00 + lead;
-    }
-    pos += extra + 1;
-    return cp;
+    const Utf8Character c = DecodeUtf8At(text, pos);
+    pos += c.length;
+    return c.valid ? c.codePoint : 0xDC00 + c.codePoint;
 }
 
 std::string quoted(std::u32string_view characters)
