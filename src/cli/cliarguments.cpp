@@ -1,0 +1,134 @@
+#include "cliarguments.h"
+
+#include <algorithm>
+
+namespace vintrel {
+
+namespace {
+
+CliParseResult usageError(std::string message) { return {std::nullopt, std::move(message)}; }
+
+}  // namespace
+
+std::string CliUsage()
+{
+    return R"(Usage:
+  vintrel-extract -f FIELDS [-a] [--raw] [--table] [-o OUT] [INPUT ...]
+  vintrel-extract --table [--raw]
+  vintrel-extract --match PATTERN
+  vintrel-extract --help
+
+Cuts texts into records by a field list, as the Capture command of Vintrel does.
+
+  -f FIELDS      the field list: a UTF-8 text file, one entry per line. Lines end in LF or
+                 CR LF; every line is an entry exactly as written, empty lines included; the
+                 line break at the very end does not start another entry.
+  INPUT          UTF-8 text files, each extracted on its own as one capture. None, or "-",
+                 means standard input.
+  --raw          pass the text to the extraction unchanged. By default every LF that does not
+                 follow a CR (and every U+2029) first becomes CR LF, the engine's line break.
+  -a             article format: one value per line, later lines indented by four spaces.
+                 The default is record format: one record per line, values separated by ",".
+  --table        show the result as a table drawn with box-drawing characters (record format
+                 only).
+  -o OUT         append each result to OUT in GB18030 instead of writing it to standard
+                 output (one open-append-close per result; a failed append leaves OUT as it
+                 was).
+
+  For each input whose extraction succeeds, its result followed by CR LF goes to standard
+  output (UTF-8) or to OUT; the table ends with its own CR LF. The status message of each
+  extraction ("已对信息进行处理，共获取记录N条", or why it failed) goes to standard error as one
+  line, after the input's name.
+
+  --table [--raw]    read record lines (values separated by ",") from standard input and print
+                     them as a table. Text from which no table can be made is printed unchanged.
+  --match PATTERN    read addresses from standard input, one per line (LF or CR LF), and print
+                     those that PATTERN matches as a whole, each followed by LF, in input order.
+                     In PATTERN, * is any run of characters (also none), ? one character, # one
+                     digit, [list] one character of the list, [!list] one not in it; a-z in a
+                     list is a range. Case matters.
+
+Exit status:
+  0  every extraction produced a result
+  1  an extraction failed (the other inputs are still processed)
+  2  usage error, a file that cannot be read or written, text that is not valid UTF-8, or an
+     invalid pattern; nothing is extracted and nothing is written to OUT when an input cannot
+     be read
+)";
+}
+
+CliParseResult ParseCliArguments(const std::vector<std::string>& args)
+{
+    CliArguments a;
+    bool haveFields = false;
+    bool haveMatch = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
+        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+            a.inputs.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            CliArguments help;
+            help.mode = CliArguments::Mode::Help;
+            return {help, {}};
+        } else if (arg == "-f") {
+            if (haveFields)
+                return usageError("-f is given more than once");
+            const std::string* v = value();
+            if (!v)
+                return usageError("-f needs a file name (the field list)");
+            a.fieldsPath = *v;
+            haveFields = true;
+        } else if (arg == "-o") {
+            if (a.outputPath)
+                return usageError("-o is given more than once");
+            const std::string* v = value();
+            if (!v)
+                return usageError("-o needs a file name (the output file)");
+            a.outputPath = *v;
+        } else if (arg == "--match") {
+            if (haveMatch)
+                return usageError("--match is given more than once");
+            const std::string* v = value();
+            if (!v)
+                return usageError("--match needs a pattern");
+            a.pattern = *v;
+            haveMatch = true;
+        } else if (arg == "-a") {
+            a.article = true;
+        } else if (arg == "--raw") {
+            a.raw = true;
+        } else if (arg == "--table") {
+            a.table = true;
+        } else {
+            return usageError("unknown option " + arg);
+        }
+    }
+
+    if (haveMatch) {
+        if (haveFields || a.article || a.raw || a.table || a.outputPath || !a.inputs.empty())
+            return usageError("--match takes a pattern and nothing else; the addresses come from standard input");
+        a.mode = CliArguments::Mode::Match;
+        return {a, {}};
+    }
+    if (haveFields) {
+        if (a.table && a.article)
+            return usageError("--table shows record format; it cannot be used with -a");
+        if (std::count(a.inputs.begin(), a.inputs.end(), "-") > 1)
+            return usageError("standard input (-) can be named only once");
+        a.mode = CliArguments::Mode::Extract;
+        return {a, {}};
+    }
+    if (a.table) {
+        if (a.article || a.outputPath || !a.inputs.empty())
+            return usageError("--table without -f reads record lines from standard input and takes only --raw");
+        a.mode = CliArguments::Mode::Table;
+        return {a, {}};
+    }
+    return usageError("missing -f FIELDS (or --table, --match, --help)");
+}
+
+}  // namespace vintrel

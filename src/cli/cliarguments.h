@@ -1,0 +1,38 @@
+// The command line of vintrel-extract, parsed into plain values (no I/O here).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vintrel {
+
+struct CliArguments {
+    enum class Mode {
+        Help,     // --help
+        Extract,  // -f FIELDS [-a] [--raw] [--table] [-o OUT] [INPUT ...]
+        Table,    // --table [--raw]: record lines on standard input
+        Match,    // --match PATTERN: addresses on standard input
+    };
+    Mode mode = Mode::Help;
+    std::string fieldsPath;
+    bool article = false;
+    bool raw = false;
+    bool table = false;
+    std::optional<std::string> outputPath;
+    std::vector<std::string> inputs;  // "-" stands for standard input; none means standard input
+    std::string pattern;
+};
+
+struct CliParseResult {
+    std::optional<CliArguments> arguments;
+    std::string error;  // a usage error when arguments is empty
+};
+
+// args: the arguments after the program name.
+CliParseResult ParseCliArguments(const std::vector<std::string>& args);
+
+// The text that --help prints.
+std::string CliUsage();
+
+}  // namespace vintrel

@@ -1,0 +1,213 @@
+#include "clirunner.h"
+
+#include "codepage/gb18030.h"
+#include "codepage/linebreaks.h"
+#include "codepage/utf8.h"
+#include "engine/recordpass.h"
+#include "engine/recordtable.h"
+#include "engine/wildcard.h"
+#include "fileio.h"
+
+#include <istream>
+#include <ostream>
+
+namespace vintrel {
+
+namespace {
+
+constexpr std::string_view kStandardInputName = "<stdin>";
+constexpr std::string_view kRecordSeparator = ",";
+
+}  // namespace
+
+std::vector<std::string> SplitTextLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = text.size();
+        else if (end > start && text[end - 1] == '\r')
+            --end;
+        lines.emplace_back(text.substr(start, end - start));
+        start = next;
+    }
+    return lines;
+}
+
+CliRunner::CliRunner(std::istream& in, std::ostream& out, std::ostream& err) : m_in(in), m_out(out), m_err(err) {}
+
+int CliRunner::run(const CliArguments& arguments)
+{
+    switch (arguments.mode) {
+    case CliArguments::Mode::Help:
+        m_out << CliUsage();
+        return finish(kExitOk);
+    case CliArguments::Mode::Extract:
+        return runExtract(arguments);
+    case CliArguments::Mode::Table:
+        return runTable(arguments);
+    case CliArguments::Mode::Match:
+        return runMatch(arguments);
+    }
+    return kExitUsage;
+}
+
+void CliRunner::fail(const std::string& message) { m_err << "vintrel-extract: " << message << '\n'; }
+
+bool CliRunner::readStandardInput(std::string& text)
+{
+    text.clear();
+    char buffer[1 << 16];
+    while (m_in.read(buffer, sizeof buffer) || m_in.gcount() > 0)
+        text.append(buffer, static_cast<std::size_t>(m_in.gcount()));
+    if (m_in.bad()) {
+        fail("cannot read standard input");
+        return false;
+    }
+    return true;
+}
+
+bool CliRunner::checkUtf8(std::string_view text, const std::string& what)
+{
+    const std::size_t bad = FindInvalidUtf8(text);
+    if (bad == std::string_view::npos)
+        return true;
+    fail(what + " is not valid UTF-8 (byte " + std::to_string(bad + 1) + ")");
+    return false;
+}
+
+bool CliRunner::readInput(const std::string& path, Input& input)
+{
+    if (path == "-") {
+        input.name = kStandardInputName;
+        if (!readStandardInput(input.text))
+            return false;
+    } else {
+        input.name = path;
+        std::string error;
+        if (!ReadWholeFile(path, input.text, error)) {
+            fail("cannot read " + path + ": " + error);
+            return false;
+        }
+    }
+    return checkUtf8(input.text, input.name);
+}
+
+bool CliRunner::writeOutput(std::string_view text)
+{
+    m_out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return static_cast<bool>(m_out);
+}
+
+int CliRunner::finish(int status)
+{
+    m_out.flush();
+    if (!m_out) {
+        fail("cannot write to standard output");
+        return kExitUsage;
+    }
+    return status;
+}
+
+int CliRunner::runExtract(const CliArguments& arguments)
+{
+    std::string fieldText;
+    std::string error;
+    if (!ReadWholeFile(arguments.fieldsPath, fieldText, error)) {
+        fail("cannot read the field list " + arguments.fieldsPath + ": " + error);
+        return kExitUsage;
+    }
+    if (!checkUtf8(fieldText, "the field list " + arguments.fieldsPath))
+        return kExitUsage;
+    const std::vector<std::string> entries = SplitTextLines(fieldText);
+    if (entries.empty()) {
+        fail("the field list " + arguments.fieldsPath + " holds no entries");
+        return kExitUsage;
+    }
+
+    // Every input is read and checked before the first extraction, so that an unreadable one
+    // stops the run before anything is written.
+    const std::vector<std::string> paths = arguments.inputs.empty() ? std::vector<std::string>{"-"} : arguments.inputs;
+    std::vector<Input> inputs(paths.size());
+    bool allRead = true;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        allRead = readInput(paths[i], inputs[i]) && allRead;
+    if (!allRead)
+        return kExitUsage;
+
+    const RecordFormat format = arguments.article ? RecordFormat::Article : RecordFormat::Record;
+    int status = kExitOk;
+    for (Input& input : inputs) {
+        const std::string text = arguments.raw ? std::move(input.text) : NormalizeLineBreaks(input.text);
+        input.text = std::string();
+        const ExtractionResult result = ExtractRecords(text, entries, format);
+        if (!result.succeeded) {
+            m_err << input.name << ": extraction failed: "
+                  << (result.failureReason.empty() ? std::string("no result") : result.failureReason) << '\n';
+            status = kExitPassFailed;
+            continue;
+        }
+        m_err << input.name << ": " << result.statusMessage << '\n';
+
+        std::string output;
+        if (arguments.table)
+            output = FormatRecordTable(result.text, kRecordSeparator);
+        if (!arguments.table || output == result.text)  // no table could be made: the plain result
+            output = result.text + "\r\n";
+
+        if (arguments.outputPath) {
+            const auto encoded = Utf8ToGb18030(output, &error);
+            if (!encoded) {
+                fail(input.name + ": the result cannot be written in GB18030: " + error);
+                return kExitUsage;
+            }
+            if (!AppendToFile(*arguments.outputPath, *encoded, error)) {
+                fail("cannot append to " + *arguments.outputPath + ": " + error);
+                return kExitUsage;
+            }
+        } else if (!writeOutput(output)) {
+            return finish(kExitUsage);
+        }
+    }
+    return finish(status);
+}
+
+int CliRunner::runTable(const CliArguments& arguments)
+{
+    std::string text;
+    if (!readStandardInput(text) || !checkUtf8(text, std::string(kStandardInputName)))
+        return kExitUsage;
+    if (!arguments.raw)
+        text = NormalizeLineBreaks(text);
+    writeOutput(FormatRecordTable(text, kRecordSeparator));
+    return finish(kExitOk);
+}
+
+int CliRunner::runMatch(const CliArguments& arguments)
+{
+    if (!checkUtf8(arguments.pattern, "the pattern"))
+        return kExitUsage;
+    std::string error;
+    const auto pattern = WildcardPattern::parse(arguments.pattern, &error);
+    if (!pattern) {
+        fail(error);
+        return kExitUsage;
+    }
+    std::string text;
+    if (!readStandardInput(text) || !checkUtf8(text, std::string(kStandardInputName)))
+        return kExitUsage;
+    std::string output;
+    for (const std::string& address : SplitTextLines(text)) {
+        if (pattern->matches(address)) {
+            output += address;
+            output += '\n';
+        }
+    }
+    writeOutput(output);
+    return finish(kExitOk);
+}
+
+}  // namespace vintrel

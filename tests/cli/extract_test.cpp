@@ -1,0 +1,249 @@
+// Runs the built vintrel-extract on the fixtures in tests/fixtures/cli and checks its exact
+// output bytes, its messages and its exit status.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = VINTREL_CLI_FIXTURES;
+
+std::string fixture(const char* name) { return (kFixtures / name).string(); }
+
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class ExtractProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dirTemplate[] = "/tmp/vintrel-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+        m_dir = dirTemplate;
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    fs::path path(const char* name) const { return m_dir / name; }
+
+    // Runs the program with the given arguments and standard input.
+    ProgramRun run(const std::vector<std::string>& args, const std::string& input = {})
+    {
+        const fs::path in = m_dir / "stdin", out = m_dir / "stdout", err = m_dir / "stderr";
+        writeBytes(in, input);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<char*> argv{const_cast<char*>(VINTREL_EXTRACT_PROGRAM)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ProgramRun r;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+            int wstatus = 0;
+            waitpid(pid, &wstatus, 0);
+            r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        r.out = readBytes(out);
+        r.err = readBytes(err);
+        return r;
+    }
+
+    fs::path m_dir;
+};
+
+const std::string kWorkedResult = "张三,男\r\n李四,女";
+const std::string kWorkedStatus = "已对信息进行处理，共获取记录2条";
+
+TEST_F(ExtractProgram, CutsTheWorkedExampleIntoRecordLines)
+{
+    const ProgramRun r = run({"-f", fixture("fields.txt"), fixture("page.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kWorkedResult + "\r\n");
+    EXPECT_EQ(r.err, fixture("page.txt") + ": " + kWorkedStatus + "\n");
+}
+
+TEST_F(ExtractProgram, WritesArticleFormatWithMinusA)
+{
+    const ProgramRun r = run({"-f", fixture("fields.txt"), "-a", fixture("page.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "张三 \r\n    男 \r\n    李四 \r\n    女 \r\n    \r\n");
+}
+
+TEST_F(ExtractProgram, ReadsStandardInputWhenNoInputOrDashIsGiven)
+{
+    const std::string page = readBytes(fixture("page.txt"));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-f", fixture("fields.txt")},
+                                                 std::vector<std::string>{"-f", fixture("fields.txt"), "-"}}) {
+        const ProgramRun r = run(args, page);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, kWorkedResult + "\r\n");
+        EXPECT_EQ(r.err, "<stdin>: " + kWorkedStatus + "\n");
+    }
+}
+
+TEST_F(ExtractProgram, NormalisesLoneLineFeedsUnlessRaw)
+{
+    // The anchor "1个↙" marks the CR LF after each "简要工作经历：": with the page's LF turned into
+    // CR LF there are two records; read raw there is no line break to mark and all is one record.
+    const std::vector<std::string> args = {"-f", fixture("fields-anchor-crlf.txt"), fixture("resume-lf.txt")};
+    ProgramRun r = run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "张三,会计\r\n李四,出纳\r\n");
+
+    std::vector<std::string> rawArgs = args;
+    rawArgs.insert(rawArgs.begin(), "--raw");
+    r = run(rawArgs);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "张三\n李四\n,\r\n");  // a lone LF stays inside a record-format value
+    EXPECT_EQ(r.err, fixture("resume-lf.txt") + ": 已对信息进行处理，共获取记录1条\n");
+}
+
+TEST_F(ExtractProgram, AppendsGb18030ToTheOutputFile)
+{
+    const fs::path out = path("新建记录.csv");
+    const std::string gbRecords = "\xD5\xC5\xC8\xFD,\xC4\xD0\r\n\xC0\xEE\xCB\xC4,\xC5\xAE\r\n";  // 张三,男 李四,女
+    for (int i = 1; i <= 2; ++i) {
+        const ProgramRun r = run({"-f", fixture("fields.txt"), "-o", out.string(), fixture("page.txt")});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        std::string expected;
+        for (int k = 0; k < i; ++k)
+            expected += gbRecords;
+        EXPECT_EQ(readBytes(out), expected) << "after run " << i;
+    }
+}
+
+TEST_F(ExtractProgram, FailedPassGivesStatusOneAndTheOtherInputsStillRun)
+{
+    // The start entry cuts at "认证证书", which the first page lacks.
+    const fs::path good = path("good.txt");
+    writeBytes(good, "资格 认证证书 姓名：王五 性别：男");
+    const ProgramRun r = run({"-f", fixture("fields-start.txt"), fixture("page.txt"), good.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "王五\r\n");
+    EXPECT_NE(r.err.find(fixture("page.txt") + ": extraction failed"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(good.string() + ": 已对信息进行处理"), std::string::npos) << r.err;
+}
+
+TEST_F(ExtractProgram, UnreadableOrInvalidInputStopsTheRunBeforeAnythingIsWritten)
+{
+    const fs::path out = path("out.csv");
+    const std::string missing = path("missing.txt").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string named;  // what the message must name
+    } cases[] = {
+        {{"-f", fixture("fields.txt"), "-o", out.string(), fixture("page.txt"), missing}, missing},
+        {{"-f", fixture("fields.txt"), "-o", out.string(), fixture("page.txt"), fixture("invalid-utf8.txt")}, "invalid-utf8.txt"},
+        {{"-f", fixture("invalid-utf8.txt"), "-o", out.string(), fixture("page.txt")}, "invalid-utf8.txt"},
+        {{"-f", missing, "-o", out.string(), fixture("page.txt")}, missing},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.named;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(out)) << c.named;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(ExtractProgram, UsageErrorsGiveStatusTwo)
+{
+    const fs::path empty = path("empty-fields.txt");
+    writeBytes(empty, "");
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--bogus"},
+        {"-f", fixture("fields.txt"), "-a", "--table"},
+        {"-f", empty.string(), fixture("page.txt")},          // no entries
+        {"-f", fixture("fields.txt"), "-o", m_dir.string(), fixture("page.txt")},  // a folder
+        {"--match", "*list_[0-9.htm"},
+    };
+    for (const auto& args : cases) {
+        const ProgramRun r = run(args, "http://a.cn/\n");
+        EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_NE(run({"--match", "[a"}).err.find("链接匹配模式无效"), std::string::npos);
+}
+
+TEST_F(ExtractProgram, MatchPrintsTheMatchingAddressesInOrder)
+{
+    const std::string urls = readBytes(fixture("urls.txt"));
+    ProgramRun r = run({"--match", "*list_#.htm"}, urls);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "http://a.cn/list_1.htm\nhttp://a.cn/list_9.htm\nhttp://a.cn/新闻/list_2.htm\n");
+
+    r = run({"--match", "*"}, urls);
+    EXPECT_EQ(r.out, "http://a.cn/list_1.htm\nhttp://a.cn/list_10.htm\nhttp://a.cn/show.asp?id=7\n"
+                     "http://a.cn/list_9.htm\n\nhttp://a.cn/新闻/list_2.htm\n");
+
+    r = run({"--match", "*"}, "a\xFF\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+}
+
+const std::string kWorkedTable = "┏━━┯━━┓\r\n┃姓名│年龄┃\r\n┠──┼──┨\r\n┃张三│  25┃\r\n┗━━┷━━┛\r\n";
+
+TEST_F(ExtractProgram, TablePrintsRecordLinesFromStandardInput)
+{
+    const std::string records = readBytes(fixture("records-lf.txt"));
+    ProgramRun r = run({"--table"}, records);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kWorkedTable);
+
+    // Raw, the LF-only text is one line: a one-row table whose cells hold the LF.
+    r = run({"--table", "--raw"}, records);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("┏"), 0u);
+    EXPECT_EQ(r.out.find("┠"), std::string::npos);
+}
+
+TEST_F(ExtractProgram, TableShowsTheExtractedRecords)
+{
+    const ProgramRun r = run({"-f", fixture("fields.txt"), "--table", fixture("page.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "┏━━┯━┓\r\n┃张三│男┃\r\n┠──┼─┨\r\n┃李四│女┃\r\n┗━━┷━┛\r\n");
+}
+
+TEST_F(ExtractProgram, HelpDescribesEveryOption)
+{
+    const ProgramRun r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"-f FIELDS", "-a", "--raw", "--table", "-o OUT", "--match PATTERN", "Exit status"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace
