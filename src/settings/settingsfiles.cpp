@@ -1,0 +1,313 @@
+#include "settings/settingsfiles.h"
+
+#include "browser/browserhost.h"
+#include "codepage/gb18030.h"
+#include "engine/numberreading.h"
+#include "settings/settingsline.h"
+#include "ui/maincontrols.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vintrel {
+
+namespace {
+
+const QString kHistoryName = QStringLiteral("history.ini");
+const QString kFavoritesName = QStringLiteral("favorites.ini");
+const QString kLineEnd = QStringLiteral("\r\n");
+const QString kTrue = QStringLiteral("True");
+const QString kFalse = QStringLiteral("False");
+// What the browser shows before anything is opened; also stands in when no browser is attached.
+const QString kBlankPage = QStringLiteral("about:blank");
+
+QString withTrailingSlash(QString folder)
+{
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+// Permission bits do not tell (root, read-only mounts, ACLs); only creating a file does.
+bool canCreateFilesIn(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral(".vintrel-write-probe-XXXXXX"));
+    return probe.open();  // the probe removes its file when it goes out of scope
+}
+
+// The whole file as text: empty when it does not exist (silently) or cannot be read or decoded
+// (with a warning; the controls then keep their values).
+std::optional<QString> readTextFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("Cannot read %s: %s", qPrintable(path), qPrintable(file.errorString()));
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    std::string error;
+    const auto utf8 = Gb18030ToUtf8(std::string_view(bytes.constData(), bytes.size()), &error);
+    if (!utf8) {
+        qWarning("Cannot read %s: not GB18030 text (%s)", qPrintable(path), error.c_str());
+        return std::nullopt;
+    }
+    return QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size()));
+}
+
+// Lines end at CR, at LF or at CR LF (counted once); text after the last line end is a line.
+QStringList splitLines(QStringView text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype pos = 0; pos < text.size(); ++pos) {
+        if (text[pos] != u'\r' && text[pos] != u'\n')
+            continue;
+        lines.append(text.mid(start, pos - start).toString());
+        if (text[pos] == u'\r' && pos + 1 < text.size() && text[pos + 1] == u'\n')
+            ++pos;
+        start = pos + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start).toString());
+    return lines;
+}
+
+// Blanks are spaces only; a line of tabs is not blank.
+bool isBlankLine(const QString& line)
+{
+    for (QChar c : line) {
+        if (c != u' ')
+            return false;
+    }
+    return true;
+}
+
+// The number a field begins with, rounded halves to even. Every value a control accepts lies
+// well inside the 16-bit range, so values beyond it need not be told apart.
+qint64 readNumber(const QString& field)
+{
+    const QByteArray utf8 = field.toUtf8();
+    return RoundHalfEven(ReadLeadingNumber(std::string_view(utf8.constData(), utf8.size())),
+                         -1'000'000, 1'000'000);
+}
+
+// Adding to an empty combo box would select the new entry (and open it); the list only grows.
+void appendAddress(QComboBox* combo, const QString& address)
+{
+    const QSignalBlocker blocker(combo);
+    const int index = combo->currentIndex();
+    const QString typed = combo->currentText();
+    combo->addItem(address);
+    if (combo->currentIndex() != index)
+        combo->setCurrentIndex(index);
+    if (combo->isEditable() && combo->currentText() != typed)
+        combo->setEditText(typed);
+}
+
+// The files hold a check box as 0 (clear), 1 (checked) or 2 (greyed); Qt numbers the last two
+// the other way round.
+constexpr std::array<Qt::CheckState, 3> kCheckStates = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
+
+QString checkValueText(const QCheckBox* box)
+{
+    const auto state = std::find(kCheckStates.begin(), kCheckStates.end(), box->checkState());
+    return QString::number(state - kCheckStates.begin());
+}
+
+// Any value but 0, 1 and 2 is not one the box can show: it stays as it is. A change raises the
+// box's click handler (wired to its toggled signal), as a user's click does.
+void setCheckValue(QCheckBox* box, const QString& field)
+{
+    const qint64 value = readNumber(field);
+    if (value >= 0 && value < static_cast<qint64>(kCheckStates.size()))
+        box->setCheckState(kCheckStates[static_cast<std::size_t>(value)]);
+}
+
+// A saved "False" clears the button even when it is the selected one of its group, which an
+// exclusive group would otherwise refuse; both buttons may end up clear.
+void setOptionSelected(QRadioButton* option, const QString& field)
+{
+    const bool selected = field == kTrue;
+    if (option->isChecked() == selected)
+        return;
+    if (selected) {
+        option->setChecked(true);
+        return;
+    }
+    QButtonGroup* group = option->group();
+    const bool groupExclusive = group && group->exclusive();
+    const bool autoExclusive = option->autoExclusive();
+    if (group)
+        group->setExclusive(false);
+    option->setAutoExclusive(false);
+    option->setChecked(false);
+    option->setAutoExclusive(autoExclusive);
+    if (group)
+        group->setExclusive(groupExclusive);
+}
+
+// A delay outside the bar's range is not one it can show: the bar stays where it is.
+void setDelay(QScrollBar* bar, const QString& field)
+{
+    const qint64 value = readNumber(field);
+    if (value >= bar->minimum() && value <= bar->maximum())
+        bar->setValue(static_cast<int>(value));
+}
+
+// Fields in file order. A short line sets the controls of the fields it has and leaves the
+// rest; fields beyond the tenth are ignored. The path comes last so that it wins over the
+// extension change that restoring the format box makes.
+void applySettings(const QStringList& fields, const MainControls& c)
+{
+    const std::array<std::function<void(const QString&)>, 10> appliers = {
+        [&](const QString& f) { appendAddress(c.ComboUrl, f); },
+        [&](const QString& f) { setCheckValue(c.Check1, f); },
+        [&](const QString& f) { setOptionSelected(c.OptionNext[0], f); },
+        [&](const QString& f) { c.TextNext->setText(f); },
+        [&](const QString& f) { setOptionSelected(c.OptionNext[1], f); },
+        [&](const QString& f) { c.TextPage[0]->setText(f); },
+        [&](const QString& f) { c.TextPage[1]->setText(f); },
+        [&](const QString& f) { setCheckValue(c.CheckType, f); },
+        [&](const QString& f) { setDelay(c.HScroll1, f); },
+        [&](const QString& f) { c.Textfile->setText(f); },
+    };
+    const qsizetype count = std::min<qsizetype>(fields.size(), appliers.size());
+    for (qsizetype i = 0; i < count; ++i)
+        appliers[static_cast<std::size_t>(i)](fields[i]);
+}
+
+QString pageAddress(const MainControls& c)
+{
+    return c.WebBrowser1 ? c.WebBrowser1->locationUrl() : kBlankPage;
+}
+
+QStringList settingsFields(const MainControls& c)
+{
+    const auto optionText = [](const QRadioButton* option) { return option->isChecked() ? kTrue : kFalse; };
+    return {
+        pageAddress(c),
+        checkValueText(c.Check1),
+        optionText(c.OptionNext[0]),
+        c.TextNext->text(),
+        optionText(c.OptionNext[1]),
+        c.TextPage[0]->text(),
+        c.TextPage[1]->text(),
+        checkValueText(c.CheckType),
+        QString::number(c.HScroll1->value()),
+        c.Textfile->text(),
+    };
+}
+
+QString writeError(const QString& path, const QString& reason)
+{
+    return QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+// Replaces the file whole or not at all: on any failure the old file stays as it was.
+QString writeTextFile(const QString& path, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::string error;
+    const auto bytes = Utf8ToGb18030(std::string_view(utf8.constData(), utf8.size()), &error);
+    if (!bytes)
+        return writeError(path, QString::fromStdString(error));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return writeError(path, file.errorString());
+    const auto size = static_cast<qint64>(bytes->size());
+    // commit() flushes too, but (Qt 6.4) takes no note of a flush that fails, and would put a
+    // cut-off file in place of the old one (disk full, file size limit); so flush first.
+    if (file.write(bytes->data(), size) != size || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return writeError(path, reason);
+    }
+    if (!file.commit())
+        return writeError(path, file.errorString());
+    return QString();
+}
+
+}  // namespace
+
+QString ChooseAppFolder(const QString& programFolder)
+{
+    const QString folder = withTrailingSlash(programFolder);
+    if (canCreateFilesIn(folder))
+        return folder;
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dataFolder.isEmpty())
+        return folder;  // nowhere better; writing at shutdown reports the failure
+    QDir().mkpath(dataFolder);
+    return withTrailingSlash(dataFolder);
+}
+
+void ReadHistoryFile(const QString& appFolder, MainControls& controls)
+{
+    const auto text = readTextFile(QDir(appFolder).filePath(kHistoryName));
+    if (!text)
+        return;
+    qsizetype fieldListStart = 0;
+    applySettings(SplitSettingsLine(*text, &fieldListStart), controls);
+    for (const QString& line : splitLines(QStringView(*text).mid(fieldListStart))) {
+        if (!isBlankLine(line))
+            controls.List1->addItem(line);
+    }
+}
+
+void AddOpenBrowserWindows(MainControls& controls)
+{
+    // A Linux desktop keeps no shared collection of the browser windows it has open (each
+    // browser keeps its own, if any), so there are no addresses to add.
+    Q_UNUSED(controls);
+}
+
+void ReadFavoritesFile(const QString& appFolder, MainControls& controls)
+{
+    const auto text = readTextFile(QDir(appFolder).filePath(kFavoritesName));
+    if (!text)
+        return;
+    for (const QString& line : splitLines(*text)) {
+        if (!isBlankLine(line))
+            appendAddress(controls.ComboUrl, line);
+    }
+}
+
+QString WriteHistoryFile(const QString& appFolder, const MainControls& controls)
+{
+    QString text = JoinSettingsFields(settingsFields(controls)) + kLineEnd;
+    for (int i = 0; i < controls.List1->count(); ++i)
+        text += controls.List1->item(i)->text() + kLineEnd;
+    text += kLineEnd;
+    return writeTextFile(QDir(appFolder).filePath(kHistoryName), text);
+}
+
+QString WriteFavoritesFile(const QString& appFolder, const MainControls& controls)
+{
+    QString text;
+    for (int i = 0; i < controls.ComboUrl->count(); ++i)
+        text += controls.ComboUrl->itemText(i) + kLineEnd;
+    text += kLineEnd;
+    return writeTextFile(QDir(appFolder).filePath(kFavoritesName), text);
+}
+
+}  // namespace vintrel

@@ -1,0 +1,377 @@
+#include "settings/settingsfiles.h"
+
+#include "ui/maincontrols.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace vintrel {
+namespace {
+
+const QString kDefaultPath = QStringLiteral("/prog/新建记录.csv");
+
+// The controls that the settings touch, with their initial values, and recorders standing in
+// for the window's handlers: the two check boxes' click handlers are wired to toggled, and the
+// format box's handler changes the path's extension as the window's does.
+struct Window {
+    QWidget root;
+    QComboBox* combo = new QComboBox(&root);
+    QCheckBox* check1 = new QCheckBox(&root);
+    QRadioButton* option0 = new QRadioButton(&root);
+    QRadioButton* option1 = new QRadioButton(&root);
+    QLineEdit* textNext = new QLineEdit(QStringLiteral("下一页"), &root);
+    QLineEdit* page0 = new QLineEdit(QStringLiteral("1"), &root);
+    QLineEdit* page1 = new QLineEdit(QStringLiteral("100"), &root);
+    QCheckBox* checkType = new QCheckBox(&root);
+    QScrollBar* delay = new QScrollBar(Qt::Horizontal, &root);
+    QLineEdit* textfile = new QLineEdit(kDefaultPath, &root);
+    QListWidget* list = new QListWidget(&root);
+    MainControls controls;
+    int check1Clicks = 0;
+    int checkTypeClicks = 0;
+    int addressSelections = 0;
+
+    Window()
+    {
+        combo->setEditable(true);
+        option0->setChecked(true);
+        delay->setRange(10, 32767);
+        delay->setValue(10);
+        controls.ComboUrl = combo;
+        controls.Check1 = check1;
+        controls.OptionNext = {option0, option1};
+        controls.TextNext = textNext;
+        controls.TextPage = {page0, page1};
+        controls.CheckType = checkType;
+        controls.HScroll1 = delay;
+        controls.Textfile = textfile;
+        controls.List1 = list;
+        QObject::connect(check1, &QCheckBox::toggled, [this] { ++check1Clicks; });
+        QObject::connect(checkType, &QCheckBox::toggled, [this](bool checked) {
+            ++checkTypeClicks;
+            QString path = textfile->text();
+            path.chop(4);
+            textfile->setText(path + (checked ? QStringLiteral(".TXT") : QStringLiteral(".CSV")));
+        });
+        QObject::connect(combo, &QComboBox::currentIndexChanged, [this] { ++addressSelections; });
+    }
+
+    QStringList addresses() const
+    {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        return items;
+    }
+    QStringList fields() const
+    {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->item(i)->text();
+        return items;
+    }
+};
+
+QByteArray gb(const char* utf8)
+{
+    // The few Chinese texts of these tests, as GB18030 (GBK) bytes.
+    QByteArray bytes(utf8);
+    bytes.replace("下一页", QByteArray::fromHex("cfc2d2bbd2b3"));
+    bytes.replace("姓名：", QByteArray::fromHex("d0d5c3fba3ba"));
+    bytes.replace("性别：", QByteArray::fromHex("d0d4b1f0a3ba"));
+    bytes.replace("新建记录", QByteArray::fromHex("d0c2bda8bcc7c2bc"));
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class SettingsFiles : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString folder() const { return dir.path() + u'/'; }
+    QString history() const { return folder() + QStringLiteral("history.ini"); }
+    QString favorites() const { return folder() + QStringLiteral("favorites.ini"); }
+};
+
+// What the controls hold after reading; unnamed members keep the initial values.
+struct Restored {
+    QStringList addresses;
+    Qt::CheckState check1 = Qt::Unchecked;
+    bool option0 = true;
+    bool option1 = false;
+    QString textNext = QStringLiteral("下一页");
+    QString page0 = QStringLiteral("1");
+    QString page1 = QStringLiteral("100");
+    Qt::CheckState checkType = Qt::Unchecked;
+    int delay = 10;
+    QString textfile = kDefaultPath;
+    QStringList fields;
+    int check1Clicks = 0;
+    int checkTypeClicks = 0;
+};
+
+struct ReadCase {
+    const char* name;
+    QByteArray file;
+    Restored restored;
+};
+
+TEST_F(SettingsFiles, ReadsHistoryIntoTheControls)
+{
+    const ReadCase cases[] = {
+        {"saved defaults with two fields",
+         gb("about:blank,0,True,下一页,False,1,100,0,10,/d/新建记录.csv\r\n姓名：\r\n性别：\r\n\r\n"),
+         {.addresses = {"about:blank"}, .textfile = "/d/新建记录.csv", .fields = {"姓名：", "性别："}}},
+        {"every setting changed",
+         gb("http://h/p?id=3,1,False,next,True,7,9,1,250,/d/out.TXT\r\n"),
+         {.addresses = {"http://h/p?id=3"}, .check1 = Qt::Checked, .option0 = false, .option1 = true,
+          .textNext = "next", .page0 = "7", .page1 = "9", .checkType = Qt::Checked, .delay = 250,
+          .textfile = "/d/out.TXT", .check1Clicks = 1, .checkTypeClicks = 1}},
+        {"a saved path wins over the format box's extension change",
+         gb("P,0,True,k,False,1,100,1,10,/d/a.csv\r\n"),
+         {.addresses = {"P"}, .textNext = "k", .checkType = Qt::Checked, .textfile = "/d/a.csv",
+          .checkTypeClicks = 1}},
+        {"option fields compare case-sensitively",
+         gb("P,0,true,k,False,1,100,0,10,f\r\n"),
+         {.addresses = {"P"}, .option0 = false, .textNext = "k", .textfile = "f"}},
+        {"greyed check boxes",
+         gb("P,2,True,k,False,1,100,2,10,f\r\n"),
+         {.addresses = {"P"}, .check1 = Qt::PartiallyChecked, .textNext = "k",
+          .checkType = Qt::PartiallyChecked, .textfile = "f", .check1Clicks = 1, .checkTypeClicks = 1}},
+        {"numbers: leading blanks, trailing text, halves to even",
+         gb("P, 1abc,True,k,False,1,100,0.5,250.5,f\r\n"),
+         {.addresses = {"P"}, .check1 = Qt::Checked, .textNext = "k", .delay = 250, .textfile = "f",
+          .check1Clicks = 1}},
+        {"values the controls do not take leave them",
+         gb("P,3,True,k,False,1,100,-1,5,f\r\n"),
+         {.addresses = {"P"}, .textNext = "k", .textfile = "f"}},
+        {"delay beyond 16 bits",
+         gb("P,1.5,True,k,False,1,100,x,99999,f\r\n"),
+         {.addresses = {"P"}, .check1 = Qt::PartiallyChecked, .textNext = "k", .textfile = "f",
+          .check1Clicks = 1}},
+        {"short line sets what it has",
+         gb("P,1,False\r\nA\r\n"),
+         {.addresses = {"P"}, .check1 = Qt::Checked, .option0 = false, .fields = {"A"}, .check1Clicks = 1}},
+        {"empty settings line",
+         gb("\r\nA\r\n"),
+         {.fields = {"A"}}},
+        {"empty file", QByteArray(), {}},
+        {"blank lines dropped, blanks around an entry kept",
+         gb("P\r\n  姓名：  \r\n   \r\n\r\n\t\r\n性别："),
+         {.addresses = {"P"}, .fields = {"  姓名：  ", "\t", "性别："}}},
+        {"LF and CR line ends",
+         gb("P,1\nA\rB\n\rC\r\n"),
+         {.addresses = {"P"}, .check1 = Qt::Checked, .fields = {"A", "B", "C"}, .check1Clicks = 1}},
+        {"quoted fields keep their commas",
+         gb("\"http://h/?a=1,2\",0,True,\"下一页,姓名：\",False,1,100,0,10,\"/d/a,b.csv\"\r\n"),
+         {.addresses = {"http://h/?a=1,2"}, .textNext = "下一页,姓名：", .textfile = "/d/a,b.csv"}},
+        {"an older line with a comma shifts its fields as it always did",
+         gb("http://h/?a=1,2,0,True,k,False,1,100,0,10,f\r\n"),
+         {.addresses = {"http://h/?a=1"}, .check1 = Qt::PartiallyChecked, .option0 = false,
+          .textNext = "True", .page0 = "False", .page1 = "1", .textfile = "10", .check1Clicks = 1}},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(history(), c.file);
+        Window w;
+        ReadHistoryFile(folder(), w.controls);
+        const Restored& r = c.restored;
+        EXPECT_EQ(w.addresses(), r.addresses);
+        EXPECT_EQ(w.combo->currentIndex(), -1);
+        EXPECT_EQ(w.combo->currentText(), QString());
+        EXPECT_EQ(w.addressSelections, 0);
+        EXPECT_EQ(w.check1->checkState(), r.check1);
+        EXPECT_EQ(w.option0->isChecked(), r.option0);
+        EXPECT_EQ(w.option1->isChecked(), r.option1);
+        EXPECT_EQ(w.textNext->text(), r.textNext);
+        EXPECT_EQ(w.page0->text(), r.page0);
+        EXPECT_EQ(w.page1->text(), r.page1);
+        EXPECT_EQ(w.checkType->checkState(), r.checkType);
+        EXPECT_EQ(w.delay->value(), r.delay);
+        EXPECT_EQ(w.textfile->text(), r.textfile);
+        EXPECT_EQ(w.fields(), r.fields);
+        EXPECT_EQ(w.check1Clicks, r.check1Clicks);
+        EXPECT_EQ(w.checkTypeClicks, r.checkTypeClicks);
+    }
+}
+
+TEST_F(SettingsFiles, MissingOrUndecodableFilesChangeNothing)
+{
+    const QByteArray notGb18030("P,1,False\r\nA\xff\r\n");
+    for (const QByteArray* history : {static_cast<const QByteArray*>(nullptr), &notGb18030}) {
+        QFile::remove(this->history());
+        if (history)
+            writeFile(this->history(), *history);
+        Window w;
+        ReadHistoryFile(folder(), w.controls);
+        ReadFavoritesFile(folder(), w.controls);
+        EXPECT_TRUE(w.addresses().isEmpty());
+        EXPECT_TRUE(w.fields().isEmpty());
+        EXPECT_EQ(w.check1->checkState(), Qt::Unchecked);
+        EXPECT_TRUE(w.option0->isChecked());
+        EXPECT_EQ(w.check1Clicks, 0);
+    }
+    EXPECT_EQ(readFile(history()), notGb18030) << "reading never changes the file";
+}
+
+// Favorites follow the history's address and the open browser windows (none here), blank
+// lines dropped, other lines unchanged; nothing gets selected or typed into the address box.
+TEST_F(SettingsFiles, ReadsFavoritesAfterTheHistoryAddress)
+{
+    writeFile(history(), "P0,0\r\n");
+    writeFile(favorites(), gb("A\r\n\r\n  \r\n 下一页 \nB,C\r\n\r\n"));
+    Window w;
+    ReadHistoryFile(folder(), w.controls);
+    AddOpenBrowserWindows(w.controls);
+    ReadFavoritesFile(folder(), w.controls);
+    EXPECT_EQ(w.addresses(), QStringList({"P0", "A", " 下一页 ", "B,C"}));
+    EXPECT_EQ(w.combo->currentIndex(), -1);
+    EXPECT_EQ(w.combo->currentText(), QString());
+    EXPECT_EQ(w.addressSelections, 0);
+}
+
+TEST_F(SettingsFiles, WritesTheFilesByteForByte)
+{
+    Window w;
+    EXPECT_EQ(WriteHistoryFile(folder(), w.controls), QString());
+    EXPECT_EQ(WriteFavoritesFile(folder(), w.controls), QString());
+    EXPECT_EQ(readFile(history()), gb("about:blank,0,True,下一页,False,1,100,0,10,/prog/新建记录.csv\r\n\r\n"))
+        << "an empty field list gives the settings line and one empty line";
+    EXPECT_EQ(readFile(favorites()), "\r\n") << "an empty address list gives CR LF alone";
+
+    w.list->addItems({"姓名：", "性别："});
+    w.combo->addItems({"A", "下一页"});
+    EXPECT_EQ(WriteHistoryFile(folder(), w.controls), QString());
+    EXPECT_EQ(WriteFavoritesFile(folder(), w.controls), QString());
+    EXPECT_EQ(readFile(history()),
+              gb("about:blank,0,True,下一页,False,1,100,0,10,/prog/新建记录.csv\r\n姓名：\r\n性别：\r\n\r\n"));
+    EXPECT_EQ(readFile(favorites()), gb("A\r\n下一页\r\n\r\n"));
+}
+
+// Every saved value comes back in a second window, commas, quotes and greyed boxes included.
+TEST_F(SettingsFiles, WrittenSettingsReadBackUnchanged)
+{
+    Window a;
+    a.check1->setCheckState(Qt::PartiallyChecked);
+    a.option1->setChecked(true);
+    a.textNext->setText(QStringLiteral("下一页,>"));
+    a.page0->setText(QStringLiteral("\"3\""));
+    a.page1->setText(QStringLiteral(" 9 "));
+    a.checkType->setChecked(true);
+    a.delay->setValue(32767);
+    a.textfile->setText(QStringLiteral("/d/a,\"b\".txt"));
+    a.list->addItems({"  姓名：", "a,b", "\"q\""});
+    a.combo->addItems({"http://h/?a=1,2", " B "});
+    ASSERT_EQ(WriteHistoryFile(folder(), a.controls), QString());
+    ASSERT_EQ(WriteFavoritesFile(folder(), a.controls), QString());
+    EXPECT_EQ(readFile(history()).left(readFile(history()).indexOf('\r')),
+              gb("about:blank,2,False,\"下一页,>\",True,\"\"\"3\"\"\", 9 ,1,32767,\"/d/a,\"\"b\"\".txt\""));
+
+    Window b;
+    ReadHistoryFile(folder(), b.controls);
+    ReadFavoritesFile(folder(), b.controls);
+    EXPECT_EQ(b.addresses(), QStringList({"about:blank", "http://h/?a=1,2", " B "}));
+    EXPECT_EQ(b.check1->checkState(), Qt::PartiallyChecked);
+    EXPECT_FALSE(b.option0->isChecked());
+    EXPECT_TRUE(b.option1->isChecked());
+    EXPECT_EQ(b.textNext->text(), a.textNext->text());
+    EXPECT_EQ(b.page0->text(), a.page0->text());
+    EXPECT_EQ(b.page1->text(), a.page1->text());
+    EXPECT_EQ(b.checkType->checkState(), Qt::Checked);
+    EXPECT_EQ(b.delay->value(), 32767);
+    EXPECT_EQ(b.textfile->text(), a.textfile->text());
+    EXPECT_EQ(b.fields(), a.fields());
+}
+
+TEST_F(SettingsFiles, UnwritableFolderGivesAnErrorNamingTheFile)
+{
+    const QString notAFolder = folder() + QStringLiteral("plain-file");
+    writeFile(notAFolder, "x");
+    Window w;
+    const QString error = WriteHistoryFile(notAFolder, w.controls);
+    EXPECT_TRUE(error.contains(notAFolder + QStringLiteral("/history.ini"))) << qPrintable(error);
+    EXPECT_TRUE(WriteFavoritesFile(QStringLiteral("/proc/"), w.controls).contains(QStringLiteral("/proc/favorites.ini")));
+    EXPECT_EQ(readFile(notAFolder), "x");
+}
+
+// A write that fails part-way (here: the file size limit, which binds root too) leaves the
+// old file whole.
+TEST_F(SettingsFiles, FailedWriteKeepsTheOldFile)
+{
+    const QByteArray old = gb("P,0\r\n姓名：\r\n\r\n");
+    writeFile(history(), old);
+    writeFile(favorites(), "A\r\n\r\n");
+    Window w;
+    w.list->addItem(QStringLiteral("a field long enough to pass the limit"));
+    w.combo->addItem(QStringLiteral("an address long enough to pass the limit"));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString historyError = WriteHistoryFile(folder(), w.controls);
+    const QString favoritesError = WriteFavoritesFile(folder(), w.controls);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(historyError.contains(history())) << qPrintable(historyError);
+    EXPECT_TRUE(favoritesError.contains(favorites())) << qPrintable(favoritesError);
+    EXPECT_EQ(readFile(history()), old);
+    EXPECT_EQ(readFile(favorites()), "A\r\n\r\n");
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file left";
+}
+
+TEST(ChooseAppFolder, KeepsAWritableProgramFolder)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(ChooseAppFolder(dir.path()), dir.path() + u'/');
+    EXPECT_EQ(ChooseAppFolder(dir.path() + u'/'), dir.path() + u'/');
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << "the write probe is removed";
+}
+
+// Folders that even root cannot write into: a regular file's path, and /proc.
+TEST(ChooseAppFolder, FallsBackToTheUserDataFolder)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/program");
+    writeFile(file, "x");
+    for (const QString& programFolder : {file, QStringLiteral("/proc")}) {
+        SCOPED_TRACE(qPrintable(programFolder));
+        EXPECT_EQ(ChooseAppFolder(programFolder), dataFolder + u'/');
+        EXPECT_TRUE(QDir(dataFolder).exists());
+    }
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+}  // namespace
+}  // namespace vintrel
