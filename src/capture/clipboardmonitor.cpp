@@ -1,0 +1,130 @@
+#include "capture/clipboardmonitor.h"
+
+#include "capture/outputfile.h"
+#include "capture/recordpassrun.h"
+#include "ui/edittext.h"
+#include "ui/maincontrols.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace vintrel {
+
+namespace {
+
+const QChar kStartArrow(0x2192);  // →
+const QChar kAnchorMark(0x2199);  // ↙
+
+QString withoutLastCharacter(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    const qsizetype last = text.size() >= 2 && text.at(text.size() - 1).isLowSurrogate()
+                                   && text.at(text.size() - 2).isHighSurrogate()
+                               ? 2
+                               : 1;
+    return text.chopped(last);
+}
+
+QStringList entryTexts(const QListWidget* list)
+{
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries.append(list->item(i)->text());
+    return entries;
+}
+
+// The clipboard in the program's form: CR LF line breaks.
+QString programText(const QString& clipboardText)
+{
+    return QString::fromStdString(engineText(clipboardText));
+}
+
+}  // namespace
+
+QString ClipboardMonitor::gateText(const QStringList& entries)
+{
+    qsizetype i = 0;
+    if (!entries.isEmpty() && entries.first().contains(kStartArrow)) {
+        const QString start = withoutLastCharacter(entries.first());
+        if (!start.isEmpty())
+            return start;
+        i = 1;
+    }
+    while (i < entries.size() && entries.at(i).contains(kAnchorMark))
+        ++i;
+    if (i == entries.size())
+        return QString();
+    const QString& entry = entries.at(i);
+    const qsizetype bar = entry.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return entry;
+    // A replacement entry's label stands in the text only after the pass has replaced its
+    // search text; the copied text still holds the search text.
+    const QString search = entry.left(bar);
+    return search.isEmpty() ? entry.mid(bar + 1) : search;
+}
+
+ClipboardMonitor::ClipboardMonitor(MainControls& controls, WindowVariables& variables, OutputFile& output,
+                                   QObject* parent)
+    : QObject(parent), m_controls(controls), m_variables(variables), m_output(output)
+{
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { m_clipboardChanged = true; });
+    connect(m_controls.Timer1, &QTimer::timeout, this, &ClipboardMonitor::tick);
+}
+
+void ClipboardMonitor::tick()
+{
+    if (!m_clipboardChanged)
+        return;
+    m_clipboardChanged = false;
+    const QString clipboardText = QGuiApplication::clipboard()->text();
+    if (clipboardText.isEmpty())
+        return;
+    const QString text = programText(clipboardText);
+    if (text == m_variables.LastCapturedText)
+        return;
+    m_variables.LastCapturedText = text;  // taken from here on, whatever follows
+    capture(text);
+}
+
+void ClipboardMonitor::capture(const QString& text)
+{
+    const bool autoAppend = m_controls.CheckAuto->isChecked();
+    const QStringList entries = entryTexts(m_controls.List1);
+    if (entries.isEmpty()) {
+        m_variables.ResultText = text;
+        // Added below what the edit area holds, as the status message says; ResultText holds
+        // the clipboard text alone.
+        QString shown = text;
+        m_controls.Text1->appendPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        if (autoAppend && m_output.AppendToOutputFile(m_variables.ResultText, OutputFile::OnFailure::Silent)
+                              == AppendOutcome::Failed)
+            return;
+        m_controls.LabelBar[2]->setText(QStringLiteral("接受到剪切板信息，已直接追加到编辑框后"));
+        return;
+    }
+
+    if (!text.contains(gateText(entries)))
+        return;
+    m_controls.LabelBar[2]->setText(QStringLiteral("接受到剪切板信息，并进入记录采集处理过程"));
+    std::vector<std::string> utf8Entries;
+    utf8Entries.reserve(static_cast<std::size_t>(entries.size()));
+    for (const QString& entry : entries)
+        utf8Entries.push_back(entry.toStdString());
+    const RecordPassRun pass = runRecordPass(engineText(text), utf8Entries, m_controls.CheckType->isChecked());
+    if (!pass.succeeded)
+        return;  // a failed pass ends the tick silently
+    m_controls.LabelBar[2]->setText(pass.message);
+    m_variables.ResultText = pass.text;
+    setEditText(m_controls.Text1, pass.text);
+    if (autoAppend)
+        m_output.AppendToOutputFile(m_variables.ResultText, OutputFile::OnFailure::Silent);
+}
+
+}  // namespace vintrel

@@ -1,0 +1,120 @@
+#include "capture/outputfile.h"
+
+#include "codepage/gb18030.h"
+#include "ui/dialogs.h"
+#include "ui/edittext.h"
+#include "ui/maincontrols.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace vintrel {
+
+namespace {
+
+// The bytes that one append adds: the text in GB18030 and CR LF. Empty with a reason when the
+// text cannot be converted.
+std::optional<QByteArray> encodeForFile(const QString& text, QString* reason)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::string error;
+    const auto gb = Utf8ToGb18030(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), &error);
+    if (!gb) {
+        *reason = QString::fromStdString(error);
+        return std::nullopt;
+    }
+    QByteArray bytes(gb->data(), static_cast<qsizetype>(gb->size()));
+    bytes.append("\r\n");
+    return bytes;
+}
+
+// Why a path cannot be opened for appending, in words the user reads; empty when it can.
+QString pathProblem(const QString& path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("没有指定文件名");
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("这是一个文件夹");
+    if (!info.absoluteDir().exists())
+        return QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(info.absolutePath()));
+    return QString();
+}
+
+// Appends bytes to the file at path, all or nothing. Returns the reason of a failure, or an
+// empty string.
+QString appendAllOrNothing(const QString& path, const QByteArray& bytes)
+{
+    if (QString problem = pathProblem(path); !problem.isEmpty())
+        return problem;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return file.errorString();
+    const qint64 sizeBefore = file.size();
+    const qint64 written = file.write(bytes);
+    const bool flushed = written == bytes.size() && file.flush();
+    if (!flushed) {
+        const QString reason = file.errorString();
+        file.resize(sizeBefore);  // take back a partial line: the file holds whole appends only
+        return reason.isEmpty() ? QStringLiteral("写入不完整") : reason;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return QString();
+}
+
+}  // namespace
+
+OutputFile::OutputFile(MainControls& controls, WindowVariables& variables, Dialogs& dialogs,
+                       std::function<void()> nextPage, QObject* parent)
+    : QObject(parent), m_controls(controls), m_variables(variables), m_dialogs(dialogs), m_nextPage(std::move(nextPage))
+{
+    connect(m_controls.CommandSave, &QPushButton::clicked, this, &OutputFile::save);
+}
+
+AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
+{
+    const bool article = m_controls.CheckType->isChecked();
+    if (article && text == m_variables.LastArticleText) {
+        m_variables.ResultText.clear();
+        return AppendOutcome::Duplicate;
+    }
+
+    const QString path = m_controls.Textfile->text();
+    QString reason;
+    if (const auto bytes = encodeForFile(text, &reason))
+        reason = appendAllOrNothing(path, *bytes);
+    if (!reason.isEmpty()) {
+        if (onFailure == OnFailure::Inform)
+            m_dialogs.inform(QStringLiteral("无法写入输出文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason),
+                             QStringLiteral("提示"));
+        return AppendOutcome::Failed;
+    }
+
+    // Only a text that reached the file counts for the duplicate check, so that retrying a
+    // failed append is not refused.
+    if (article)
+        m_variables.LastArticleText = text;
+    // Cleared before the page turns: the next-page command may show a box, during which a new
+    // capture can arrive, and its result must not be wiped.
+    m_variables.ResultText.clear();
+    if (m_controls.CheckAuto->isChecked() && m_nextPage)
+        m_nextPage();
+    return AppendOutcome::Written;
+}
+
+void OutputFile::save()
+{
+    if (!m_variables.ResultText.isEmpty())
+        AppendToOutputFile(m_variables.ResultText);
+    else
+        AppendToOutputFile(editText(m_controls.Text1));
+}
+
+}  // namespace vintrel

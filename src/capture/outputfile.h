@@ -1,0 +1,45 @@
+// The output file: every collected text is appended to the file named in Textfile, in GB18030
+// followed by CR LF, one open-append-close per text. With automatic collection on, a
+// successful append turns the page.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace vintrel {
+
+struct MainControls;
+struct WindowVariables;
+class Dialogs;
+
+enum class AppendOutcome {
+    Written,    // the text and CR LF are in the file
+    Duplicate,  // article format, same text as the last article: nothing written
+    Failed,     // the file could not be written: nothing written, ResultText kept
+};
+
+class OutputFile : public QObject {
+    Q_OBJECT
+public:
+    enum class OnFailure { Inform, Silent };
+
+    // nextPage: the next-page command, run after each append while CheckAuto is checked.
+    OutputFile(MainControls& controls, WindowVariables& variables, Dialogs& dialogs,
+               std::function<void()> nextPage, QObject* parent);
+
+    // text by value: callers pass ResultText, which the append clears.
+    AppendOutcome AppendToOutputFile(QString text, OnFailure onFailure = OnFailure::Inform);
+
+    // The Save command: the pending result, or else the whole edit area.
+    void save();
+
+private:
+    MainControls& m_controls;
+    WindowVariables& m_variables;
+    Dialogs& m_dialogs;
+    std::function<void()> m_nextPage;
+};
+
+}  // namespace vintrel

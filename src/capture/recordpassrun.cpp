@@ -1,0 +1,48 @@
+#include "capture/recordpassrun.h"
+
+#include "codepage/linebreaks.h"
+#include "engine/recordpass.h"
+
+#include <QListWidget>
+
+namespace vintrel {
+
+namespace {
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+std::vector<std::string> fieldEntries(const QListWidget* list)
+{
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(list->count()));
+    for (int i = 0; i < list->count(); ++i)
+        entries.push_back(list->item(i)->text().toStdString());
+    return entries;
+}
+
+std::string engineText(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return NormalizeLineBreaks(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+RecordPassRun runRecordPass(std::string_view text, const std::vector<std::string>& entries, bool article)
+{
+    const ExtractionResult result = ExtractRecords(text, entries, article ? RecordFormat::Article : RecordFormat::Record);
+    RecordPassRun run;
+    run.succeeded = result.succeeded;
+    if (result.succeeded) {
+        run.text = fromUtf8(result.text);
+        run.message = fromUtf8(result.statusMessage);
+    } else {
+        run.message = fromUtf8(result.failureReason);
+    }
+    return run;
+}
+
+}  // namespace vintrel

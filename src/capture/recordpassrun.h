@@ -1,0 +1,31 @@
+// The record pass as the window's commands run it: the field list and the text come from the
+// widgets as QStrings, the engine works on UTF-8 with CR LF line breaks.
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QListWidget;
+
+namespace vintrel {
+
+struct RecordPassRun {
+    bool succeeded = false;
+    QString text;     // the record text, CR LF line breaks
+    QString message;  // the status message, or the reason of the failure
+};
+
+// The entries of the field list as UTF-8, in list order.
+std::vector<std::string> fieldEntries(const QListWidget* list);
+
+// The program's text in the engine's form: UTF-8, every line break CR LF (lone LF and U+2029
+// from the browser, the clipboard or the edit widget become CR LF).
+std::string engineText(const QString& text);
+
+// text: UTF-8 with CR LF line breaks; article: the format check box is checked.
+RecordPassRun runRecordPass(std::string_view text, const std::vector<std::string>& entries, bool article);
+
+}  // namespace vintrel

@@ -1,0 +1,40 @@
+// The address bar ComboUrl: Enter opens the typed text as it stands and lists it, choosing an
+// entry opens it, the open button (CommandGoto) opens an address or searches the web for the
+// words, and text or files dropped on the bar are opened.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QDropEvent;
+
+namespace vintrel {
+
+struct MainControls;
+class BrowserHost;
+
+class AddressBar : public QObject {
+    Q_OBJECT
+public:
+    AddressBar(MainControls& controls, BrowserHost& browser, QObject* parent);
+
+    void enterPressed();
+    void entryChosen(int index);
+    // The open-address command (CommandGoto).
+    void openAddress();
+
+    // The query address of the web search for words; the words are percent-encoded so that
+    // "&", "#" and "+" stay part of them.
+    static QString searchAddress(const QString& words);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void drop(QDropEvent* event);
+
+    MainControls& m_controls;
+    BrowserHost& m_browser;
+};
+
+}  // namespace vintrel

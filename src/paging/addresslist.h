@@ -1,0 +1,24 @@
+// The address list of ComboUrl as the commands use it: which entry is selected, and adding
+// entries without disturbing what the box shows.
+#pragma once
+
+#include <QStringList>
+
+class QComboBox;
+
+namespace vintrel {
+
+// The selected entry: the current index while the box's text is that entry's text; -1 when
+// nothing is selected or the user has typed something else over it.
+int selectedAddressIndex(const QComboBox* combo);
+
+// Appends the addresses (duplicates kept) without changing the selection or the box's text
+// and without raising the box's signals: adding the first entry to an empty box would
+// otherwise select it and open it.
+void appendAddresses(QComboBox* combo, const QStringList& addresses);
+
+// Selects entry index and shows its text. Raises the box's change of index (which opens the
+// entry) only when the index really changes.
+void selectAddress(QComboBox* combo, int index);
+
+}  // namespace vintrel

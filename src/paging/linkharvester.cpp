@@ -1,0 +1,231 @@
+#include "paging/linkharvester.h"
+
+#include "browser/browserhost.h"
+#include "capture/windowwait.h"
+#include "engine/wildcard.h"
+#include "paging/addresslist.h"
+#include "paging/pageturner.h"
+#include "ui/dialogs.h"
+#include "ui/maincontrols.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+
+namespace vintrel {
+
+namespace {
+
+constexpr int kSettleMilliseconds = 300;  // after turning the page, before looking for it
+constexpr int kPollMilliseconds = 150;    // how often the body text is looked at meanwhile
+
+// Runs f from the event loop, after the current handler (and the browser's callback that
+// called it) has returned.
+template <typename F>
+void later(QObject* context, F f)
+{
+    QMetaObject::invokeMethod(context, std::move(f), Qt::QueuedConnection);
+}
+
+}  // namespace
+
+LinkHarvester::LinkHarvester(MainControls& controls, WindowVariables& variables, BrowserHost& browser,
+                             Dialogs& dialogs, PageTurner& pageTurner, WindowWait& waits, QObject* parent)
+    : QObject(parent),
+      m_controls(controls),
+      m_variables(variables),
+      m_browser(browser),
+      m_dialogs(dialogs),
+      m_pageTurner(pageTurner),
+      m_waits(waits)
+{
+    connect(m_controls.CommandLink, &QPushButton::clicked, this, &LinkHarvester::run);
+    m_controls.CommandLink->installEventFilter(this);
+    m_controls.TextNext->setAcceptDrops(true);
+    m_controls.TextNext->installEventFilter(this);
+}
+
+QString LinkHarvester::promptText()
+{
+    return QStringLiteral(
+        "    请输入要提取的链接共有关键字串,不同的部分可用通配符*、?、#号代替，*代表多个字符，?代表一个字符，#代表一个数字，"
+        "原有链接不用的可用鼠标右键点击清空，选中软件界面上的自动连续采集选项可自动连续提取多页链接!");
+}
+
+std::optional<WildcardPattern> LinkHarvester::patternForPass()
+{
+    QString text = m_variables.LinkPattern;
+    if (text.isEmpty()) {
+        text = m_dialogs.askText(promptText(), QStringLiteral("链接提取设置"), QString());
+        if (text.isEmpty())
+            return std::nullopt;
+    }
+    std::string error;
+    std::optional<WildcardPattern> pattern = WildcardPattern::parse(text.toStdString(), &error);
+    if (!pattern) {
+        // Refused rather than matching every link: the user types it again.
+        m_variables.LinkPattern.clear();
+        m_dialogs.inform(QString::fromStdString(error), QStringLiteral("提示"));
+        return std::nullopt;
+    }
+    m_variables.LinkPattern = text;
+    return pattern;
+}
+
+void LinkHarvester::run()
+{
+    if (m_reading)
+        return;
+    std::optional<WildcardPattern> pattern = patternForPass();
+    if (!pattern)
+        return;
+    const quint64 pass = ++m_pass;
+    emit passStarted();
+    m_reading = true;
+    const QPointer<LinkHarvester> self(this);
+    m_browser.requestPageText([self, pass, pattern = std::move(*pattern)](std::optional<QString> snapshot) {
+        if (!self)
+            return;
+        const QString text = snapshot.value_or(QString());
+        self->m_browser.collectLinkHrefs([self, pass, pattern, text](std::optional<QStringList> hrefs) {
+            if (!self)
+                return;
+            later(self.data(), [self, pass, pattern, text, hrefs = std::move(hrefs)] {
+                if (self)
+                    self->harvest(pattern, text, hrefs, pass);
+            });
+        });
+    });
+}
+
+void LinkHarvester::harvest(const WildcardPattern& pattern, const QString& snapshot,
+                            const std::optional<QStringList>& hrefs, quint64 pass)
+{
+    m_reading = false;
+    QStringList matches;
+    if (hrefs) {
+        for (const QString& href : *hrefs) {
+            if (pattern.matches(href.toStdString()))
+                matches.append(href);
+        }
+    }
+    appendAddresses(m_controls.ComboUrl, matches);
+    emit harvested(static_cast<int>(matches.size()));
+
+    if (m_controls.CheckAuto->isChecked())
+        continueOnNextPage(snapshot, pass);
+}
+
+void LinkHarvester::continueOnNextPage(const QString& snapshot, quint64 pass)
+{
+    m_pageTurner.run();
+    const QPointer<LinkHarvester> self(this);
+    if (!m_waits.WaitMilliseconds(kSettleMilliseconds) || !self)
+        return;
+    if (!waitForNewPage(snapshot, pass) || !self)
+        return;
+    // The next pass starts from the event loop once this one has returned: a long chain of
+    // pages never deepens the stack.
+    QTimer::singleShot(0, this, &LinkHarvester::run);
+}
+
+// Waits until the body text differs from the snapshot. Ends without a new page when the
+// window closes, when CheckAuto is unchecked (the chain is over: the next-page command found
+// no further page, or the user stopped it) or when a newer pass has started.
+bool LinkHarvester::waitForNewPage(const QString& snapshot, quint64 pass)
+{
+    auto stillWanted = [this, pass] { return pass == m_pass && m_controls.CheckAuto->isChecked(); };
+    if (!stillWanted())
+        return false;
+
+    struct Poll {
+        QPointer<QEventLoop> loop;
+        bool asking = false;
+        bool changed = false;
+    };
+    QEventLoop loop;
+    auto poll = std::make_shared<Poll>();
+    poll->loop = &loop;
+    auto look = [this, poll, snapshot] {
+        if (poll->asking || poll->changed)
+            return;
+        poll->asking = true;
+        m_browser.requestPageText([poll, snapshot](std::optional<QString> text) {
+            poll->asking = false;
+            if (text && *text != snapshot) {
+                poll->changed = true;
+                if (poll->loop)
+                    poll->loop->quit();
+            }
+        });
+    };
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, &loop, look);
+    connect(&m_browser, &BrowserHost::documentComplete, &loop, look);
+    connect(m_controls.CheckAuto, &QCheckBox::toggled, &loop, [&loop](bool on) {
+        if (!on)
+            loop.quit();
+    });
+    connect(this, &LinkHarvester::passStarted, &loop, &QEventLoop::quit);
+    timer.start(kPollMilliseconds);
+    look();
+
+    const QPointer<LinkHarvester> self(this);
+    if (!m_waits.runUntilQuit(loop) || !self)
+        return false;
+    return poll->changed && stillWanted();
+}
+
+void LinkHarvester::clear()
+{
+    m_controls.ComboUrl->clear();
+    m_controls.ComboUrl->clearEditText();
+    m_variables.LinkPattern.clear();
+}
+
+bool LinkHarvester::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_controls.CommandLink && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        clear();
+        return true;
+    }
+    if (watched == m_controls.TextNext) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (drag->mimeData()->hasText())
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!drop->mimeData()->hasText()) {
+                drop->ignore();
+                return true;
+            }
+            m_controls.TextNext->setText(drop->mimeData()->text());
+            drop->setDropAction(drop->modifiers().testFlag(Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction);
+            drop->accept();
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace vintrel

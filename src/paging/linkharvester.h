@@ -1,0 +1,67 @@
+// Link harvesting (CommandLink): the addresses of the page's links that match a wildcard
+// pattern are appended to ComboUrl's list. With CheckAuto checked the harvest goes on by
+// itself: turn the page, wait for a new body text, harvest again, until the next-page command
+// finds no further page.
+//
+// Also here: the right button on CommandLink forgets the list and the pattern, and a text
+// dropped on TextNext becomes the next-page keyword.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "engine/wildcard.h"
+
+#include <optional>
+
+namespace vintrel {
+
+struct MainControls;
+struct WindowVariables;
+class BrowserHost;
+class Dialogs;
+class PageTurner;
+class WildcardPattern;
+class WindowWait;
+
+class LinkHarvester : public QObject {
+    Q_OBJECT
+public:
+    LinkHarvester(MainControls& controls, WindowVariables& variables, BrowserHost& browser, Dialogs& dialogs,
+                  PageTurner& pageTurner, WindowWait& waits, QObject* parent);
+
+    // One harvesting pass. Ignored while a pass is still reading its page.
+    void run();
+    // Empties the address list and forgets the pattern.
+    void clear();
+
+    static QString promptText();
+
+signals:
+    // A pass has appended its matches (count: how many).
+    void harvested(int count);
+    // A new pass begins: an older pass waiting for its next page gives way.
+    void passStarted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::optional<WildcardPattern> patternForPass();
+    void harvest(const WildcardPattern& pattern, const QString& snapshot, const std::optional<QStringList>& hrefs,
+                 quint64 pass);
+    void continueOnNextPage(const QString& snapshot, quint64 pass);
+    bool waitForNewPage(const QString& snapshot, quint64 pass);
+
+    MainControls& m_controls;
+    WindowVariables& m_variables;
+    BrowserHost& m_browser;
+    Dialogs& m_dialogs;
+    PageTurner& m_pageTurner;
+    WindowWait& m_waits;
+    bool m_reading = false;
+    quint64 m_pass = 0;  // the number of the newest pass
+};
+
+}  // namespace vintrel

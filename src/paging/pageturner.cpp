@@ -1,0 +1,152 @@
+#include "paging/pageturner.h"
+
+#include "browser/browserhost.h"
+#include "engine/numberreading.h"
+#include "paging/addresslist.h"
+#include "ui/dialogs.h"
+#include "ui/maincontrols.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <limits>
+
+namespace vintrel {
+
+namespace {
+
+constexpr QLatin1String kPlaceholder("(*)");
+
+// A page box's value as a 32-bit page number: a decimal number (surrounding blanks, sign and
+// decimal point allowed), rounded half to even. Empty when the text is no such number or the
+// page lies outside the 32-bit range.
+std::optional<qint32> pageNumber(const QString& text)
+{
+    const std::optional<double> value = ReadDecimalNumber(text.toStdString());
+    if (!value)
+        return std::nullopt;
+    constexpr std::int64_t kBeyondLow = std::int64_t{std::numeric_limits<qint32>::min()} - 1;
+    constexpr std::int64_t kBeyondHigh = std::int64_t{std::numeric_limits<qint32>::max()} + 1;
+    const std::int64_t rounded = RoundHalfEven(*value, kBeyondLow, kBeyondHigh);
+    if (rounded == kBeyondLow || rounded == kBeyondHigh)
+        return std::nullopt;
+    return static_cast<qint32>(rounded);
+}
+
+}  // namespace
+
+PageTurner::PageTurner(MainControls& controls, WindowVariables& variables, BrowserHost& browser, Dialogs& dialogs,
+                       QObject* parent)
+    : QObject(parent), m_controls(controls), m_variables(variables), m_browser(browser), m_dialogs(dialogs)
+{
+    connect(m_controls.CommandNext, &QPushButton::clicked, this, &PageTurner::run);
+}
+
+QString PageTurner::lastPageMessage()
+{
+    return QStringLiteral("已经是翻到最后一页了!   ");
+}
+
+QString PageTurner::pageNumberMessage()
+{
+    return QStringLiteral("可能是网址中无可替换页码变量符“(*)”或起始终止页号未输入，请修改网址或起止页号!    ");
+}
+
+PageTurner::Mode PageTurner::chooseMode() const
+{
+    const bool byLink = m_controls.OptionNext[0]->isChecked();
+    const bool noKeyword = m_controls.TextNext->text().isEmpty();
+    if (byLink && noKeyword && m_controls.ComboUrl->count() > 1)
+        return Mode::AddressList;
+    if (byLink && !noKeyword)
+        return Mode::Keyword;
+    if (m_controls.OptionNext[1]->isChecked() && !m_controls.TextPage[0]->text().isEmpty()
+        && !m_controls.TextPage[1]->text().isEmpty())
+        return Mode::PageNumber;
+    return Mode::None;
+}
+
+void PageTurner::run()
+{
+    switch (chooseMode()) {
+    case Mode::Keyword:
+        byKeyword();
+        break;
+    case Mode::PageNumber:
+        byPageNumber();
+        break;
+    case Mode::AddressList:
+        byAddressList();
+        break;
+    case Mode::None:
+        break;
+    }
+}
+
+void PageTurner::lastPage()
+{
+    // Unchecked before the box: the stop takes effect while the box is still open.
+    m_controls.CheckAuto->setChecked(false);
+    m_dialogs.inform(lastPageMessage(), QStringLiteral("提示"));
+}
+
+void PageTurner::byKeyword()
+{
+    const QPointer<PageTurner> self(this);
+    m_browser.clickNextByKeyword(m_controls.TextNext->text(), [self](KeywordClick outcome) {
+        if (!self || outcome == KeywordClick::Clicked)
+            return;
+        // Not found, or no document to search (nothing loaded yet): there is no next page, so
+        // automatic collection stops here. Shown from the event loop, not inside the
+        // browser's callback.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self] {
+                if (self)
+                    self->lastPage();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PageTurner::byPageNumber()
+{
+    const QString address = m_controls.ComboUrl->currentText();
+    const std::optional<qint32> start = pageNumber(m_controls.TextPage[0]->text());
+    const std::optional<qint32> end = pageNumber(m_controls.TextPage[1]->text());
+    if (!address.contains(kPlaceholder) || !start || !end) {
+        m_dialogs.inform(pageNumberMessage(), QStringLiteral("提示"));
+        return;
+    }
+    m_variables.CurrentPage = *start;
+    m_variables.EndPage = *end;
+    if (m_variables.CurrentPage == m_variables.EndPage) {
+        lastPage();
+        return;
+    }
+    m_variables.CurrentPage += m_variables.CurrentPage < m_variables.EndPage ? 1 : -1;
+    const QString page = QString::number(m_variables.CurrentPage);
+    m_controls.TextPage[0]->setText(page);
+    QString target = address;
+    m_browser.navigate(target.replace(kPlaceholder, page));
+}
+
+void PageTurner::byAddressList()
+{
+    QComboBox* combo = m_controls.ComboUrl;
+    const int visited = selectedAddressIndex(combo) + 1;
+    m_controls.LabelBar[1]->setText(QStringLiteral("当前已采集链接%1条").arg(visited));
+    if (visited >= combo->count()) {
+        lastPage();
+        return;
+    }
+    selectAddress(combo, visited);  // opens the entry when the index changes
+    m_browser.navigate(combo->itemText(visited));
+}
+
+}  // namespace vintrel

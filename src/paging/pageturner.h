@@ -1,0 +1,46 @@
+// The next-page command (CommandNext). It picks its mode from the window's settings each run:
+//  - keyword mode: click the page's next-page link or button, found by the keyword in TextNext;
+//  - page-number mode: count TextPage(0) one step towards TextPage(1) and open the address of
+//    ComboUrl with the page number in place of "(*)";
+//  - address-list mode (keyword empty): open the next entry of ComboUrl's list.
+// It only starts the navigation; the page arrives later through the browser's events. When
+// there is no next page it says so and unchecks CheckAuto, which ends automatic collection.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace vintrel {
+
+struct MainControls;
+struct WindowVariables;
+class BrowserHost;
+class Dialogs;
+
+class PageTurner : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { None, Keyword, PageNumber, AddressList };
+
+    PageTurner(MainControls& controls, WindowVariables& variables, BrowserHost& browser, Dialogs& dialogs,
+               QObject* parent);
+
+    void run();
+    Mode chooseMode() const;
+
+    static QString lastPageMessage();
+    static QString pageNumberMessage();
+
+private:
+    void byKeyword();
+    void byPageNumber();
+    void byAddressList();
+    void lastPage();
+
+    MainControls& m_controls;
+    WindowVariables& m_variables;
+    BrowserHost& m_browser;
+    Dialogs& m_dialogs;
+};
+
+}  // namespace vintrel
