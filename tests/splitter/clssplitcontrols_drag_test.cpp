@@ -367,6 +367,24 @@ TEST_F(Drag, AfterATurnZoneMovesWaitForAnOrdinaryMove)
     EXPECT_EQ(bar.rect, Rect(50, 24, 2, 400));
 }
 
+TEST_F(Drag, AfterATurnToVerticalZoneMovesWaitForAnOrdinaryMove)
+{
+    split.setAllowChangeDirect(true);
+    layOut(2);
+    bar.mouseDown(1, 0, 0);
+    bar.mouseMove(1, tw(700), tw(1));
+    ASSERT_EQ(split.Style(), 1);
+    bar.mouseMove(1, tw(1), tw(390));
+    EXPECT_EQ(split.Style(), 1);
+    EXPECT_EQ(bar.rect, Rect(700, 24, 2, 400));
+    // pos 700 - 200 = 500
+    bar.mouseMove(1, tw(-200), tw(200));
+    EXPECT_EQ(bar.rect, Rect(500, 24, 2, 400));
+    bar.mouseMove(1, tw(1), tw(390));
+    EXPECT_EQ(split.Style(), 2);
+    EXPECT_EQ(bar.rect, Rect(0, 390, 800, 2));
+}
+
 TEST_F(Drag, TurningAndTurningBackSwapsNothing)
 {
     split.setAllowChangeDirect(true);

@@ -27,6 +27,7 @@ struct LayoutCase {
     float boundWidth = 800;
     bool refuseNegative = false;
     float c1MaxHeight = kInf;
+    float c1MaxWidth = kInf;
     Rect barOffsets = {};  // SpOfLeft, SpOfTop, SpOfWidth, SpOfHeight
 };
 
@@ -48,6 +49,7 @@ TEST_P(Layout, PlacesBothControlsAndTheBar)
     bar.rect = c.bar;
     c1.refuseNegative = c2.refuseNegative = c.refuseNegative;
     c1.maxHeight = c.c1MaxHeight;
+    c1.maxWidth = c.c1MaxWidth;
 
     clsSplitControls split;
     split.setContainerPixel(true);
@@ -99,6 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
                    .c1 = kNowhere, .c2 = {0, 0, 780, 50}, .bar = kNowhere,
                    .wantC1 = {0, 24, 40, 400}, .wantC2 = {42, 24, 758, 400},
                    .wantBar = {40, 24, 2, 400}},
+        // Control 2 and the bar follow the width control 1 reports.
+        LayoutCase{.name = "RightFixFollowsReportedWidth", .style = 1, .fix = false,
+                   .refToBar = false, .c1 = kNowhere, .c2 = {0, 0, 700, 50}, .bar = kNowhere,
+                   .wantC1 = {0, 24, 90, 400}, .wantC2 = {92, 24, 700, 400},
+                   .wantBar = {90, 24, 2, 400}, .c1MaxWidth = 90},
         LayoutCase{.name = "RightFixFromBar", .style = 1, .fix = false, .refToBar = true,
                    .c1 = kNowhere, .c2 = {0, 0, 700, 50}, .bar = {300, 0, 2, 10},
                    .wantC1 = {0, 24, 300, 400}, .wantC2 = {302, 24, 498, 400},

@@ -29,7 +29,7 @@ inline std::ostream& operator<<(std::ostream& os, const Rect& r)
 }
 
 // Geometry as a toolkit keeps it: a move may be refused (negative sizes) or limited (a
-// largest height), and reads report what was really applied.
+// largest size), and reads report what was really applied.
 template <class Base>
 class FakeGeometry : public Base {
 public:
@@ -38,6 +38,7 @@ public:
     int moves = 0;
     int visibilityChanges = 0;
     bool refuseNegative = false;
+    float maxWidth = std::numeric_limits<float>::infinity();
     float maxHeight = std::numeric_limits<float>::infinity();
 
     float left() const override { return rect.left; }
@@ -50,7 +51,7 @@ public:
         ++moves;
         if (refuseNegative && (w < 0 || h < 0))
             return;
-        rect = {l, t, w, std::min(h, maxHeight)};
+        rect = {l, t, std::min(w, maxWidth), std::min(h, maxHeight)};
     }
 
     void setVisible(bool v) override
