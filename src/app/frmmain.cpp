@@ -1,0 +1,269 @@
+#include "app/frmmain.h"
+
+#include "app/caretposition.h"
+#include "app/collectingwiring.h"
+#include "app/editarea.h"
+#include "app/mainwindowcontrols.h"
+#include "browser/webenginebrowser.h"
+#include "engine/recordtable.h"
+#include "fields/fieldlistwiring.h"
+#include "settings/settingsfiles.h"
+#include "splitter/clssplitcontrols.h"
+#include "splitter/framesplitterbar.h"
+#include "splitter/twips.h"
+#include "splitter/widgetscreenmetrics.h"
+#include "splitter/widgetsplittercontrol.h"
+#include "ui/dialogs.h"
+#include "ui/edittext.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+
+namespace vintrel {
+
+namespace {
+
+const QString kBlankPage = QStringLiteral("about:blank");
+const QString kNotice = QStringLiteral("提示");
+
+// Drops the last count characters (a surrogate pair is one character); a shorter text is
+// dropped whole.
+QString withoutLastCharacters(const QString& text, int count)
+{
+    qsizetype end = text.size();
+    for (int i = 0; i < count && end > 0; ++i) {
+        --end;
+        if (end > 0 && text[end].isLowSurrogate() && text[end - 1].isHighSurrogate())
+            --end;
+    }
+    return text.left(end);
+}
+
+}  // namespace
+
+Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Frmmain"));
+    if (dialogs == nullptr)
+        m_ownDialogs = std::make_unique<ModalDialogs>(this);
+    m_dialogs = dialogs != nullptr ? dialogs : m_ownDialogs.get();
+
+    setWindowTitle(QStringLiteral("Vintrel V2.2"));
+    auto* browser = new WebEngineBrowser(nullptr, this, this);
+    m_controls.window = this;
+    m_controls.WebBrowser1 = browser;
+    createMainControls(this, browser->widget(), m_controls);
+    resize(twipsToPixels(15240, logicalDpiX()), twipsToPixels(10680, logicalDpiY()));
+
+    m_screen = std::make_unique<WidgetScreenMetrics>(this);
+    m_picture1 = std::make_unique<WidgetSplitterControl>(m_controls.Picture1);
+    m_list1 = std::make_unique<WidgetSplitterControl>(m_controls.List1);
+    WindowLayout::Controls parts;
+    parts.picture1 = m_picture1.get();
+    parts.list1 = m_list1.get();
+    for (int i = 0; i < 3; ++i) {
+        m_labelBar[i] = std::make_unique<WidgetSplitterControl>(m_controls.LabelBar[i]);
+        parts.labelBar[i] = m_labelBar[i].get();
+    }
+    m_layout = std::make_unique<WindowLayout>(parts);
+
+    connectWindowHandlers();
+    wireFieldList(m_controls, *m_dialogs, [] { return QApplication::clipboard()->text(); }, this);
+    startUp(programFolder);
+    wireCollectingCommands(m_controls, m_variables, *m_dialogs, this);
+    centreOnScreen();
+}
+
+Frmmain::~Frmmain()
+{
+    // The splitters refer to the controls: let them go first. Then the browser's view and page,
+    // which must be gone before their profile is.
+    m_layout->setSplitters(nullptr, nullptr);
+    m_webSplitter.reset();
+    m_fieldSplitter.reset();
+    delete m_controls.WebBrowser1;
+    m_controls.WebBrowser1 = nullptr;
+}
+
+float Frmmain::clientWidthTwips() const
+{
+    return pixelsToTwips(width(), logicalDpiX());
+}
+
+float Frmmain::clientHeightTwips() const
+{
+    return pixelsToTwips(height(), logicalDpiY());
+}
+
+void Frmmain::connectWindowHandlers()
+{
+    MainControls& c = m_controls;
+    // A value set in code raises the same handler as a click, and only when the value changes.
+    connect(c.Check1, &QCheckBox::stateChanged, this, &Frmmain::check1Click);
+    connect(c.CheckType, &QCheckBox::stateChanged, this, &Frmmain::checkTypeClick);
+
+    for (int i = 0; i < int(c.menuguolue.size()); ++i)
+        connect(c.menuguolue[i], &QAction::triggered, this, [this, i] { menuguolueClick(i); });
+    c.LabelBar[1]->installEventFilter(this);
+    c.Picture1->installEventFilter(this);
+    connect(static_cast<EditArea*>(c.Text1), &EditArea::mousePressed, this, &Frmmain::showCaretPosition);
+
+    BrowserHost* browser = c.WebBrowser1;
+    connect(browser, &BrowserHost::titleChanged, this,
+            [this](const QString& title) { setWindowTitle(QStringLiteral(" Vintrel - ") + title); });
+    connect(browser, &BrowserHost::statusTextChanged, c.LabelBar[2], &QLabel::setText);
+    // A page that closes its own window leaves the browser blank and the program running.
+    connect(browser, &BrowserHost::windowCloseRequested, this,
+            [browser] { browser->navigate(kBlankPage); });
+}
+
+void Frmmain::startUp(const QString& programFolder)
+{
+    MainControls& c = m_controls;
+    c.WebBrowser1->navigate(kBlankPage);
+
+    m_variables.AppFolder = ChooseAppFolder(programFolder);
+    m_variables.DefaultSavePath = m_variables.AppFolder + QStringLiteral("新建记录.csv");
+    c.Textfile->setText(m_variables.DefaultSavePath);
+
+    ReadHistoryFile(m_variables.AppFolder, c);
+    QCoreApplication::processEvents();
+    AddOpenBrowserWindows(c);
+    ReadFavoritesFile(m_variables.AppFolder, c);
+
+    // Choosing entry 0 opens it. The address bar's own handler is connected after start-up, so
+    // the choice is carried out here: the bar shows the entry, the browser opens it.
+    if (c.ComboUrl->count() > 0) {
+        c.ComboUrl->setCurrentIndex(0);
+        c.ComboUrl->setEditText(c.ComboUrl->itemText(0));
+        c.WebBrowser1->navigate(c.ComboUrl->currentText());
+    }
+
+    setUpSplitters();
+}
+
+void Frmmain::setUpSplitters()
+{
+    MainControls& c = m_controls;
+    m_browserPane = std::make_unique<WidgetSplitterControl>(c.WebBrowser1->widget());
+    m_text1 = std::make_unique<WidgetSplitterControl>(c.Text1);
+    m_frame1 = std::make_unique<FrameSplitterBar>(c.Frame1);
+    m_frame2 = std::make_unique<FrameSplitterBar>(c.Frame2);
+
+    // On resizing, the lower pane keeps its height and the browser takes up the difference.
+    m_webSplitter = std::make_unique<clsSplitControls>(m_screen.get());
+    m_webSplitter->setStyle(2);
+    m_webSplitter->AssociateControls(m_browserPane.get(), m_picture1.get(), m_frame1.get());
+    m_webSplitter->setTopFix(false);
+
+    // The field list keeps its width (LeftFix stays true) and the edit area takes the rest.
+    m_fieldSplitter = std::make_unique<clsSplitControls>(m_screen.get());
+    m_fieldSplitter->setStyle(1);
+    m_fieldSplitter->AssociateControls(m_list1.get(), m_text1.get(), m_frame2.get());
+    m_fieldSplitter->setTopFix(true);
+
+    m_layout->setSplitters(m_webSplitter.get(), m_fieldSplitter.get());
+}
+
+void Frmmain::shutDown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    // Each file is written whole or not at all; a failure is told, never swallowed.
+    const QString historyError = WriteHistoryFile(m_variables.AppFolder, m_controls);
+    if (!historyError.isEmpty())
+        m_dialogs->inform(historyError, kNotice);
+    const QString favoritesError = WriteFavoritesFile(m_variables.AppFolder, m_controls);
+    if (!favoritesError.isEmpty())
+        m_dialogs->inform(favoritesError, kNotice);
+
+    m_layout->setSplitters(nullptr, nullptr);
+    m_webSplitter.reset();
+    m_fieldSplitter.reset();
+}
+
+void Frmmain::centreOnScreen()
+{
+    const QScreen* screen = this->screen();
+    if (screen == nullptr)
+        return;
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void Frmmain::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_layout->windowResized(clientWidthTwips(), clientHeightTwips());
+}
+
+void Frmmain::closeEvent(QCloseEvent* event)
+{
+    shutDown();
+    event->accept();
+}
+
+bool Frmmain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_controls.Picture1 && event->type() == QEvent::Resize) {
+        m_layout->lowerPaneResized();
+    } else if (watched == m_controls.LabelBar[1] && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && m_controls.LabelBar[1]->rect().contains(mouse->position().toPoint()))
+            m_controls.mnguolue->popup(mouse->globalPosition().toPoint());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The monitor is on exactly while Timer1 runs; every change of Check1 flips it.
+void Frmmain::check1Click()
+{
+    QTimer* timer = m_controls.Timer1;
+    if (timer->isActive())
+        timer->stop();
+    else
+        timer->start();
+    setWindowTitle(timer->isActive() ? QStringLiteral("Kessane   剪切板监视模式(&B)...")
+                                     : QStringLiteral("Kessane   网页动态采集模式(&B)..."));
+}
+
+// The last four characters give way to the format's extension, whatever they are; a path
+// shorter than that is replaced by the extension alone.
+void Frmmain::checkTypeClick()
+{
+    QLineEdit* path = m_controls.Textfile;
+    const QString extension = m_controls.CheckType->isChecked() ? QStringLiteral(".TXT") : QStringLiteral(".CSV");
+    path->setText(withoutLastCharacters(path->text(), 4) + extension);
+}
+
+void Frmmain::menuguolueClick(int index)
+{
+    // Items 0 to 6 keep their state in their own check marks (toggled by the menu itself).
+    if (index != 7)
+        return;
+    const QByteArray text = editText(m_controls.Text1).toUtf8();
+    const std::string table = FormatRecordTable(std::string_view(text.constData(), size_t(text.size())), ",");
+    setEditText(m_controls.Text1, QString::fromUtf8(table.data(), qsizetype(table.size())));
+}
+
+void Frmmain::showCaretPosition()
+{
+    m_controls.LabelBar[2]->setText(caretPositionText(caretPosition(m_controls.Text1)));
+}
+
+}  // namespace vintrel

@@ -1,0 +1,85 @@
+// The main window: every control of the program, its window-level variables, start-up and
+// shutdown, layout, and the handlers that belong to the window itself (mode and format
+// switches, status bar, browser title and status). The commands of the field list and of
+// collecting are wired to its controls by their own libraries.
+//
+//   vintrel::Frmmain window(QCoreApplication::applicationDirPath());
+//   window.show();
+//
+// Nothing is global: several windows can live in one process, each with its own state.
+#pragma once
+
+#include "app/windowlayout.h"
+#include "ui/maincontrols.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+namespace vintrel {
+
+class Dialogs;
+class FrameSplitterBar;
+class WidgetScreenMetrics;
+class WidgetSplitterControl;
+class clsSplitControls;
+
+class Frmmain : public QWidget {
+    Q_OBJECT
+public:
+    // Runs the whole start-up before returning, so the window is ready to be shown.
+    // programFolder: where history.ini and favorites.ini are looked for (the per-user data
+    // folder is used instead when it is not writable). dialogs: answers input boxes and
+    // shows messages; null means the real modal dialogs.
+    explicit Frmmain(const QString& programFolder, Dialogs* dialogs = nullptr, QWidget* parent = nullptr);
+    ~Frmmain() override;
+
+    MainControls& controls() { return m_controls; }
+    WindowVariables& variables() { return m_variables; }
+    clsSplitControls* WebSplitter() const { return m_webSplitter.get(); }
+    clsSplitControls* FieldSplitter() const { return m_fieldSplitter.get(); }
+
+    // The client area in twips, as the layout sees it.
+    float clientWidthTwips() const;
+    float clientHeightTwips() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectWindowHandlers();
+    void startUp(const QString& programFolder);
+    void setUpSplitters();
+    void shutDown();
+    void centreOnScreen();
+
+    void check1Click();
+    void checkTypeClick();
+    void menuguolueClick(int index);
+    void showCaretPosition();
+
+    std::unique_ptr<Dialogs> m_ownDialogs;
+    Dialogs* m_dialogs;
+    MainControls m_controls;
+    WindowVariables m_variables;
+
+    // The splitters' views of the controls; they must outlive the splitters (declared first,
+    // destroyed last).
+    std::unique_ptr<WidgetScreenMetrics> m_screen;
+    std::unique_ptr<WidgetSplitterControl> m_browserPane;
+    std::unique_ptr<WidgetSplitterControl> m_picture1;
+    std::unique_ptr<WidgetSplitterControl> m_list1;
+    std::unique_ptr<WidgetSplitterControl> m_text1;
+    std::array<std::unique_ptr<WidgetSplitterControl>, 3> m_labelBar;
+    std::unique_ptr<FrameSplitterBar> m_frame1;
+    std::unique_ptr<FrameSplitterBar> m_frame2;
+    std::unique_ptr<clsSplitControls> m_webSplitter;
+    std::unique_ptr<clsSplitControls> m_fieldSplitter;
+    std::unique_ptr<WindowLayout> m_layout;
+    bool m_shutDown = false;
+};
+
+}  // namespace vintrel

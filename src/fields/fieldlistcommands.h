@@ -1,0 +1,48 @@
+// The commands of the field list menu "记录字段": add, import from the edit area, modify,
+// delete, clear all, check containment and export to the edit area. They keep no state: all of
+// it lives in List1, Text1 and the status cell LabelBar(0).
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace vintrel {
+
+struct MainControls;
+class Dialogs;
+
+using ClipboardText = std::function<QString()>;
+
+class FieldListCommands : public QObject {
+    Q_OBJECT
+public:
+    // The item indices of the menu; 5 is its separator line.
+    enum Item { Add = 0, Import = 1, Modify = 2, Delete = 3, ClearAll = 4, CheckContainment = 6, Export = 7 };
+
+    FieldListCommands(MainControls& controls, Dialogs& dialogs, ClipboardText clipboardText,
+                      QObject* parent = nullptr);
+
+    // The click handler of the menu's items.
+    void run(int index);
+
+    void addField();
+    void importFields();
+    void modifyField();
+    void deleteField();
+    void clearAll();
+    void checkContainment();
+    void exportToEditArea();
+
+private:
+    int selectedRow() const;
+    void selectRow(int row);
+    void showFieldCount();
+
+    MainControls& m_controls;
+    Dialogs& m_dialogs;
+    ClipboardText m_clipboardText;
+};
+
+}  // namespace vintrel

@@ -1,0 +1,107 @@
+#include "fields/fieldlistevents.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace vintrel {
+
+namespace {
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Dragged text from the browser or another program breaks lines with LF; entries use CR LF.
+QString withCrLf(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if ((c == u'\n' && (i == 0 || text[i - 1] != u'\r')) || c == QChar::ParagraphSeparator)
+            out += QStringLiteral("\r\n");
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+FieldListEvents::FieldListEvents(QListWidget* list, QMenu* menu, QObject* parent)
+    : QObject(parent), m_list(list), m_menu(menu)
+{
+    m_list->setAcceptDrops(true);
+    m_list->setDragDropMode(QAbstractItemView::DropOnly);
+    m_list->viewport()->installEventFilter(this);
+}
+
+Qt::DropAction FieldListEvents::dropText(QListWidget* list, const QMimeData* data,
+                                         Qt::KeyboardModifiers modifiers, Qt::DropActions possible)
+{
+    if (data == nullptr || !data->hasText())
+        return Qt::IgnoreAction;
+    list->addItem(withCrLf(trimBlanks(data->text())));
+    const Qt::DropAction wanted = modifiers.testFlag(Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
+    // A source that cannot give up its text (a page's selection) allows only a copy; reporting
+    // a move to it would be a lie, so it is told the action it allows.
+    if (possible.testFlag(wanted) || !possible.testFlag(Qt::CopyAction))
+        return wanted;
+    return Qt::CopyAction;
+}
+
+bool FieldListEvents::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_list->viewport())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton)
+            return false;
+        // Swallowed, so the entry under the pointer is not selected: modify and delete act on
+        // the entry selected before.
+        if (event->type() == QEvent::MouseButtonPress)
+            m_menu->popup(mouse->globalPosition().toPoint());
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (drag->mimeData()->hasText())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const Qt::DropAction action =
+            dropText(m_list, drop->mimeData(), drop->modifiers(), drop->possibleActions());
+        if (action == Qt::IgnoreAction) {
+            drop->ignore();
+        } else {
+            drop->setDropAction(action);
+            drop->accept();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace vintrel
