@@ -1,0 +1,56 @@
+#include "pagescripts.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+// Resources of a static library must be registered by name, outside any namespace.
+static void registerBrowserScripts()
+{
+    Q_INIT_RESOURCE(browserscripts);
+}
+
+namespace vintrel {
+
+PageScripts::PageScripts()
+{
+    registerBrowserScripts();
+    m_pageText = load(QStringLiteral("pagetext.js"));
+    m_clickNext = load(QStringLiteral("clicknext.js"));
+    m_linkHrefs = load(QStringLiteral("linkhrefs.js"));
+}
+
+QString PageScripts::pageText() const
+{
+    return call(m_pageText, {});
+}
+
+QString PageScripts::clickNext(const QString& keyword) const
+{
+    return call(m_clickNext, QJsonArray{keyword});
+}
+
+QString PageScripts::linkHrefs() const
+{
+    return call(m_linkHrefs, {});
+}
+
+QString PageScripts::load(const QString& name)
+{
+    QFile file(QStringLiteral(":/vintrel/browser/scripts/") + name);
+    // The scripts are compiled in; failing to open one is a build fault, not a run-time case.
+    const bool opened = file.open(QIODevice::ReadOnly);
+    Q_ASSERT_X(opened, "PageScripts::load", qPrintable(name));
+    Q_UNUSED(opened);
+    return QString::fromUtf8(file.readAll());
+}
+
+QString PageScripts::call(const QString& function, const QJsonArray& arguments)
+{
+    // Each file holds one function expression, possibly after comment lines; the line break
+    // before the closing parenthesis keeps a trailing comment from swallowing it.
+    const QString encoded = QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
+    return u'(' + function + QStringLiteral("\n).apply(null, ") + encoded + QStringLiteral(");");
+}
+
+}  // namespace vintrel

@@ -1,0 +1,202 @@
+#include "webenginebrowser.h"
+
+#include "browserpage.h"
+#include "codepage/linebreaks.h"
+
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <vector>
+
+namespace vintrel {
+
+namespace {
+
+const QUrl& blankPage()
+{
+    static const QUrl blank(QStringLiteral("about:blank"));
+    return blank;
+}
+
+QString toCrLf(const QString& text)
+{
+    return QString::fromStdString(NormalizeLineBreaks(text.toStdString()));
+}
+
+KeywordClick toKeywordClick(const QVariant& answer, bool current)
+{
+    const QString word = answer.toString();
+    // A click that happened stays a click even when the navigation it started came first.
+    if (word == QLatin1String("clicked"))
+        return KeywordClick::Clicked;
+    if (current && word == QLatin1String("notfound"))
+        return KeywordClick::NotFound;
+    return KeywordClick::NoDocument;
+}
+
+}  // namespace
+
+WebEngineBrowser::WebEngineBrowser(QWebEngineProfile* profile, QWidget* parentWidget, QObject* parent)
+    : BrowserHost(parent), m_view(new QWebEngineView(parentWidget))
+{
+    // The page is the view's child: whoever deletes the view (this object, or the window it
+    // was put in) deletes the page with it, always before the profile.
+    m_page = new BrowserPage(profile ? profile : QWebEngineProfile::defaultProfile(), m_view);
+    m_view->setPage(m_page);
+    connectPage();
+}
+
+WebEngineBrowser::~WebEngineBrowser()
+{
+    m_pending.clear();
+    delete m_view.data();
+}
+
+QWidget* WebEngineBrowser::widget()
+{
+    return m_view.data();
+}
+
+void WebEngineBrowser::connectPage()
+{
+    connect(m_page, &QWebEnginePage::linkHovered, this, &BrowserHost::statusTextChanged);
+    connect(m_page, &QWebEnginePage::titleChanged, this, &BrowserHost::titleChanged);
+    connect(m_page, &QWebEnginePage::windowCloseRequested, this, &BrowserHost::windowCloseRequested);
+    connect(m_page, &QWebEnginePage::loadStarted, this, &WebEngineBrowser::beginLoad);
+    connect(m_page, &QWebEnginePage::loadFinished, this, &WebEngineBrowser::endLoad);
+    connect(m_page, &QWebEnginePage::newWindowRequested, this, &WebEngineBrowser::openNewWindowRequest);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, &WebEngineBrowser::answerAllRequests);
+}
+
+void WebEngineBrowser::navigate(const QString& address)
+{
+    load(QUrl(address, QUrl::TolerantMode));
+}
+
+void WebEngineBrowser::refresh()
+{
+    ++m_generation;
+    m_page->triggerAction(QWebEnginePage::Reload);
+}
+
+QString WebEngineBrowser::locationUrl() const
+{
+    const QUrl url = m_page ? m_page->url() : QUrl();
+    // The same encoded form the page's own scripts and link addresses use.
+    return url.isEmpty() ? blankPage().toString() : url.toString(QUrl::FullyEncoded);
+}
+
+void WebEngineBrowser::load(const QUrl& url)
+{
+    // Answers asked for before this call belong to the page being left.
+    ++m_generation;
+    m_page->load(url);
+}
+
+// The one place that decides where a page's request for a new window goes. For now it opens in
+// place: the requested address replaces the page shown, and a request without an address (a
+// script's empty window) opens nothing. Loading the address ourselves, instead of handing this
+// page to the request, keeps the page's own web contents, its history and its pending script
+// answers.
+void WebEngineBrowser::openNewWindowRequest(QWebEngineNewWindowRequest& request)
+{
+    const QUrl url = request.requestedUrl();
+    if (url.isEmpty() || url == blankPage())
+        return;
+    // Leave the engine's new-window call before starting a navigation of this page.
+    QMetaObject::invokeMethod(this, [this, url] { load(url); }, Qt::QueuedConnection);
+}
+
+void WebEngineBrowser::beginLoad()
+{
+    ++m_generation;
+    emit downloadBegin();
+}
+
+void WebEngineBrowser::endLoad()
+{
+    answerStaleRequests();
+    emit downloadComplete();
+    emit documentComplete(m_page->url());
+}
+
+void WebEngineBrowser::requestPageText(std::function<void(std::optional<QString>)> done)
+{
+    runPageScript(m_scripts.pageText(), [done = std::move(done)](const QVariant& answer, bool current) {
+        if (!current || answer.typeId() != QMetaType::QString)
+            done(std::nullopt);
+        else
+            done(toCrLf(answer.toString()));
+    });
+}
+
+void WebEngineBrowser::clickNextByKeyword(const QString& keyword, std::function<void(KeywordClick)> done)
+{
+    runPageScript(m_scripts.clickNext(keyword), [done = std::move(done)](const QVariant& answer, bool current) {
+        done(toKeywordClick(answer, current));
+    });
+}
+
+void WebEngineBrowser::collectLinkHrefs(std::function<void(std::optional<QStringList>)> done)
+{
+    runPageScript(m_scripts.linkHrefs(), [done = std::move(done)](const QVariant& answer, bool current) {
+        if (!current || answer.typeId() != QMetaType::QVariantList) {
+            done(std::nullopt);
+            return;
+        }
+        QStringList hrefs;
+        for (const QVariant& href : answer.toList())
+            hrefs.append(href.toString());
+        done(hrefs);
+    });
+}
+
+void WebEngineBrowser::runPageScript(const QString& source, Finish finish)
+{
+    const quint64 id = ++m_lastRequestId;
+    m_pending.emplace(id, Pending{m_generation, std::move(finish)});
+    QPointer<WebEngineBrowser> self(this);
+    m_page->runJavaScript(source, QWebEngineScript::ApplicationWorld, [self, id](const QVariant& value) {
+        if (self)
+            self->answer(id, value);
+    });
+}
+
+void WebEngineBrowser::answer(quint64 requestId, const QVariant& value)
+{
+    const auto found = m_pending.find(requestId);
+    if (found == m_pending.end())
+        return;  // already answered as stale
+    Pending pending = std::move(found->second);
+    m_pending.erase(found);
+    pending.finish(value, pending.generation == m_generation);
+}
+
+void WebEngineBrowser::answerStaleRequests()
+{
+    // Taken out first: a callback may start new requests or a new load.
+    std::vector<Finish> stale;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (it->second.generation != m_generation) {
+            stale.push_back(std::move(it->second.finish));
+            it = m_pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Finish& finish : stale)
+        finish(QVariant(), false);
+}
+
+void WebEngineBrowser::answerAllRequests()
+{
+    // The page's renderer is gone: no answer will come for anything asked so far.
+    std::map<quint64, Pending> pending;
+    pending.swap(m_pending);
+    for (auto& [id, request] : pending)
+        request.finish(QVariant(), false);
+}
+
+}  // namespace vintrel

@@ -1,0 +1,75 @@
+// The embedded browser on Qt WebEngine: a QWebEngineView showing a silent BrowserPage. Page
+// scripts run in the application world, where the page's own scripts cannot see or replace
+// them.
+//
+// Answers of page scripts are tagged with the load they were asked in. When a new load has
+// started before an answer comes, the answer is stale: the callback gets the empty answer (or
+// NoDocument), except that a click that did happen is reported as Clicked. A stale request
+// whose answer never comes (its document is gone) is answered when the next load finishes.
+// While the browser exists every callback runs exactly once; callbacks still waiting when it is
+// destroyed are dropped without running.
+#pragma once
+
+#include "browserhost.h"
+#include "pagescripts.h"
+
+#include <QPointer>
+#include <QVariant>
+
+#include <map>
+
+class QWebEngineNewWindowRequest;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace vintrel {
+
+class BrowserPage;
+
+class WebEngineBrowser : public BrowserHost {
+    Q_OBJECT
+public:
+    // profile: the profile the page lives in (several windows can share one; it must outlive
+    // this object). Null means Qt WebEngine's default profile.
+    explicit WebEngineBrowser(QWebEngineProfile* profile = nullptr, QWidget* parentWidget = nullptr,
+                              QObject* parent = nullptr);
+    ~WebEngineBrowser() override;
+
+    QWidget* widget() override;
+
+    void navigate(const QString& address) override;
+    void refresh() override;
+    QString locationUrl() const override;
+
+    void requestPageText(std::function<void(std::optional<QString>)> done) override;
+    void clickNextByKeyword(const QString& keyword, std::function<void(KeywordClick)> done) override;
+    void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override;
+
+private:
+    // Gets the answer and whether it still belongs to the load now shown.
+    using Finish = std::function<void(const QVariant& answer, bool current)>;
+    struct Pending {
+        quint64 generation;
+        Finish finish;
+    };
+
+    void connectPage();
+    void load(const QUrl& url);
+    void openNewWindowRequest(QWebEngineNewWindowRequest& request);
+    void beginLoad();
+    void endLoad();
+
+    void runPageScript(const QString& source, Finish finish);
+    void answer(quint64 requestId, const QVariant& value);
+    void answerStaleRequests();
+    void answerAllRequests();
+
+    PageScripts m_scripts;
+    QPointer<QWebEngineView> m_view;
+    QPointer<BrowserPage> m_page;
+    quint64 m_generation = 0;
+    quint64 m_lastRequestId = 0;
+    std::map<quint64, Pending> m_pending;
+};
+
+}  // namespace vintrel

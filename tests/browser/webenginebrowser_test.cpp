@@ -1,0 +1,331 @@
+// The Qt WebEngine browser against fixture pages served from 127.0.0.1.
+#include "fixtureserver.h"
+#include "webenginebrowser.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Readable failure messages for texts and lists of texts.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace vintrel {
+namespace {
+
+constexpr int timeoutMs = 20000;
+
+// Runs one asynchronous request and waits for its answer. The state is shared with the
+// callback, so an answer that comes after a timeout writes into live memory.
+template <class T, class Start>
+std::optional<T> awaitAnswer(Start start)
+{
+    struct State {
+        std::optional<T> answer;
+        int calls = 0;
+    };
+    auto state = std::make_shared<State>();
+    start([state](T answer) {
+        state->answer = std::move(answer);
+        ++state->calls;
+    });
+    if (!QTest::qWaitFor([&] { return state->calls > 0; }, timeoutMs))
+        ADD_FAILURE() << "no answer came";
+    return state->answer;
+}
+
+class BrowserTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen());
+        browser.widget()->resize(800, 600);
+        browser.widget()->show();
+    }
+
+    // Addresses in the encoded form the browser reports.
+    QString address(const QString& path) const
+    {
+        return server.url(path).toString(QUrl::FullyEncoded);
+    }
+
+    // Navigates and waits until the top-level document has loaded.
+    bool open(const QString& addressToOpen)
+    {
+        QSignalSpy complete(&browser, &BrowserHost::documentComplete);
+        browser.navigate(addressToOpen);
+        return complete.wait(timeoutMs);
+    }
+    bool openFixture(const QString& path) { return open(address(path)); }
+
+    std::optional<QString> pageText()
+    {
+        return awaitAnswer<std::optional<QString>>(
+                   [&](auto done) { browser.requestPageText(std::move(done)); })
+            .value_or(std::nullopt);
+    }
+    std::optional<QStringList> linkHrefs()
+    {
+        return awaitAnswer<std::optional<QStringList>>(
+                   [&](auto done) { browser.collectLinkHrefs(std::move(done)); })
+            .value_or(std::nullopt);
+    }
+    std::optional<KeywordClick> clickNext(const QString& keyword)
+    {
+        return awaitAnswer<KeywordClick>(
+            [&](auto done) { browser.clickNextByKeyword(keyword, std::move(done)); });
+    }
+
+    FixtureServer server{QStringLiteral(VINTREL_FIXTURES_DIR "/browser")};
+    WebEngineBrowser browser;
+};
+
+// ---- page text -----------------------------------------------------------------------------
+
+TEST_F(BrowserTest, PageTextHasCrLfLineBreaksAndChineseText)
+{
+    ASSERT_TRUE(openFixture(QStringLiteral("text.htm")));
+    // Block boundaries and <br> give LF, the <pre> block's CR LF source gives LF, U+2029 stays in
+    // innerText: all of them must come out as exactly one CR LF. Table cells are TAB-separated.
+    EXPECT_EQ(pageText(), QStringLiteral("姓名：张三\r\n性别：男\r\n籍贯：北京\r\n第一行\r\n第二行\r\n"
+                                         "段落\r\n分隔\r\n甲\t乙"));
+}
+
+TEST_F(BrowserTest, PageTextOfOtherDocuments)
+{
+    struct Case {
+        QString address;
+        std::optional<QString> text;
+    };
+    const Case cases[] = {
+        {QStringLiteral("about:blank"), QString()},
+        {address(QStringLiteral("plain.txt")), QStringLiteral("下一页\r\n纯文本\r\n")},
+        // A document whose only elements are two links has no body.
+        {address(QStringLiteral("keyword-positions.htm")), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        ASSERT_TRUE(open(c.address));
+        EXPECT_EQ(pageText(), c.text);
+    }
+}
+
+TEST_F(BrowserTest, LocationIsBlankBeforeAnythingLoads)
+{
+    EXPECT_EQ(browser.locationUrl(), QStringLiteral("about:blank"));
+    ASSERT_TRUE(openFixture(QStringLiteral("landed.htm?a=1")));
+    EXPECT_EQ(browser.locationUrl(), address(QStringLiteral("landed.htm?a=1")));
+}
+
+// ---- next page by keyword ------------------------------------------------------------------
+
+struct KeywordCase {
+    const char* fixture;
+    const char* keyword;
+    KeywordClick outcome;
+    const char* landing;  // the address the click leads to, relative to the server; "" if none
+};
+
+class KeywordClickTest : public BrowserTest, public ::testing::WithParamInterface<KeywordCase> {};
+
+TEST_P(KeywordClickTest, ClicksTheRightElementOrNone)
+{
+    const KeywordCase& c = GetParam();
+    const QString start = address(QString::fromUtf8(c.fixture));
+    ASSERT_TRUE(open(start));
+
+    QSignalSpy complete(&browser, &BrowserHost::documentComplete);
+    ASSERT_EQ(clickNext(QString::fromUtf8(c.keyword)), c.outcome);
+    if (*c.landing) {
+        // A click from the application world follows the link like a user's click.
+        ASSERT_TRUE(complete.count() > 0 || complete.wait(timeoutMs));
+        EXPECT_EQ(browser.locationUrl(), address(QString::fromUtf8(c.landing)));
+    } else {
+        EXPECT_EQ(complete.count(), 0);
+        EXPECT_EQ(browser.locationUrl(), start);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, KeywordClickTest,
+    ::testing::Values(
+        // Of a link at the top and one at the bottom, the bottom one wins.
+        KeywordCase{"keyword-twolinks.htm", "下一页", KeywordClick::Clicked, "landed.htm?bottom"},
+        // The keyword only in an image's alternative text: found through innerHTML.
+        KeywordCase{"keyword-image.htm", "下一页", KeywordClick::Clicked, "landed.htm?image"},
+        // Markup splits the keyword in innerHTML; innerText still holds it.
+        KeywordCase{"keyword-split.htm", "下一页", KeywordClick::Clicked, "landed.htm?split"},
+        // DIV, SPAN and P with the keyword are not candidates; the link above them is.
+        KeywordCase{"keyword-tags.htm", "下一页", KeywordClick::Clicked, "landed.htm?link"},
+        KeywordCase{"keyword-button.htm", "下一页", KeywordClick::Clicked, "landed.htm?button"},
+        KeywordCase{"keyword-submit.htm", "下一页", KeywordClick::Clicked,
+                    "landed.htm?via=submit&t=%E4%B8%8B%E4%B8%80%E9%A1%B5+"},
+        // A submit value with a trailing blank is not the keyword (nor is a text box's value).
+        KeywordCase{"keyword-submit-blank.htm", "下一页", KeywordClick::NotFound, ""},
+        // Case-sensitive: "Next" is no match for "next", but the element with id "next" is.
+        KeywordCase{"keyword-case.htm", "next", KeywordClick::Clicked, "landed.htm?byid"},
+        KeywordCase{"keyword-case.htm", "NEXT", KeywordClick::NotFound, ""},
+        // Quotes, a backslash and a closing script tag in the keyword reach the page intact.
+        KeywordCase{"keyword-quotes.htm", "\"引'\\下一页</script>", KeywordClick::Clicked,
+                    "landed.htm?quotes"},
+        // Matches at positions 0 and 1 of document.all are never clicked.
+        KeywordCase{"keyword-positions.htm", "下一页", KeywordClick::NotFound, ""},
+        // Only the top document is searched, never its frames.
+        KeywordCase{"keyword-frames.htm", "下一页", KeywordClick::NotFound, ""},
+        // XHTML reports lower-case tag names.
+        KeywordCase{"keyword-xhtml.xhtml", "下一页", KeywordClick::Clicked, "landed.htm?xhtml"},
+        // A link that asks for a new window opens in place.
+        KeywordCase{"keyword-newwindow.htm", "下一页", KeywordClick::Clicked, "landed.htm?newwindow"},
+        // A plain text document is no HTML document to search.
+        KeywordCase{"plain.txt", "下一页", KeywordClick::NoDocument, ""}));
+
+TEST_F(BrowserTest, KeywordClickOnTheBlankPageFindsNoDocument)
+{
+    EXPECT_EQ(clickNext(QStringLiteral("下一页")), KeywordClick::NoDocument);
+    ASSERT_TRUE(open(QStringLiteral("about:blank")));
+    EXPECT_EQ(clickNext(QStringLiteral("下一页")), KeywordClick::NoDocument);
+}
+
+// ---- link collection -----------------------------------------------------------------------
+
+TEST_F(BrowserTest, CollectsLinksOfTheTopDocumentInOrder)
+{
+    struct Case {
+        QString fixture;
+        QStringList hrefs;
+    };
+    const Case cases[] = {
+        // Upper- and lower-case A, full addresses, a link without address as "", the same link
+        // twice, an SVG link; no AREA and nothing from inside the frame.
+        {QStringLiteral("links.htm"),
+         {address(QStringLiteral("one.htm")), address(QStringLiteral("two.htm?x=1#part")), QString(),
+          address(QStringLiteral("one.htm")), QStringLiteral("http://example.invalid/abs"),
+          address(QStringLiteral("%E4%B8%8B%E9%A1%B5.htm")), address(QStringLiteral("svg.htm"))}},
+        // XHTML's tag name is "a".
+        {QStringLiteral("links.xhtml"), {address(QStringLiteral("x1.htm")), address(QStringLiteral("x2.htm"))}},
+        {QStringLiteral("keyword-frames.htm"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture.toStdString());
+        ASSERT_TRUE(openFixture(c.fixture));
+        EXPECT_EQ(linkHrefs(), c.hrefs);
+    }
+}
+
+// ---- answers that outlive their page -------------------------------------------------------
+
+TEST_F(BrowserTest, AnswersAskedBeforeANavigationComeBackEmptyExactlyOnce)
+{
+    ASSERT_TRUE(openFixture(QStringLiteral("keyword-twolinks.htm")));
+
+    int textCalls = 0, linkCalls = 0, clickCalls = 0;
+    std::optional<QString> text = QStringLiteral("unset");
+    std::optional<QStringList> links = QStringList{QStringLiteral("unset")};
+    KeywordClick click = KeywordClick::Clicked;
+    browser.requestPageText([&](std::optional<QString> answer) { text = answer, ++textCalls; });
+    browser.collectLinkHrefs([&](std::optional<QStringList> answer) { links = answer, ++linkCalls; });
+    browser.clickNextByKeyword(QStringLiteral("没有这个词"), [&](KeywordClick answer) { click = answer, ++clickCalls; });
+
+    ASSERT_TRUE(openFixture(QStringLiteral("landed.htm")));
+    // Once more, so that any late second answer would have come by now.
+    ASSERT_TRUE(openFixture(QStringLiteral("landed.htm?again")));
+
+    EXPECT_EQ(textCalls, 1);
+    EXPECT_EQ(linkCalls, 1);
+    EXPECT_EQ(clickCalls, 1);
+    EXPECT_EQ(text, std::nullopt);
+    EXPECT_EQ(links, std::nullopt);
+    // Not NotFound: the old page's search must not end an automatic run on the new page.
+    EXPECT_EQ(click, KeywordClick::NoDocument);
+}
+
+// ---- silence -------------------------------------------------------------------------------
+
+TEST_F(BrowserTest, PageDialogsDoNotBlockAndGetCancel)
+{
+    ASSERT_TRUE(openFixture(QStringLiteral("dialogs.htm")));
+    EXPECT_EQ(pageText(), QStringLiteral("confirm=false prompt=null"));
+}
+
+TEST_F(BrowserTest, APageThatAsksToStayIsLeft)
+{
+    ASSERT_TRUE(openFixture(QStringLiteral("leave.htm")));
+    // A user's click on the page arms its beforeunload question.
+    QWidget* content = browser.widget()->focusProxy();
+    ASSERT_NE(content, nullptr);
+    QTest::mouseClick(content, Qt::LeftButton, {}, QPoint(20, 20));
+
+    ASSERT_TRUE(openFixture(QStringLiteral("landed.htm")));
+    EXPECT_EQ(browser.locationUrl(), address(QStringLiteral("landed.htm")));
+}
+
+// ---- events --------------------------------------------------------------------------------
+
+TEST_F(BrowserTest, EveryTopLevelLoadEndsInOneDownloadCompleteAndOneDocumentComplete)
+{
+    // A port nobody listens on gives a failed load.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/gone.htm").arg(closed.serverPort());
+    closed.close();
+    // A login request is answered by no one (no dialog), so the load fails.
+    FixtureServer::Response login;
+    login.status = 401;
+    login.headers.append({QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"fixtures\"")});
+    server.setResponse(QStringLiteral("login.htm"), login);
+
+    struct Case {
+        QString address;
+        QUrl completed;
+    };
+    const Case cases[] = {
+        // The frames load inside the top-level load and raise nothing of their own.
+        {address(QStringLiteral("keyword-frames.htm")), server.url(QStringLiteral("keyword-frames.htm"))},
+        {refused, QUrl(refused)},
+        {address(QStringLiteral("login.htm")), server.url(QStringLiteral("login.htm"))},
+        // An address without a scheme cannot be opened; the load still ends.
+        {QStringLiteral("www.example.invalid"), QUrl(QStringLiteral("about:blank"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        QSignalSpy begin(&browser, &BrowserHost::downloadBegin);
+        QSignalSpy end(&browser, &BrowserHost::downloadComplete);
+        QSignalSpy complete(&browser, &BrowserHost::documentComplete);
+        ASSERT_TRUE(open(c.address));
+        // A second load: anything the first one still had to say has been said by its end.
+        ASSERT_TRUE(openFixture(QStringLiteral("landed.htm")));
+
+        EXPECT_EQ(begin.count(), 2);
+        EXPECT_EQ(end.count(), 2);
+        ASSERT_EQ(complete.count(), 2);
+        EXPECT_EQ(complete.at(0).at(0).toUrl(), c.completed);
+        EXPECT_EQ(complete.at(1).at(0).toUrl(), server.url(QStringLiteral("landed.htm")));
+    }
+}
+
+TEST_F(BrowserTest, RefreshLoadsAgainWithTheSameEvents)
+{
+    QSignalSpy title(&browser, &BrowserHost::titleChanged);
+    ASSERT_TRUE(openFixture(QStringLiteral("landed.htm")));
+    EXPECT_TRUE(title.contains(QVariantList{QStringLiteral("到达")}));
+
+    QSignalSpy end(&browser, &BrowserHost::downloadComplete);
+    QSignalSpy complete(&browser, &BrowserHost::documentComplete);
+    browser.refresh();
+    ASSERT_TRUE(complete.wait(timeoutMs));
+    EXPECT_EQ(end.count(), 1);
+    EXPECT_EQ(complete.at(0).at(0).toUrl(), server.url(QStringLiteral("landed.htm")));
+    EXPECT_EQ(server.requestedPaths().count(QStringLiteral("/landed.htm")), 2);
+}
+
+}  // namespace
+}  // namespace vintrel
