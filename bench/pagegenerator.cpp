@@ -36,7 +36,7 @@ std::string GenerateResumePage(std::size_t records)
 {
     Lcg random;
     std::string text;
-    text.reserve(records * 210 + 64);
+    text.reserve(records * 240 + 64);  // above the true size, so the string never reallocates
     text += "人才库 共有记录若干条\r\n";
     for (std::size_t i = 0; i < records; ++i) {
         std::string name = random.pick(kSurnames);
