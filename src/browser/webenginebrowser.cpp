@@ -78,7 +78,8 @@ void WebEngineBrowser::navigate(const QString& address)
 void WebEngineBrowser::refresh()
 {
     ++m_generation;
-    m_page->triggerAction(QWebEnginePage::Reload);
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Reload);
 }
 
 QString WebEngineBrowser::locationUrl() const
@@ -92,7 +93,8 @@ void WebEngineBrowser::load(const QUrl& url)
 {
     // Answers asked for before this call belong to the page being left.
     ++m_generation;
-    m_page->load(url);
+    if (m_page)
+        m_page->load(url);
 }
 
 // The one place that decides where a page's request for a new window goes. For now it opens in
@@ -119,7 +121,7 @@ void WebEngineBrowser::endLoad()
 {
     answerStaleRequests();
     emit downloadComplete();
-    emit documentComplete(m_page->url());
+    emit documentComplete(m_page ? m_page->url() : QUrl());
 }
 
 void WebEngineBrowser::requestPageText(std::function<void(std::optional<QString>)> done)
@@ -155,6 +157,13 @@ void WebEngineBrowser::collectLinkHrefs(std::function<void(std::optional<QString
 
 void WebEngineBrowser::runPageScript(const QString& source, Finish finish)
 {
+    if (!m_page) {
+        // The window that held the view has deleted it: there is no document. The answer still
+        // comes later, as every answer does.
+        QMetaObject::invokeMethod(this, [finish = std::move(finish)] { finish(QVariant(), false); },
+                                  Qt::QueuedConnection);
+        return;
+    }
     const quint64 id = ++m_lastRequestId;
     m_pending.emplace(id, Pending{m_generation, std::move(finish)});
     QPointer<WebEngineBrowser> self(this);

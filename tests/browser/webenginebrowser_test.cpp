@@ -248,6 +248,17 @@ TEST_F(BrowserTest, AnswersAskedBeforeANavigationComeBackEmptyExactlyOnce)
     EXPECT_EQ(click, KeywordClick::NoDocument);
 }
 
+TEST_F(BrowserTest, AfterTheWindowDeletedTheViewEveryAnswerIsEmpty)
+{
+    ASSERT_TRUE(openFixture(QStringLiteral("keyword-twolinks.htm")));
+    delete browser.widget();
+    browser.navigate(address(QStringLiteral("landed.htm")));
+    browser.refresh();
+    EXPECT_EQ(pageText(), std::nullopt);
+    EXPECT_EQ(linkHrefs(), std::nullopt);
+    EXPECT_EQ(clickNext(QStringLiteral("下一页")), KeywordClick::NoDocument);
+}
+
 // ---- silence -------------------------------------------------------------------------------
 
 TEST_F(BrowserTest, PageDialogsDoNotBlockAndGetCancel)
