@@ -188,6 +188,7 @@ TEST_F(ExtractProgram, UsageErrorsGiveStatusTwo)
         {"-f", fixture("fields.txt"), "-a", "--table"},
         {"-f", empty.string(), fixture("page.txt")},          // no entries
         {"-f", fixture("fields.txt"), "-o", m_dir.string(), fixture("page.txt")},  // a folder
+        {"-f", fixture("fields.txt"), "-o", "/dev/full", fixture("page.txt")},     // a failing write
         {"--match", "*list_[0-9.htm"},
     };
     for (const auto& args : cases) {
