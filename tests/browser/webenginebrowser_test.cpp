@@ -5,7 +5,6 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
-#include <QWebEngineView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
