@@ -1,5 +1,6 @@
 #include "settings/settingsfiles.h"
 
+#include "browser/browserhost.h"
 #include "ui/maincontrols.h"
 
 #include <QCheckBox>
@@ -25,8 +26,8 @@ namespace {
 const QString kDefaultPath = QStringLiteral("/prog/新建记录.csv");
 
 // The controls that the settings touch, with their initial values, and recorders standing in
-// for the window's handlers: the two check boxes' click handlers are wired to toggled, and the
-// format box's handler changes the path's extension as the window's does.
+// for the window's handlers, wired as the window wires them: the two check boxes' click
+// handlers to stateChanged, and the format box's handler changes the path's extension.
 struct Window {
     QWidget root;
     QComboBox* combo = new QComboBox(&root);
@@ -60,12 +61,12 @@ struct Window {
         controls.HScroll1 = delay;
         controls.Textfile = textfile;
         controls.List1 = list;
-        QObject::connect(check1, &QCheckBox::toggled, [this] { ++check1Clicks; });
-        QObject::connect(checkType, &QCheckBox::toggled, [this](bool checked) {
+        QObject::connect(check1, &QCheckBox::stateChanged, [this] { ++check1Clicks; });
+        QObject::connect(checkType, &QCheckBox::stateChanged, [this](int state) {
             ++checkTypeClicks;
             QString path = textfile->text();
             path.chop(4);
-            textfile->setText(path + (checked ? QStringLiteral(".TXT") : QStringLiteral(".CSV")));
+            textfile->setText(path + (state != Qt::Unchecked ? QStringLiteral(".TXT") : QStringLiteral(".CSV")));
         });
         QObject::connect(combo, &QComboBox::currentIndexChanged, [this] { ++addressSelections; });
     }
@@ -306,6 +307,41 @@ TEST_F(SettingsFiles, WrittenSettingsReadBackUnchanged)
     EXPECT_EQ(b.delay->value(), 32767);
     EXPECT_EQ(b.textfile->text(), a.textfile->text());
     EXPECT_EQ(b.fields(), a.fields());
+}
+
+// Stands in for the browser: only the address it shows matters here.
+class FakeBrowser : public BrowserHost {
+public:
+    explicit FakeBrowser(QString address) : m_address(std::move(address)) {}
+    QWidget* widget() override { return nullptr; }
+    void navigate(const QString& address) override { m_address = address; }
+    void refresh() override {}
+    QString locationUrl() const override { return m_address; }
+    void requestPageText(std::function<void(std::optional<QString>)> done) override { done(std::nullopt); }
+    void clickNextByKeyword(const QString&, std::function<void(KeywordClick)> done) override
+    {
+        done(KeywordClick::NoDocument);
+    }
+    void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override { done(std::nullopt); }
+
+private:
+    QString m_address;
+};
+
+// The first field is the address the browser shows at shutdown, not the address box's text.
+TEST_F(SettingsFiles, SavesTheBrowsersAddress)
+{
+    FakeBrowser browser(QStringLiteral("http://h/list?ids=1,2"));
+    Window a;
+    a.controls.WebBrowser1 = &browser;
+    a.combo->setEditText(QStringLiteral("typed"));
+    ASSERT_EQ(WriteHistoryFile(folder(), a.controls), QString());
+    EXPECT_TRUE(readFile(history()).startsWith("\"http://h/list?ids=1,2\",0,True,"));
+
+    Window b;
+    ReadHistoryFile(folder(), b.controls);
+    EXPECT_EQ(b.addresses(), QStringList({"http://h/list?ids=1,2"}));
+    EXPECT_EQ(b.textfile->text(), kDefaultPath);
 }
 
 TEST_F(SettingsFiles, UnwritableFolderGivesAnErrorNamingTheFile)
