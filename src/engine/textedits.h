@@ -1,0 +1,37 @@
+// Byte-level search and in-place replacement for the record pass. The pass may work on texts of
+// hundreds of megabytes, so every operation here is one linear pass and the in-place edits
+// never hold a second copy of the text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vintrel {
+
+inline constexpr std::size_t kNotFound = std::string_view::npos;
+
+// First occurrence of what in text at or after from; kNotFound when there is none.
+// An empty what is found at from (when from <= text.size()).
+std::size_t FindText(std::string_view text, std::string_view what, std::size_t from = 0);
+
+// Last occurrence of what that begins at or before last; kNotFound when there is none.
+std::size_t FindLastText(std::string_view text, std::string_view what, std::size_t last);
+
+// Starts of the occurrences of what, left to right, not overlapping. what must not be empty.
+std::vector<std::size_t> FindAllText(std::string_view text, std::string_view what);
+
+// Replaces the length bytes at each position (ascending, not overlapping) by replacement.
+void ReplaceAtPositions(std::string& text, const std::vector<std::size_t>& positions,
+                        std::size_t length, std::string_view replacement);
+
+// The same on a copy: the result is built in one pass.
+std::string CopyReplacingAtPositions(std::string_view text, const std::vector<std::size_t>& positions,
+                                     std::size_t length, std::string_view replacement);
+
+// Replaces every occurrence of what (left to right, not overlapping) by replacement, in place.
+// An empty what changes nothing.
+void ReplaceAllText(std::string& text, std::string_view what, std::string_view replacement);
+
+}  // namespace vintrel

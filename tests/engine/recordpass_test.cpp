@@ -1,0 +1,145 @@
+#include "engine/recordpass.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vintrel {
+namespace {
+
+const std::vector<std::string> kThreeLabels = {"姓名：", "性别：", "学历："};
+const std::string kTwoPeople = "姓名：张三 性别：男 学历：本科 姓名：李四 性别：女 学历：硕士";
+
+// The list from the program's help: a start string with a line break put after it, the line
+// above the name label, four labels and a value that runs to the end of its line.
+const std::vector<std::string> kHelpList = {"认证证书→", "2个↙", "姓名：", "性别：", "学历：",
+                                            "参加工作时间：", "简要工作经历：", "1个↙"};
+
+std::string certificate(const std::string& name, const std::string& sex, const std::string& education,
+                        const std::string& since, const std::string& experience)
+{
+    return "认证证书\r\n" + name + "\r\n姓名：" + name + " 性别：" + sex + "\r\n学历：" + education +
+           " 参加工作时间：" + since + "\r\n简要工作经历：" + experience + "\r\n页脚\r\n";
+}
+
+const std::string kCertificates = certificate("张三", "男", "本科", "2001-07", "做过会计") +
+                                  certificate("李四", "女", "硕士", "1998-09", "当过老师") +
+                                  certificate("王五", "男", "大专", "2010-03", "跑过 销售, 也做过 客服");
+
+constexpr auto kRecord = RecordFormat::Record;
+constexpr auto kArticle = RecordFormat::Article;
+
+struct PassRow {
+    const char* name;
+    std::string text;
+    std::vector<std::string> entries;
+    RecordFormat format;
+    std::string expected;
+    int count;
+};
+
+void PrintTo(const PassRow& row, std::ostream* out) { *out << row.name; }
+
+class ExtractRecordsTest : public ::testing::TestWithParam<PassRow> {};
+
+TEST_P(ExtractRecordsTest, BuildsRecordText)
+{
+    const PassRow& row = GetParam();
+    const ExtractionResult result = ExtractRecords(row.text, row.entries, row.format);
+    ASSERT_TRUE(result.succeeded) << result.failureReason;
+    EXPECT_EQ(result.text, row.expected);
+    EXPECT_EQ(result.statusMessage, "已对信息进行处理，共获取记录" + std::to_string(row.count) + "条");
+    EXPECT_TRUE(result.failureReason.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ExtractRecordsTest,
+    ::testing::Values(
+        PassRow{"RecordLines", kTwoPeople, kThreeLabels, kRecord, "张三,男\r\n李四,女", 2},
+        PassRow{"ArticleParagraphs", kTwoPeople, kThreeLabels, kArticle,
+                "张三 \r\n    男 \r\n    李四 \r\n    女 \r\n    ", 2},
+        PassRow{"HelpListRecords", kCertificates, kHelpList, kRecord,
+                "张三,张三,男,本科,2001-07,做过会计\r\n"
+                "李四,李四,女,硕士,1998-09,当过老师\r\n"
+                "王五,王五,男,大专,2010-03,跑过销售;也做过客服",
+                3},
+        PassRow{"HelpListArticle", kCertificates, kHelpList, kArticle,
+                "张三\r\n    张三 \r\n    男\r\n    本科 \r\n    2001-07\r\n    做过会计\r\n"
+                "    李四\r\n    李四 \r\n    女\r\n    硕士 \r\n    1998-09\r\n    当过老师\r\n"
+                "    王五\r\n    王五 \r\n    男\r\n    大专 \r\n    2010-03\r\n    跑过 销售, 也做过 客服\r\n    ",
+                3},
+        PassRow{"BackslashSplitsRecord", "姓名：张\\三 性别：男 学历：", kThreeLabels, kRecord, "张\r\n三,男", 1},
+        PassRow{"BackslashSplitsParagraph", "姓名：张\\三 性别：男 学历：", kThreeLabels, kArticle,
+                "张\r\n    三 \r\n    男 \r\n    ", 1},
+        PassRow{"CommasBecomeSemicolons", "姓名：张三,性别：男,学历：", kThreeLabels, kRecord, "张三;,男;", 1},
+        PassRow{"ArticleValueLosesTrailingComma", "姓名：张三,性别：男,学历：", kThreeLabels, kArticle,
+                "张三\r\n    男\r\n    ", 1},
+        PassRow{"EmptyTextRecord", "", kThreeLabels, kRecord, "", 1},
+        PassRow{"EmptyTextArticle", "", kThreeLabels, kArticle, "\r\n    ", 1},
+        PassRow{"OneLabelGivesNothing", "姓名：张三 姓名：李四", {"姓名："}, kRecord, "", 2},
+        PassRow{"OneLabelGivesNothingInArticle", "姓名：张三 姓名：李四", {"姓名："}, kArticle, "", 2},
+        PassRow{"AnchorAloneSetsNoMarks", "a\r\nb\r\n", {"1个↙"}, kRecord, "", 1},
+        PassRow{"EmptyDelimiterMakesOneRecord", "姓名：张三 性别：男X 姓名：李四 性别：女X", {"姓名：", "性别：", "X|"},
+                kRecord, "张三李四,男姓名：李四性别：女", 1},
+        PassRow{"MissingLastLabelJoinsRecords", "姓名：张三 性别：男 姓名：李四 性别：女 学历：", kThreeLabels, kRecord,
+                "张三李四,男姓名：李四性别：女", 1},
+        PassRow{"MissingFirstLabelLeavesEmptyValue", "性别：男 学历：本科 姓名：李四 性别：女 学历：硕士", kThreeLabels,
+                kRecord, ",男\r\n李四,女", 2},
+        PassRow{"InnerSpacesRemovedFullWidthKept", "姓名：张 三，　甲 性别：男", {"姓名：", "性别："}, kRecord,
+                "张三，　甲", 1},
+        PassRow{"OnlyLineBreakPairsRemoved", "姓名：a\rb\nc\r\nd\r \ne性别：", {"姓名：", "性别："}, kRecord,
+                "a\rb\ncd\r\ne", 1},
+        PassRow{"CutKeepsOneWholeCharacter", "你好认证甲姓名：乙", {"认证→", "|", "姓名："}, kRecord,
+                "好认证甲\r\n乙", 1},
+        PassRow{"ReplacementSeparatesNestedLabels", "曾用姓名：王五 姓名：王六 学历：本科",
+                {"曾用姓名：|@", "姓名：", "学历："}, kRecord, "王五,王六", 1},
+        PassRow{"FullWidthBarReplacesButIsNoLabel", "曾用姓名：王五 姓名：王六 学历：本科",
+                {"曾用姓名：｜@", "姓名：", "学历："}, kRecord, ",王六", 1},
+        PassRow{"GrowingReplacements", "姓名张三 性别男 学历本科 姓名李四 性别女 学历硕士",
+                {"姓名|姓名：", "性别|性别：", "学历|学历："}, kRecord, "张三,男\r\n李四,女", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailureRow {
+    const char* name;
+    std::string text;
+    std::vector<std::string> entries;
+    std::string reason;
+};
+
+void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
+
+class ExtractRecordsFailureTest : public ::testing::TestWithParam<FailureRow> {};
+
+TEST_P(ExtractRecordsFailureTest, FailsWithReason)
+{
+    const FailureRow& row = GetParam();
+    for (const RecordFormat format : {kRecord, kArticle}) {
+        const ExtractionResult result = ExtractRecords(row.text, row.entries, format);
+        EXPECT_FALSE(result.succeeded);
+        EXPECT_TRUE(result.text.empty());
+        EXPECT_TRUE(result.statusMessage.empty());
+        EXPECT_NE(result.failureReason.find(row.reason), std::string::npos) << result.failureReason;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ExtractRecordsFailureTest,
+    ::testing::Values(
+        FailureRow{"StartStringMissing", "姓名：张三", {"认证证书→", "姓名：", "性别："}, "开始截取字符串“认证证书”在内容中没有找到"},
+        FailureRow{"StartStringAtVeryStart", "认证证书 姓名：张三", {"认证证书→", "姓名：", "性别："}, "“认证证书”位于内容的最开头"},
+        FailureRow{"StartStringMissingInEmptyText", "", {"认证证书→", "姓名："}, "“认证证书”在内容中没有找到"},
+        FailureRow{"StartStringEmpty", "姓名：张三", {"→", "姓名：", "性别："}, "开始截取字符串是空的"},
+        FailureRow{"AnchorWithoutCount", "姓名：张三\r\n", {"姓名：", "性别：", "1↙"}, "“1↙”"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExtractRecordsTest, CallersTextIsUnchanged)
+{
+    const std::string text = kCertificates;
+    ExtractRecords(text, kHelpList, kRecord);
+    EXPECT_EQ(text, kCertificates);
+}
+
+}  // namespace
+}  // namespace vintrel
