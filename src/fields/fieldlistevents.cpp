@@ -38,6 +38,12 @@ QString withCrLf(const QString& text)
     return out;
 }
 
+// QMimeData::hasText() also answers true for a list of files, which is no text to take.
+bool holdsText(const QMimeData* data)
+{
+    return data != nullptr && data->hasFormat(QStringLiteral("text/plain"));
+}
+
 }  // namespace
 
 FieldListEvents::FieldListEvents(QListWidget* list, QMenu* menu, QObject* parent)
@@ -51,7 +57,7 @@ FieldListEvents::FieldListEvents(QListWidget* list, QMenu* menu, QObject* parent
 Qt::DropAction FieldListEvents::dropText(QListWidget* list, const QMimeData* data,
                                          Qt::KeyboardModifiers modifiers, Qt::DropActions possible)
 {
-    if (data == nullptr || !data->hasText())
+    if (!holdsText(data))
         return Qt::IgnoreAction;
     list->addItem(withCrLf(trimBlanks(data->text())));
     const Qt::DropAction wanted = modifiers.testFlag(Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
@@ -81,7 +87,7 @@ bool FieldListEvents::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (drag->mimeData()->hasText())
+        if (holdsText(drag->mimeData()))
             drag->acceptProposedAction();
         else
             drag->ignore();
