@@ -2,6 +2,7 @@
 
 #include "app/caretposition.h"
 #include "app/collectingwiring.h"
+#include "app/containedcontrol.h"
 #include "app/editarea.h"
 #include "app/mainwindowcontrols.h"
 #include "browser/webenginebrowser.h"
@@ -70,7 +71,7 @@ Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent
 
     m_screen = std::make_unique<WidgetScreenMetrics>(this);
     m_picture1 = std::make_unique<WidgetSplitterControl>(m_controls.Picture1);
-    m_list1 = std::make_unique<WidgetSplitterControl>(m_controls.List1);
+    m_list1 = std::make_unique<ContainedControl>(m_controls.List1);
     WindowLayout::Controls parts;
     parts.picture1 = m_picture1.get();
     parts.list1 = m_list1.get();

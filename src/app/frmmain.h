@@ -19,6 +19,7 @@
 
 namespace vintrel {
 
+class ContainedControl;
 class Dialogs;
 class FrameSplitterBar;
 class WidgetScreenMetrics;
@@ -71,7 +72,7 @@ private:
     std::unique_ptr<WidgetScreenMetrics> m_screen;
     std::unique_ptr<WidgetSplitterControl> m_browserPane;
     std::unique_ptr<WidgetSplitterControl> m_picture1;
-    std::unique_ptr<WidgetSplitterControl> m_list1;
+    std::unique_ptr<ContainedControl> m_list1;
     std::unique_ptr<WidgetSplitterControl> m_text1;
     std::array<std::unique_ptr<WidgetSplitterControl>, 3> m_labelBar;
     std::unique_ptr<FrameSplitterBar> m_frame1;

@@ -1,0 +1,547 @@
+// The real main window, with the real browser, started on a scratch program folder.
+#include "app/frmmain.h"
+#include "app/helptext.h"
+#include "browser/browserhost.h"
+#include "codepage/gb18030.h"
+#include "engine/recordtable.h"
+#include "recordingdialogs.h"
+#include "splitter/twips.h"
+#include "ui/maincontrols.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace vintrel {
+namespace {
+
+const QString kFixtures = QStringLiteral(VINTREL_FIXTURES_DIR "/app");
+
+QString pageAddress()
+{
+    return QUrl::fromLocalFile(kFixtures + QStringLiteral("/page.htm")).toString();
+}
+
+QByteArray gb18030(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const auto bytes = Utf8ToGb18030(std::string_view(utf8.constData(), size_t(utf8.size())));
+    return bytes ? QByteArray(bytes->data(), qsizetype(bytes->size())) : QByteArray();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+bool waitForAddress(BrowserHost* browser, const QString& address)
+{
+    return QTest::qWaitFor([&] { return browser->locationUrl() == address; }, 20000);
+}
+
+QStringList entries(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+QStringList entries(const QComboBox* combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out << combo->itemText(i);
+    return out;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    QString folder() const { return m_dir.path() + u'/'; }
+
+    std::unique_ptr<Frmmain> start()
+    {
+        auto window = std::make_unique<Frmmain>(m_dir.path(), &dialogs);
+        return window;
+    }
+
+    // Settings of an earlier run: page P0, monitor on, page-number mode, article format.
+    void prepareEarlierRun()
+    {
+        savedPath = folder() + QStringLiteral("结果.csv");
+        writeFile(folder() + QStringLiteral("history.ini"),
+                  gb18030(pageAddress() + QStringLiteral(",1,False,下页,True,3,9,1,250,") + savedPath
+                          + QStringLiteral("\r\n姓名：\r\n 性别： \r\n   \r\n\r\n")));
+        writeFile(folder() + QStringLiteral("favorites.ini"),
+                  gb18030(QStringLiteral("http://a.example/列表\r\n\r\nhttp://b.example/\r\n")));
+    }
+
+    QTemporaryDir m_dir;
+    RecordingDialogs dialogs;
+    QString savedPath;
+};
+
+struct Caption {
+    const char* name;
+    QString text;
+};
+
+TEST_F(MainWindow, FirstRunShowsEveryControlWithItsInitialValue)
+{
+    auto window = start();
+    MainControls& c = window->controls();
+
+    const std::vector<Caption> captions = {
+        {"Label4", QStringLiteral("网页地址(&D)")},
+        {"CommandGoto", QStringLiteral("打开(&O)")},
+        {"CommandNext", QStringLiteral("翻页(&N)")},
+        {"CommandLink", QStringLiteral("提取链接(&U)")},
+        {"Check1", QStringLiteral("剪切板监视模式/网页监视模式(&M)")},
+        {"OptionNext(0)", QStringLiteral("根据网页链接或按钮打开下页，关键字为")},
+        {"TextNext", QStringLiteral("下一页")},
+        {"OptionNext(1)", QStringLiteral("修改网址中页数打开下页，从")},
+        {"TextPage(0)", QStringLiteral("1")},
+        {"Label5", QStringLiteral("页到")},
+        {"TextPage(1)", QStringLiteral("100")},
+        {"Label6", QStringLiteral("页")},
+        {"Check2", QStringLiteral("链接/项目(&L)")},
+        {"LabelBar(0)", QString()},
+        {"LabelBar(1)", QString()},
+        {"LabelBar(2)", QString()},
+        {"CheckType", QStringLiteral("文章格式/记录格式(&T)")},
+        {"CommandTiqu", QStringLiteral("采集(&G)")},
+        {"CheckAuto", QStringLiteral("自动连续采集(&Z)  采集间隔时间：")},
+        {"Label1(1)", QStringLiteral("保存路径(&F):")},
+        {"Textfile", folder() + QStringLiteral("新建记录.csv")},
+        {"CommandSave", QStringLiteral("保存(&S)")},
+    };
+    for (const Caption& caption : captions) {
+        QWidget* widget = window->findChild<QWidget*>(QString::fromLatin1(caption.name));
+        ASSERT_NE(widget, nullptr) << caption.name;
+        QString text;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            text = button->text();
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            text = label->text();
+        else if (auto* box = qobject_cast<QLineEdit*>(widget))
+            text = box->text();
+        EXPECT_EQ(text, caption.text) << caption.name;
+    }
+
+    const std::vector<Caption> tips = {
+        {"Check1", QStringLiteral("选中为剪切板监视模式，否则为网页监视模式")},
+        {"OptionNext(0)", QStringLiteral("右边无关键字时为直接打开地址列表中的下一条记录")},
+        {"Check2", QStringLiteral("选中为提取链接，否则采集项目信息")},
+        {"CheckType", QStringLiteral("选中为文章格式，否则为记录格式")},
+        {"CheckAuto", QStringLiteral("右侧拖杆往左拉加快，往右拉延迟")},
+        {"List1", QStringLiteral("项目字段名，支持从上面网页上直接拖入或右键点击添加")},
+    };
+    for (const Caption& tip : tips)
+        EXPECT_EQ(window->findChild<QWidget*>(QString::fromLatin1(tip.name))->toolTip(), tip.text) << tip.name;
+
+    for (const char* name : {"ComboUrl", "WebBrowser1", "Frame1", "Picture1", "HScroll1", "List1", "Frame2", "Text1"})
+        EXPECT_NE(window->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(c.Picture1->findChild<QListWidget*>(QStringLiteral("List1")), c.List1) << "List1 lies in Picture1";
+
+    for (QCheckBox* box : {c.Check1, c.Check2, c.CheckType, c.CheckAuto})
+        EXPECT_EQ(box->checkState(), Qt::Unchecked) << box->objectName().toStdString();
+    EXPECT_TRUE(c.OptionNext[0]->isChecked());
+    EXPECT_FALSE(c.OptionNext[1]->isChecked());
+    EXPECT_EQ(c.HScroll1->minimum(), 10);
+    EXPECT_EQ(c.HScroll1->maximum(), 32767);
+    EXPECT_EQ(c.HScroll1->value(), 10);
+    EXPECT_EQ(c.HScroll1->singleStep(), 1);
+    EXPECT_EQ(c.HScroll1->pageStep(), 1);
+    EXPECT_EQ(c.ComboUrl->count(), 0);
+    EXPECT_TRUE(c.ComboUrl->isEditable());
+    EXPECT_EQ(c.ComboUrl->insertPolicy(), QComboBox::NoInsert);
+    EXPECT_EQ(c.List1->count(), 0);
+    EXPECT_EQ(c.List1->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(c.Label4->buddy(), c.ComboUrl);
+    EXPECT_EQ(c.Label1_1->buddy(), c.Textfile);
+    EXPECT_EQ(c.TextNext->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    EXPECT_EQ(c.Text1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_FALSE(c.Timer1->isActive());
+    EXPECT_EQ(c.Timer1->interval(), 100);
+
+    const WindowVariables& v = window->variables();
+    EXPECT_EQ(v.AppFolder, folder());
+    EXPECT_EQ(v.DefaultSavePath, folder() + QStringLiteral("新建记录.csv"));
+    EXPECT_TRUE(v.ResultText.isEmpty() && v.LastCapturedText.isEmpty() && v.LastArticleText.isEmpty());
+    EXPECT_EQ(v.CurrentPage, 0);
+    EXPECT_EQ(v.EndPage, 0);
+    EXPECT_NE(window->WebSplitter(), nullptr);
+    EXPECT_NE(window->FieldSplitter(), nullptr);
+
+    const int dpiX = window->logicalDpiX(), dpiY = window->logicalDpiY();
+    EXPECT_EQ(window->size(), QSize(twipsToPixels(15240, dpiX), twipsToPixels(10680, dpiY)));
+    EXPECT_TRUE(waitForAddress(c.WebBrowser1, QStringLiteral("about:blank")));
+}
+
+TEST_F(MainWindow, HelpTextIsThirteenParagraphsShownWithLineFeeds)
+{
+    const QString help = helpText();
+    EXPECT_EQ(help.split(QStringLiteral("\r\n\r\n")).size(), 13);
+    EXPECT_EQ(help.count(QStringLiteral("\r\n")), 39 + 12 - 1) << "39 lines, 12 empty lines, no break after the last";
+    EXPECT_FALSE(help.endsWith(u'\n'));
+    EXPECT_TRUE(help.startsWith(QStringLiteral("关于字段的设置说明\r\n\r\n一般情况下")));
+    EXPECT_TRUE(help.endsWith(QStringLiteral("再点击采集就会自动开始采集了。")));
+    EXPECT_TRUE(help.contains(QStringLiteral("\r\n认证证书→\r\n2个↙\r\n姓名：\r\n")));
+
+    auto window = start();
+    QString shown = help;
+    EXPECT_EQ(window->controls().Text1->toPlainText(), shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+TEST_F(MainWindow, PopUpMenusHoldTheirItems)
+{
+    auto window = start();
+    MainControls& c = window->controls();
+    EXPECT_EQ(c.mnjilu->title(), QStringLiteral("记录字段"));
+    EXPECT_EQ(c.mnguolue->title(), QStringLiteral("内容过滤(&G)"));
+    const QStringList fieldItems = {QStringLiteral("添加字段(&A)"), QStringLiteral("从编辑区导入字段(&E)"),
+                                    QStringLiteral("修改字段(&G)..."), QStringLiteral("删除字段(&D)"),
+                                    QStringLiteral("全部清空(&C)"), QString(), QStringLiteral("检查包含性(&B)"),
+                                    QStringLiteral("导出到编辑区(&T)")};
+    const QStringList filterItems = {QStringLiteral("漂浮广告(&P)"), QStringLiteral("FLASH动画(&S)"),
+                                     QStringLiteral("过滤图片(&I)"), QStringLiteral("隐藏的干扰码(&L)"),
+                                     QStringLiteral("站外链接(&R)"), QString(), QStringLiteral("新窗口中打开(&N)"),
+                                     QStringLiteral("加表格线显示记录(&E)")};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(c.menujilu[i]->text(), fieldItems[i]) << i;
+        EXPECT_EQ(c.menujilu[i]->isSeparator(), i == 5) << i;
+        EXPECT_EQ(c.menujilu[i]->objectName(), QStringLiteral("menujilu(%1)").arg(i));
+        EXPECT_EQ(c.menuguolue[i]->text(), filterItems[i]) << i;
+        EXPECT_EQ(c.menuguolue[i]->isSeparator(), i == 5) << i;
+        EXPECT_EQ(c.menuguolue[i]->isCheckable(), i != 5 && i != 7) << i;
+        EXPECT_FALSE(c.menuguolue[i]->isChecked()) << i;
+    }
+
+    // An option keeps its state in its check mark; the table item rewrites the edit area.
+    c.menuguolue[2]->trigger();
+    EXPECT_TRUE(c.menuguolue[2]->isChecked());
+    c.menuguolue[2]->trigger();
+    EXPECT_FALSE(c.menuguolue[2]->isChecked());
+    const QString records = QStringLiteral("姓名,性别\n张三,男");
+    c.Text1->setPlainText(records);
+    c.menuguolue[7]->trigger();
+    const std::string table = FormatRecordTable("姓名,性别\r\n张三,男", ",");
+    ASSERT_NE(QString::fromStdString(table), QStringLiteral("姓名,性别\r\n张三,男"));
+    EXPECT_EQ(c.Text1->toPlainText(), QString::fromStdString(table).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_FALSE(c.menuguolue[7]->isChecked());
+}
+
+TEST_F(MainWindow, StartUpRestoresTheEarlierRunAndOpensEntryZero)
+{
+    prepareEarlierRun();
+    auto window = start();
+    MainControls& c = window->controls();
+
+    EXPECT_EQ(c.Check1->checkState(), Qt::Checked);
+    EXPECT_TRUE(c.Timer1->isActive()) << "a restored monitor mode switches the monitor on";
+    EXPECT_FALSE(c.OptionNext[0]->isChecked());
+    EXPECT_TRUE(c.OptionNext[1]->isChecked());
+    EXPECT_EQ(c.TextNext->text(), QStringLiteral("下页"));
+    EXPECT_EQ(c.TextPage[0]->text(), QStringLiteral("3"));
+    EXPECT_EQ(c.TextPage[1]->text(), QStringLiteral("9"));
+    EXPECT_EQ(c.CheckType->checkState(), Qt::Checked);
+    EXPECT_EQ(c.Textfile->text(), savedPath) << "the saved path wins over the format switch";
+    EXPECT_EQ(c.HScroll1->value(), 250);
+    EXPECT_EQ(entries(c.List1), (QStringList{QStringLiteral("姓名："), QStringLiteral(" 性别： ")}));
+    EXPECT_TRUE(c.LabelBar[0]->text().isEmpty());
+    EXPECT_EQ(entries(c.ComboUrl),
+              (QStringList{pageAddress(), QStringLiteral("http://a.example/列表"), QStringLiteral("http://b.example/")}));
+    EXPECT_EQ(c.ComboUrl->currentIndex(), 0);
+    EXPECT_EQ(c.ComboUrl->currentText(), pageAddress());
+    EXPECT_TRUE(waitForAddress(c.WebBrowser1, pageAddress())) << "entry 0 is opened";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() == QStringLiteral(" Vintrel - 记录页"); }, 10000))
+        << window->windowTitle().toStdString();
+}
+
+TEST_F(MainWindow, ClosingWritesBothFilesAndReleasesTheSplitters)
+{
+    prepareEarlierRun();
+    auto window = start();
+    MainControls& c = window->controls();
+    ASSERT_TRUE(waitForAddress(c.WebBrowser1, pageAddress()));
+    c.List1->addItem(QStringLiteral("学历："));
+    c.ComboUrl->setEditText(QStringLiteral("typed, not saved"));
+
+    EXPECT_TRUE(window->close());
+
+    EXPECT_EQ(readFile(folder() + QStringLiteral("history.ini")),
+              gb18030(pageAddress() + QStringLiteral(",1,False,下页,True,3,9,1,250,") + savedPath
+                      + QStringLiteral("\r\n姓名：\r\n 性别： \r\n学历：\r\n\r\n")));
+    EXPECT_EQ(readFile(folder() + QStringLiteral("favorites.ini")),
+              gb18030(pageAddress() + QStringLiteral("\r\nhttp://a.example/列表\r\nhttp://b.example/\r\n\r\n")));
+    EXPECT_TRUE(dialogs.informed.isEmpty());
+    EXPECT_EQ(window->WebSplitter(), nullptr);
+    EXPECT_EQ(window->FieldSplitter(), nullptr);
+}
+
+TEST_F(MainWindow, FirstRunClosedWritesTheDefaults)
+{
+    auto window = start();
+    ASSERT_TRUE(waitForAddress(window->controls().WebBrowser1, QStringLiteral("about:blank")));
+    window->close();
+    EXPECT_EQ(readFile(folder() + QStringLiteral("history.ini")),
+              gb18030(QStringLiteral("about:blank,0,True,下一页,False,1,100,0,10,") + folder()
+                      + QStringLiteral("新建记录.csv\r\n\r\n")));
+    EXPECT_EQ(readFile(folder() + QStringLiteral("favorites.ini")), QByteArray("\r\n"));
+}
+
+TEST_F(MainWindow, AFileThatCannotBeWrittenIsReportedAndTheOtherIsStillWritten)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("history.ini")));  // a folder in its way
+    auto window = start();
+    window->close();
+
+    ASSERT_EQ(dialogs.informed.size(), 1);
+    EXPECT_TRUE(dialogs.informed[0].first.contains(QStringLiteral("history.ini")))
+        << dialogs.informed[0].first.toStdString();
+    EXPECT_EQ(dialogs.informed[0].second, QStringLiteral("提示"));
+    EXPECT_EQ(readFile(folder() + QStringLiteral("favorites.ini")), QByteArray("\r\n"));
+}
+
+TEST_F(MainWindow, MonitorModeSwitchesOncePerChangeOfCheck1)
+{
+    auto window = start();
+    MainControls& c = window->controls();
+    const QString clipboardMode = QStringLiteral("Kessane   剪切板监视模式(&B)...");
+    const QString webMode = QStringLiteral("Kessane   网页动态采集模式(&B)...");
+
+    c.Check1->setChecked(true);
+    EXPECT_TRUE(c.Timer1->isActive());
+    EXPECT_EQ(window->windowTitle(), clipboardMode);
+
+    c.Check1->setChecked(true);  // no change: no switch
+    c.Check1->setCheckState(Qt::Checked);
+    EXPECT_TRUE(c.Timer1->isActive());
+
+    c.Check1->setChecked(false);
+    EXPECT_FALSE(c.Timer1->isActive());
+    EXPECT_EQ(window->windowTitle(), webMode);
+
+    c.Check1->click();  // the user's click goes the same way
+    EXPECT_TRUE(c.Timer1->isActive());
+    c.Check1->click();
+    EXPECT_FALSE(c.Timer1->isActive());
+    EXPECT_EQ(window->windowTitle(), webMode);
+}
+
+struct FormatCase {
+    const char* name;
+    QString path;
+    QString checked;    // after checking CheckType
+    QString unchecked;  // after unchecking it again
+};
+
+class FormatSwitch : public MainWindow, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(FormatSwitch, ReplacesTheLastFourCharacters)
+{
+    const FormatCase& f = GetParam();
+    auto window = start();
+    MainControls& c = window->controls();
+    c.Textfile->setText(f.path);
+    c.CheckType->setChecked(true);
+    EXPECT_EQ(c.Textfile->text(), f.checked);
+    c.CheckType->setChecked(false);
+    EXPECT_EQ(c.Textfile->text(), f.unchecked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatSwitch,
+    ::testing::Values(
+        FormatCase{"DefaultName", QStringLiteral("/d/新建记录.csv"), QStringLiteral("/d/新建记录.TXT"), QStringLiteral("/d/新建记录.CSV")},
+        FormatCase{"NoExtensionLosesFour", QStringLiteral("/d/records"), QStringLiteral("/d/rec.TXT"), QStringLiteral("/d/rec.CSV")},
+        FormatCase{"ShortTextBecomesTheExtension", QStringLiteral("ab"), QStringLiteral(".TXT"), QStringLiteral(".CSV")},
+        FormatCase{"EmptyPath", QString(), QStringLiteral(".TXT"), QStringLiteral(".CSV")},
+        FormatCase{"SurrogatePairIsOneCharacter", QStringLiteral("a😀bcd"), QStringLiteral("a.TXT"), QStringLiteral("a.CSV")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, PressInTheEditAreaShowsTheCaretPosition)
+{
+    auto window = start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    MainControls& c = window->controls();
+    QWidget* area = c.Text1->viewport();
+
+    c.Text1->setPlainText(QString());
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    EXPECT_EQ(c.LabelBar[2]->text(), QStringLiteral("当前行列位置:1/1"));
+
+    // Right to left over "二行文字" of the second line: the later end counts.
+    c.Text1->setPlainText(QStringLiteral("第一行\n第二行文字"));
+    QTextCursor cursor(c.Text1->document());
+    cursor.setPosition(9);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    c.Text1->setTextCursor(cursor);
+    // Sent straight to the area: through the window it would also open the edit's context menu.
+    QMouseEvent rightPress(QEvent::MouseButtonPress, QPointF(2, 2), area->mapToGlobal(QPointF(2, 2)),
+                           Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &rightPress);
+    EXPECT_EQ(c.LabelBar[2]->text(), QStringLiteral("当前行列位置:2/6"));
+
+    // The left button moves the caret first: the start of the first line.
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, c.Text1->cursorRect(QTextCursor(c.Text1->document())).center());
+    EXPECT_EQ(c.LabelBar[2]->text(), QStringLiteral("当前行列位置:1/1"));
+}
+
+TEST_F(MainWindow, ClickOnTheMiddleStatusCellOpensTheFilterMenu)
+{
+    auto window = start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    MainControls& c = window->controls();
+
+    QTest::mouseClick(c.LabelBar[0], Qt::LeftButton);
+    QTest::mouseClick(c.LabelBar[2], Qt::LeftButton);
+    EXPECT_FALSE(c.mnguolue->isVisible());
+
+    ASSERT_TRUE(c.LabelBar[1]->text().isEmpty());
+    QTest::mouseClick(c.LabelBar[1], Qt::LeftButton);
+    EXPECT_TRUE(c.mnguolue->isVisible());
+    c.mnguolue->close();
+}
+
+TEST_F(MainWindow, BrowserEventsReachCaptionStatusCellAndBlankPage)
+{
+    auto window = start();
+    MainControls& c = window->controls();
+    c.Check1->setChecked(true);  // the monitor's caption, replaced by the next title
+    c.WebBrowser1->navigate(pageAddress());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() == QStringLiteral(" Vintrel - 记录页"); }, 20000));
+
+    emit c.WebBrowser1->statusTextChanged(QStringLiteral("http://a.example/"));
+    EXPECT_EQ(c.LabelBar[2]->text(), QStringLiteral("http://a.example/"));
+    emit c.WebBrowser1->statusTextChanged(QString());
+    EXPECT_EQ(c.LabelBar[2]->text(), QString());
+
+    emit c.WebBrowser1->titleChanged(QString());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(" Vintrel - "));
+
+    emit c.WebBrowser1->windowCloseRequested();
+    EXPECT_TRUE(waitForAddress(c.WebBrowser1, QStringLiteral("about:blank")));
+}
+
+TEST_F(MainWindow, PageTextOfALoadedPageHasCrLfLineBreaks)
+{
+    auto window = start();
+    BrowserHost* browser = window->controls().WebBrowser1;
+    QSignalSpy loaded(browser, &BrowserHost::documentComplete);
+    browser->navigate(pageAddress());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !loaded.isEmpty() && loaded.last().at(0).toUrl().toString() == pageAddress();
+    }, 20000));
+
+    std::optional<std::optional<QString>> text;
+    browser->requestPageText([&](std::optional<QString> answer) { text = answer; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text.has_value(); }, 20000));
+    ASSERT_TRUE(text->has_value());
+    const QString page = **text;
+    EXPECT_TRUE(page.contains(QStringLiteral("姓名：张三\r\n")));
+    EXPECT_TRUE(page.contains(QStringLiteral("学历：本科\r\n参加工作时间：2001")));
+    EXPECT_EQ(page.count(u'\n'), page.count(QStringLiteral("\r\n"))) << "no lone LF";
+}
+
+TEST_F(MainWindow, DesignSizeLayoutAndWidening)
+{
+    auto window = start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    MainControls& c = window->controls();
+    const int dpi = window->logicalDpiX();
+    const auto px = [dpi](float twips) { return twipsToPixels(twips, dpi); };
+
+    // Centred on the screen.
+    const QPoint centre = window->screen()->availableGeometry().center();
+    EXPECT_LE((window->frameGeometry().center() - centre).manhattanLength(), 2);
+
+    // Each cell is placed from where the one before it stands, so a cell may sit a pixel off
+    // the exact twips.
+    const auto near = [](int actual, int expected) { return std::abs(actual - expected) <= 1; };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(near(c.LabelBar[i]->y(), px(10280))) << i << " top " << c.LabelBar[i]->y();
+    EXPECT_EQ(c.LabelBar[0]->geometry(), QRect(0, px(10280), px(1935), px(375)));
+    EXPECT_TRUE(near(c.LabelBar[1]->x(), px(1955)));
+    EXPECT_EQ(c.LabelBar[1]->width(), px(1935));
+    EXPECT_TRUE(near(c.LabelBar[2]->x(), px(3910)));
+    EXPECT_EQ(c.LabelBar[2]->width(), px(11310));
+    QWidget* browser = c.WebBrowser1->widget();
+    EXPECT_EQ(browser->geometry(), QRect(0, px(735), px(15240), px(5475)));
+    EXPECT_EQ(c.List1->width(), px(1935));
+    // The field list and the edit area (with its horizontal scroll bar) lie wholly in their pane.
+    EXPECT_LE(c.List1->geometry().bottom(), c.Picture1->height() - 1);
+    EXPECT_LE(c.Text1->geometry().bottom(), c.Picture1->height() - 1);
+    EXPECT_EQ(c.Text1->height(), c.List1->height());
+
+    const int browserWidth = browser->width(), pictureWidth = c.Picture1->width();
+    const int textWidth = c.Text1->width(), cell2Width = c.LabelBar[2]->width();
+    const int listWidth = c.List1->width(), cell0Width = c.LabelBar[0]->width();
+    const int browserHeight = browser->height(), pictureHeight = c.Picture1->height();
+    window->resize(window->width() + 100, window->height() + 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->width() != browserWidth; }, 5000));
+    EXPECT_EQ(browser->width(), browserWidth + 100);
+    EXPECT_EQ(c.Picture1->width(), pictureWidth + 100);
+    EXPECT_EQ(c.Text1->width(), textWidth + 100);
+    EXPECT_EQ(c.LabelBar[2]->width(), cell2Width + 100);
+    EXPECT_EQ(c.List1->width(), listWidth);
+    EXPECT_EQ(c.LabelBar[0]->width(), cell0Width);
+    EXPECT_EQ(browser->height(), browserHeight + 60);
+    EXPECT_EQ(c.Picture1->height(), pictureHeight);
+    EXPECT_EQ(c.LabelBar[0]->y(), px(10280) + 60);
+}
+
+TEST_F(MainWindow, TwoWindowsInOneProcessKeepTheirOwnState)
+{
+    QTemporaryDir otherFolder;
+    auto first = start();
+    auto second = std::make_unique<Frmmain>(otherFolder.path(), &dialogs);
+    first->controls().List1->addItem(QStringLiteral("甲"));
+    second->controls().Check1->setChecked(true);
+
+    EXPECT_EQ(second->controls().List1->count(), 0);
+    EXPECT_FALSE(first->controls().Timer1->isActive());
+    EXPECT_EQ(second->variables().AppFolder, otherFolder.path() + u'/');
+
+    second->close();
+    second.reset();
+    EXPECT_EQ(first->controls().List1->count(), 1);
+    first->controls().Check1->setChecked(true);
+    EXPECT_TRUE(first->controls().Timer1->isActive());
+}
+
+}  // namespace
+}  // namespace vintrel
