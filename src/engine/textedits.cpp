@@ -13,22 +13,57 @@ void copyBytes(char* target, std::string_view source)
         std::memcpy(target, source.data(), source.size());
 }
 
+// The byte of what that memchr looks for: the first UTF-8 continuation byte where there is
+// one. In Chinese text every character starts with one of a few lead bytes (E4..E9) while its
+// later bytes spread over 64 values, and labels tend to share their ends ("：") rather than
+// their beginnings. A text without one is probed at its last byte.
+std::size_t probeIndex(std::string_view what)
+{
+    for (std::size_t i = 0; i < what.size(); ++i) {
+        if ((static_cast<unsigned char>(what[i]) & 0xC0) == 0x80)
+            return i;
+    }
+    return what.size() - 1;
+}
+
+// Labels are short, and in Chinese text most false candidates differ in the first bytes already:
+// a plain loop stops there sooner than a call to memcmp.
+bool sameBytes(const char* a, const char* b, std::size_t length)
+{
+    if (length > 16)
+        return std::memcmp(a, b, length) == 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::size_t FindText(std::string_view text, std::string_view what, std::size_t from)
 {
-    if (from > text.size())
+    const std::size_t m = what.size();
+    if (from > text.size() || m > text.size() - from)
         return kNotFound;
-#ifdef __GLIBC__
-    // glibc's memmem skips ahead by byte pairs; string_view::find stops at every copy of the
-    // first byte, which in Chinese UTF-8 text (lead bytes E4..E9) is a few bytes apart. For
-    // short stretches the plain search has less start-up cost.
-    if (text.size() - from >= 256 && what.size() >= 2) {
-        const void* hit = memmem(text.data() + from, text.size() - from, what.data(), what.size());
-        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : kNotFound;
+    if (m == 0)
+        return from;
+    const char* data = text.data();
+    const std::size_t probe = probeIndex(what);
+    const char probeByte = what[probe];
+    // A match starting at s has its probe byte at s + probe, and s + m <= text.size().
+    std::size_t at = from + probe;
+    const std::size_t end = text.size() - (m - 1 - probe);
+    while (at < end) {
+        const void* hit = std::memchr(data + at, probeByte, end - at);
+        if (!hit)
+            return kNotFound;
+        const std::size_t start = static_cast<std::size_t>(static_cast<const char*>(hit) - data) - probe;
+        if (sameBytes(data + start, what.data(), m))
+            return start;
+        at = start + probe + 1;
     }
-#endif
-    return text.find(what, from);
+    return kNotFound;
 }
 
 std::size_t FindLastText(std::string_view text, std::string_view what, std::size_t last)
@@ -40,19 +75,18 @@ std::size_t FindLastText(std::string_view text, std::string_view what, std::size
     if (m == 0)
         return highestStart;
 #ifdef __GLIBC__
-    // Look for the last byte of what with memrchr and compare the rest: string_view::rfind
-    // compares at every position.
+    // memrchr for one byte, then compare: string_view::rfind compares at every position.
     const char* data = text.data();
-    std::size_t limit = highestStart + m;  // the last byte lies in [m - 1, limit)
-    while (limit >= m) {
-        const void* hit = memrchr(data + m - 1, what.back(), limit - (m - 1));
+    const std::size_t probe = probeIndex(what);
+    std::size_t end = highestStart + probe + 1;  // the probe byte of a match lies in [probe, end)
+    while (end > probe) {
+        const void* hit = memrchr(data + probe, what[probe], end - probe);
         if (!hit)
             return kNotFound;
-        const std::size_t lastByte = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-        const std::size_t start = lastByte + 1 - m;
-        if (std::memcmp(data + start, what.data(), m - 1) == 0)
+        const std::size_t start = static_cast<std::size_t>(static_cast<const char*>(hit) - data) - probe;
+        if (sameBytes(data + start, what.data(), m))
             return start;
-        limit = lastByte;
+        end = start + probe;
     }
     return kNotFound;
 #else
@@ -106,19 +140,16 @@ void ReplaceAtPositions(std::string& text, const std::vector<std::size_t>& posit
     }
 }
 
-std::string CopyReplacingAtPositions(std::string_view text, const std::vector<std::size_t>& positions,
-                                     std::size_t length, std::string_view replacement)
+void AppendReplacingAtPositions(std::string& out, std::string_view text, const std::vector<std::size_t>& positions,
+                                std::size_t length, std::string_view replacement)
 {
-    std::string result;
-    result.reserve(text.size() + positions.size() * replacement.size());
     std::size_t copied = 0;
     for (const std::size_t at : positions) {
-        result.append(text.substr(copied, at - copied));
-        result.append(replacement);
+        out.append(text.substr(copied, at - copied));
+        out.append(replacement);
         copied = at + length;
     }
-    result.append(text.substr(copied));
-    return result;
+    out.append(text.substr(copied));
 }
 
 void ReplaceAllText(std::string& text, std::string_view what, std::string_view replacement)
@@ -146,6 +177,17 @@ void ReplaceAllText(std::string& text, std::string_view what, std::string_view r
         read = at + what.size();
     }
     text.resize(write);
+}
+
+void AppendReplacingAll(std::string& out, std::string_view text, std::string_view what, std::string_view replacement)
+{
+    std::size_t copied = 0;
+    for (std::size_t at = FindText(text, what); at != kNotFound; at = FindText(text, what, copied)) {
+        out.append(text.substr(copied, at - copied));
+        out.append(replacement);
+        copied = at + what.size();
+    }
+    out.append(text.substr(copied));
 }
 
 }  // namespace vintrel

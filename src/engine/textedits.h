@@ -1,6 +1,6 @@
-// Byte-level search and in-place replacement for the record pass. The pass may work on texts of
-// hundreds of megabytes, so every operation here is one linear pass and the in-place edits
-// never hold a second copy of the text.
+// Byte-level search and replacement for the record pass. The pass may work on texts of hundreds
+// of megabytes, so every operation here is one linear pass, and the in-place edits never hold a
+// second copy of the text.
 #pragma once
 
 #include <cstddef>
@@ -22,16 +22,20 @@ std::size_t FindLastText(std::string_view text, std::string_view what, std::size
 // Starts of the occurrences of what, left to right, not overlapping. what must not be empty.
 std::vector<std::size_t> FindAllText(std::string_view text, std::string_view what);
 
-// Replaces the length bytes at each position (ascending, not overlapping) by replacement.
+// Replaces the length bytes at each position (ascending, not overlapping) by replacement, in
+// place. Growing uses the string's spare capacity when it has enough.
 void ReplaceAtPositions(std::string& text, const std::vector<std::size_t>& positions,
                         std::size_t length, std::string_view replacement);
 
-// The same on a copy: the result is built in one pass.
-std::string CopyReplacingAtPositions(std::string_view text, const std::vector<std::size_t>& positions,
-                                     std::size_t length, std::string_view replacement);
+// Appends text to out with the same replacements made.
+void AppendReplacingAtPositions(std::string& out, std::string_view text, const std::vector<std::size_t>& positions,
+                                std::size_t length, std::string_view replacement);
 
 // Replaces every occurrence of what (left to right, not overlapping) by replacement, in place.
 // An empty what changes nothing.
 void ReplaceAllText(std::string& text, std::string_view what, std::string_view replacement);
+
+// Appends text to out with every occurrence of what replaced. what must not be empty.
+void AppendReplacingAll(std::string& out, std::string_view text, std::string_view what, std::string_view replacement);
 
 }  // namespace vintrel

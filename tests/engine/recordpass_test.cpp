@@ -98,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
         PassRow{"FullWidthBarReplacesButIsNoLabel", "曾用姓名：王五 姓名：王六 学历：本科",
                 {"曾用姓名：｜@", "姓名：", "学历："}, kRecord, ",王六", 1},
         PassRow{"GrowingReplacements", "姓名张三 性别男 学历本科 姓名李四 性别女 学历硕士",
-                {"姓名|姓名：", "性别|性别：", "学历|学历："}, kRecord, "张三,男\r\n李四,女", 2}),
+                {"姓名|姓名：", "性别|性别：", "学历|学历："}, kRecord, "张三,男\r\n李四,女", 2},
+        PassRow{"RecordLongerThanItsText", "AyyC1xCzzzzAqqqCx", {"A|B", "C", "x"}, kRecord,
+                "yy,1\r\nqqq,zzzzBqqqC", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FailureRow {
@@ -133,6 +135,27 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"StartStringEmpty", "姓名：张三", {"→", "姓名：", "性别："}, "开始截取字符串是空的"},
         FailureRow{"AnchorWithoutCount", "姓名：张三\r\n", {"姓名：", "性别：", "1↙"}, "“1↙”"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Many records, so that the in-place edits move many stretches of different lengths.
+TEST(ExtractRecordsTest, ManyRecordsInBothFormats)
+{
+    std::string text = "页眉\r\n";
+    std::string lines;
+    std::string paragraphs;
+    for (int i = 0; i < 500; ++i) {
+        const std::string name = "张" + std::to_string(i);
+        const std::string experience = std::string(static_cast<std::size_t>(i % 7), 'x') + "做过会计" + std::to_string(i);
+        text += certificate(name, i % 2 ? "女" : "男", "本科", "2001-07", experience);
+        lines += (i ? "\r\n" : "") + name + "," + name + "," + (i % 2 ? "女" : "男") + ",本科,2001-07," + experience;
+        paragraphs += (i ? "\r\n    " : "") + name + "\r\n    " + name + " \r\n    " + (i % 2 ? "女" : "男") +
+                      "\r\n    本科 \r\n    2001-07\r\n    " + experience;
+    }
+    const ExtractionResult record = ExtractRecords(text, kHelpList, kRecord);
+    EXPECT_EQ(record.text, lines);
+    EXPECT_EQ(record.statusMessage, "已对信息进行处理，共获取记录500条");
+    const ExtractionResult article = ExtractRecords(text, kHelpList, kArticle);
+    EXPECT_EQ(article.text, paragraphs + "\r\n    ");
+}
 
 TEST(ExtractRecordsTest, CallersTextIsUnchanged)
 {

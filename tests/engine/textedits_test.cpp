@@ -10,8 +10,8 @@
 namespace vintrel {
 namespace {
 
-// The searches take different roads for short and long stretches; both must agree with the
-// plain standard searches.
+// The searches look for one chosen byte of the needle and compare around it; they must find
+// exactly what the standard searches find.
 TEST(TextSearchTest, AgreesWithStandardSearches)
 {
     const std::vector<std::string> pieces = {"a", "b", "\r\n", "名", "：", "姓名："};
@@ -46,6 +46,11 @@ TEST_P(ReplaceAllTextTest, ReplacesLeftToRightWithoutOverlap)
     std::string text = row.text;
     ReplaceAllText(text, row.what, row.replacement);
     EXPECT_EQ(text, row.expected);
+    if (!row.what.empty()) {
+        std::string copy = ">";
+        AppendReplacingAll(copy, row.text, row.what, row.replacement);
+        EXPECT_EQ(copy, ">" + row.expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,10 +74,13 @@ TEST(ReplaceAtPositionsTest, InPlaceMatchesCopy)
     const std::string original = "0\r\n1\r\n2\r\n3";
     const std::vector<std::size_t> positions = {1, 7};
     for (const std::string_view replacement : {"↙", "|", ""}) {
+        const std::string expected = "0" + std::string(replacement) + "1\r\n2" + std::string(replacement) + "3";
         std::string text = original;
         ReplaceAtPositions(text, positions, 2, replacement);
-        EXPECT_EQ(text, CopyReplacingAtPositions(original, positions, 2, replacement));
-        EXPECT_EQ(text, "0" + std::string(replacement) + "1\r\n2" + std::string(replacement) + "3");
+        EXPECT_EQ(text, expected);
+        std::string copy = ">";
+        AppendReplacingAtPositions(copy, original, positions, 2, replacement);
+        EXPECT_EQ(copy, ">" + expected);
     }
 }
 
