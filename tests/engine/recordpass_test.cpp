@@ -1,8 +1,11 @@
 #include "engine/recordpass.h"
 
+#include "literalsteps.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -155,6 +158,35 @@ TEST(ExtractRecordsTest, ManyRecordsInBothFormats)
     EXPECT_EQ(record.statusMessage, "已对信息进行处理，共获取记录500条");
     const ExtractionResult article = ExtractRecords(text, kHelpList, kArticle);
     EXPECT_EQ(article.text, paragraphs + "\r\n    ");
+}
+
+// Random lists and texts made of the characters that matter, against the pass carried out
+// literally step by step.
+TEST(ExtractRecordsTest, AgreesWithLiteralSteps)
+{
+    const std::vector<std::string> vocabulary = {"A：", "B：", "C", "A：|C", "x|", "|", "1个↙", "2个↙", "个↙",
+                                                 "认证→", "A→", "", "↙", "B：｜D"};
+    const std::vector<std::string> pieces = {"A：", "B：", "C", "D", "认证", "\r\n", "\r\n", "\r", " ", ",", "\\",
+                                             "↙", "↘", "x", "值", "："};
+    std::mt19937 random(424242);
+    for (int round = 0; round < 4000; ++round) {
+        std::vector<std::string> entries(1 + random() % 5);
+        for (std::string& entry : entries)
+            entry = vocabulary[random() % vocabulary.size()];
+        std::string text;
+        const int length = static_cast<int>(random() % 40);
+        for (int i = 0; i < length; ++i)
+            text += pieces[random() % pieces.size()];
+        const RecordFormat format = random() % 2 ? kRecord : kArticle;
+        const ExtractionResult fast = ExtractRecords(text, entries, format);
+        const ExtractionResult slow = literal::ExtractRecords(text, entries, format);
+        std::string list;
+        for (const std::string& entry : entries)
+            list += "[" + entry + "]";
+        ASSERT_EQ(fast.succeeded, slow.succeeded) << "round " << round << " list " << list;
+        ASSERT_EQ(fast.text, slow.text) << "round " << round << " list " << list;
+        ASSERT_EQ(fast.statusMessage, slow.statusMessage) << "round " << round << " list " << list;
+    }
 }
 
 TEST(ExtractRecordsTest, CallersTextIsUnchanged)

@@ -1,5 +1,7 @@
 #include "engine/valuesearch.h"
 
+#include "literalsteps.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -102,47 +104,6 @@ INSTANTIATE_TEST_SUITE_P(
         MarkRow{"BackwardEmptyReference", "A\r\nB\r\nC", "", B, 1, "A\r\nB\r\nC"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The marking steps carried out literally: every mark is spliced into the text and every search
-// runs on the marked text. Slow, but with no shortcuts to get wrong.
-std::string spliceMarks(std::string text, const std::string& reference, MarkDirection direction, int count)
-{
-    const std::string lineBreak = "\r\n";
-    if (direction == MarkDirection::Forwards) {
-        std::size_t i = text.find(reference);
-        while (i != std::string::npos) {
-            int seen = 0;
-            std::size_t markedAt = std::string::npos;
-            for (std::size_t p = i; p < text.size(); ++p) {
-                if (text.compare(p, 2, lineBreak) == 0 && ++seen == count) {
-                    text.replace(p, 2, kEndMark);
-                    markedAt = p;
-                    break;
-                }
-            }
-            if (markedAt == std::string::npos)
-                break;
-            i = text.find(reference, markedAt);
-        }
-        return text;
-    }
-    std::size_t a = text.rfind(reference);
-    while (a != std::string::npos) {
-        int seen = 0;
-        std::size_t markedAt = std::string::npos;
-        for (std::size_t e = a; e >= 1; --e) {
-            if (text.compare(e, 2, lineBreak) == 0 && ++seen == count) {
-                text.replace(e, 2, kBeginMark);
-                markedAt = e;
-                break;
-            }
-        }
-        if (markedAt == std::string::npos)
-            break;
-        a = text.substr(0, markedAt + kBeginMark.size()).rfind(reference);
-    }
-    return text;
-}
-
 TEST(MarkLineBreaksTest, AgreesWithSplicingEveryMark)
 {
     const std::vector<std::string> pieces = {"a", "b", "\r\n", "\r\n", "\r", "\n", "↙", "↘", "名："};
@@ -156,7 +117,7 @@ TEST(MarkLineBreaksTest, AgreesWithSplicingEveryMark)
         const std::string& reference = references[random() % references.size()];
         const int count = static_cast<int>(random() % 4);
         const MarkDirection direction = random() % 2 ? MarkDirection::Forwards : MarkDirection::Backwards;
-        ASSERT_EQ(MarkLineBreaks(text, reference, direction, count), spliceMarks(text, reference, direction, count))
+        ASSERT_EQ(MarkLineBreaks(text, reference, direction, count), literal::MarkLineBreaks(text, reference, direction, count))
             << "round " << round << " reference \"" << reference << "\" count " << count
             << (direction == MarkDirection::Forwards ? " forwards" : " backwards");
     }
