@@ -15,7 +15,7 @@ enum class StartHandling { None, Cut, Break };
 
 struct Anchor {
     int count = 0;          // N of "N个↙"; 0 or below sets no marks
-    std::string reference;  // the entry the anchor leans on, searched exactly
+    std::string reference;  // the entry the anchor leans on (a replacement entry: its label), searched exactly
 };
 
 struct ValuePair {
