@@ -14,6 +14,8 @@ struct CaretCase {
     int line, column;
 };
 
+void PrintTo(const CaretCase& c, std::ostream* os) { *os << c.name; }
+
 class CaretAfter : public ::testing::TestWithParam<CaretCase> {};
 
 TEST_P(CaretAfter, CountsLinesByCrLfAndColumnsByCharacters)

@@ -120,6 +120,8 @@ TEST_F(MainWindow, FirstRunShowsEveryControlWithItsInitialValue)
 {
     auto window = start();
     MainControls& c = window->controls();
+    // The browser's first title comes later, through the event loop.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vintrel V2.2"));
 
     const std::vector<Caption> captions = {
         {"Label4", QStringLiteral("网页地址(&D)")},
@@ -365,6 +367,8 @@ struct FormatCase {
     QString checked;    // after checking CheckType
     QString unchecked;  // after unchecking it again
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class FormatSwitch : public MainWindow, public ::testing::WithParamInterface<FormatCase> {};
 

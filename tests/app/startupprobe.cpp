@@ -1,8 +1,9 @@
 // Not a test: starts a main window on a scratch program folder, prints the wall-clock time
 // (milliseconds since the epoch) at which the window was first painted, optionally saves a
-// picture of it, and quits. Used to measure start-up time and to look at the window:
+// picture of it settle-ms later, and quits. Used to measure start-up time and to look at the
+// window:
 //
-//   t0=$(date +%s%3N); vintrel_startup_probe [picture.png] [settle-ms]   # prints "shown <ms>"
+//   t0=$(date +%s%3N); vintrel_startup_probe [picture.png [settle-ms]]   # prints "shown <ms>"
 #include "app/frmmain.h"
 
 #include <QApplication>
@@ -12,12 +13,13 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
 class FirstPaint : public QObject {
 public:
-    using QObject::QObject;
+    explicit FirstPaint(std::function<void()> then) : m_then(std::move(then)) {}
     bool seen = false;
 
 protected:
@@ -27,9 +29,13 @@ protected:
             seen = true;
             std::printf("shown %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
             std::fflush(stdout);
+            m_then();
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    std::function<void()> m_then;
 };
 
 }  // namespace
@@ -43,14 +49,14 @@ int main(int argc, char** argv)
 
     QTemporaryDir folder;
     vintrel::Frmmain window(folder.path());
-    FirstPaint firstPaint;
+    FirstPaint firstPaint([&] {
+        QTimer::singleShot(settleMs, &app, [&] {
+            if (!picture.isEmpty())
+                window.grab().save(picture);
+            app.quit();
+        });
+    });
     window.installEventFilter(&firstPaint);
     window.show();
-
-    QTimer::singleShot(settleMs, &app, [&] {
-        if (!picture.isEmpty())
-            window.grab().save(picture);
-        app.quit();
-    });
     return app.exec();
 }

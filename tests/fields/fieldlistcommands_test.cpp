@@ -40,6 +40,8 @@ struct AddCase {
     QString expectedCell;
 };
 
+void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
+
 class AddField : public FieldCommands, public ::testing::WithParamInterface<AddCase> {};
 
 TEST_P(AddField, ProposesClipboardOrArrowsAndAppendsExactlyTheAnswer)
@@ -94,6 +96,8 @@ struct ImportCase {
     QStringList expectedEntries;
 };
 
+void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name; }
+
 class ImportFields : public FieldCommands, public ::testing::WithParamInterface<ImportCase> {};
 
 TEST_P(ImportFields, CutsTheSelectionAtLineBreaksAndSelectsTheLastEntry)
@@ -143,6 +147,8 @@ struct ModifyCase {
     QString expectedDefault;
     QStringList expectedEntries;  // of {A, B}
 };
+
+void PrintTo(const ModifyCase& c, std::ostream* os) { *os << c.name; }
 
 class ModifyField : public FieldCommands, public ::testing::WithParamInterface<ModifyCase> {};
 
@@ -218,6 +224,8 @@ struct ContainmentCase {
     bool message;
     int selectedAfter;
 };
+
+void PrintTo(const ContainmentCase& c, std::ostream* os) { *os << c.name; }
 
 class CheckContainment : public FieldCommands, public ::testing::WithParamInterface<ContainmentCase> {};
 

@@ -24,6 +24,8 @@ struct DropCase {
     Qt::DropAction expectedAction;
 };
 
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
 class ListDrop : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(ListDrop, AppendsOneTrimmedEntryAndReportsTheEffect)

@@ -15,6 +15,8 @@ struct TextCase {
     QString readBack;  // editText
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class EditTextRoundTrip : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(EditTextRoundTrip, LineBreaksAreCrLfOutsideAndLfInside)
