@@ -537,6 +537,29 @@ TEST_F(MainWindow, DesignSizeLayoutAndWidening)
     EXPECT_EQ(c.LabelBar[0]->y(), px(10280) + 60);
 }
 
+TEST_F(MainWindow, DraggingTheBarUnderTheBrowserLaysTheLowerPaneOutAgain)
+{
+    auto window = start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    MainControls& c = window->controls();
+    QWidget* browser = c.WebBrowser1->widget();
+    const int browserHeight = browser->height(), pictureHeight = c.Picture1->height();
+    const int listHeight = c.List1->height();
+
+    const QPoint grip(c.Frame1->width() / 2, 0);
+    QTest::mousePress(c.Frame1, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseMove(c.Frame1, grip - QPoint(0, 90));
+    // The bar followed the pointer: the pointer stands at its top edge again.
+    QTest::mouseRelease(c.Frame1, Qt::LeftButton, Qt::NoModifier, grip);
+
+    EXPECT_EQ(browser->height(), browserHeight - 90);
+    EXPECT_EQ(c.Picture1->height(), pictureHeight + 90);
+    EXPECT_EQ(c.List1->height(), listHeight + 90) << "Picture1's resize lays out the field list";
+    EXPECT_EQ(c.Text1->height(), c.List1->height());
+    EXPECT_LE(c.Text1->geometry().bottom(), c.Picture1->height() - 1);
+}
+
 TEST_F(MainWindow, TwoWindowsInOneProcessKeepTheirOwnState)
 {
     QTemporaryDir otherFolder;
