@@ -63,6 +63,11 @@ Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent
     m_dialogs = dialogs != nullptr ? dialogs : m_ownDialogs.get();
 
     setWindowTitle(QStringLiteral("Vintrel V2.2"));
+    // Places and sizes are in twips, a fixed fraction of an inch; a font given in points keeps
+    // the captions in proportion to them on any screen, whatever size the desktop prefers.
+    QFont designFont = font();
+    designFont.setPointSize(9);
+    setFont(designFont);
     auto* browser = new WebEngineBrowser(nullptr, this, this);
     m_controls.window = this;
     m_controls.WebBrowser1 = browser;

@@ -165,6 +165,7 @@ void createLowerPane(QWidget* p, MainControls& c)
     // Fixed pitch, so that the box-drawn table view lines up (a Chinese character is two columns).
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setFamilies({QStringLiteral("Noto Sans Mono CJK SC"), mono.family()});
+    mono.setPointSize(p->font().pointSize());
     edit->setFont(mono);
     setEditText(edit, helpText());
     placeInTwips(edit, 2280, 360, 12975, 3420);
