@@ -63,6 +63,18 @@ TEST(Gb18030, InvalidUtf8IsRefusedWithItsOffset)
     EXPECT_NE(error.find("第 4 个字节"), std::string::npos) << error;
 }
 
+TEST(Gb18030, PrivateUseCharactersWithoutBytesAreRefusedNotReplaced)
+{
+    // glibc writes GB18030 as of its 2022 edition, which has no bytes for these private-use
+    // characters any more: refusing them beats writing a different character.
+    for (const std::string text : {"\uE78D", "a\uE826b", "\uE864"}) {
+        std::string error;
+        EXPECT_FALSE(Utf8ToGb18030(text, &error)) << text;
+        EXPECT_NE(error.find("GB18030"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(Utf8ToGb18030("\uE000\uE78C\uE797"));  // their neighbours convert
+}
+
 TEST(Gb18030, InvalidGb18030IsRefusedWhole)
 {
     // a lone high byte, a cut two-byte and a cut four-byte sequence, a bad trail byte
