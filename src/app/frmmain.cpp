@@ -102,6 +102,13 @@ Frmmain::~Frmmain()
     m_fieldSplitter.reset();
     delete m_controls.WebBrowser1;
     m_controls.WebBrowser1 = nullptr;
+    // The command objects refer to the controls and to the window's variables: they go now,
+    // while both are still there. The controls follow with the window.
+    const QObjectList owned = children();
+    for (QObject* child : owned) {
+        if (!child->isWidgetType() && child != m_controls.Timer1)
+            delete child;
+    }
 }
 
 float Frmmain::clientWidthTwips() const
