@@ -4,6 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <cstdlib>
+
 #include <map>
 #include <string_view>
 
@@ -58,4 +62,19 @@ BENCHMARK(BM_ExtractRecords)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// glibc serves blocks above a dynamic threshold (up to 32 MB) with fresh pages from the kernel and
+// reuses smaller ones from its heap, so without a fixed threshold the 10 MB text would run on
+// warm, reused memory and the 100 MB text on fresh pages: the two sizes would not be compared
+// like with like. A fixed 1 MiB threshold gives every pass fresh pages at every size, as a
+// single capture in the program gets. VINTREL_BENCH_DEFAULT_MALLOC=1 keeps glibc's defaults.
+int main(int argc, char** argv)
+{
+    if (const char* keep = std::getenv("VINTREL_BENCH_DEFAULT_MALLOC"); !keep || std::string_view(keep) != "1")
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
