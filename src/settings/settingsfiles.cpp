@@ -52,6 +52,17 @@ bool canCreateFilesIn(const QString& folder)
     return probe.open();  // the probe removes its file when it goes out of scope
 }
 
+// Shutdown rewrites the file from the controls, which never saw its content: keep the bytes
+// beside it as "<name>.unreadable" (or ".unreadable.N" when that is taken) so nothing is lost.
+void keepUnreadableCopy(const QString& path)
+{
+    QString copy = path + QStringLiteral(".unreadable");
+    for (int n = 2; QFile::exists(copy); ++n)
+        copy = path + QStringLiteral(".unreadable.") + QString::number(n);
+    if (!QFile::copy(path, copy))
+        qWarning("Cannot keep a copy of %s as %s", qPrintable(path), qPrintable(copy));
+}
+
 // The whole file as text: empty when it does not exist (silently) or cannot be read or decoded
 // (with a warning; the controls then keep their values).
 std::optional<QString> readTextFile(const QString& path)
@@ -69,6 +80,7 @@ std::optional<QString> readTextFile(const QString& path)
     const auto utf8 = Gb18030ToUtf8(std::string_view(bytes.constData(), bytes.size()), &error);
     if (!utf8) {
         qWarning("Cannot read %s: not GB18030 text (%s)", qPrintable(path), error.c_str());
+        keepUnreadableCopy(path);
         return std::nullopt;
     }
     return QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size()));

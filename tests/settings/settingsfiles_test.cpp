@@ -240,6 +240,23 @@ TEST_F(SettingsFiles, MissingOrUndecodableFilesChangeNothing)
     EXPECT_EQ(readFile(history()), notGb18030) << "reading never changes the file";
 }
 
+// The shutdown rewrite would replace an undecodable file with the controls' state: its bytes
+// are kept beside it first, and a second bad start keeps a second copy.
+TEST_F(SettingsFiles, UndecodableFileIsKeptBesideItBeforeItIsRewritten)
+{
+    const QByteArray notGb18030("P,1,False\r\nA\xff\r\n");
+    writeFile(history(), notGb18030);
+    for (int start = 0; start < 2; ++start) {
+        Window w;
+        ReadHistoryFile(folder(), w.controls);
+    }
+    EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable")), notGb18030);
+    EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable.2")), notGb18030);
+    Window w;
+    ASSERT_TRUE(WriteHistoryFile(folder(), w.controls).isEmpty());
+    EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable")), notGb18030);
+}
+
 // Favorites follow the history's address and the open browser windows (none here), blank
 // lines dropped, other lines unchanged; nothing gets selected or typed into the address box.
 TEST_F(SettingsFiles, ReadsFavoritesAfterTheHistoryAddress)
