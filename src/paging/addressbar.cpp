@@ -118,13 +118,13 @@ void AddressBar::drop(QDropEvent* event)
     if (!files.isEmpty()) {
         for (const QString& file : files)
             m_controls.ComboUrl->setEditText(fileAddress(file));
-        event->acceptProposedAction();
+        event->accept();  // the drop action stays as the platform set it
     } else if (mime->hasText()) {
         m_controls.ComboUrl->setEditText(mime->text());
         event->setDropAction(event->modifiers().testFlag(Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction);
         event->accept();
     } else {
-        event->acceptProposedAction();
+        event->accept();
     }
     openAddress();
 }

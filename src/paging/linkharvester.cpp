@@ -156,6 +156,8 @@ bool LinkHarvester::waitForNewPage(const QString& snapshot, quint64 pass)
     auto poll = std::make_shared<Poll>();
     poll->loop = &loop;
     auto look = [this, poll, snapshot] {
+        if (poll->changed && poll->loop)
+            poll->loop->quit();
         if (poll->asking || poll->changed)
             return;
         poll->asking = true;
@@ -179,10 +181,15 @@ bool LinkHarvester::waitForNewPage(const QString& snapshot, quint64 pass)
     timer.start(kPollMilliseconds);
     look();
 
+    if (poll->changed)  // the first look already saw the new page; quit() before exec() would be lost
+        return true;
     const QPointer<LinkHarvester> self(this);
-    if (!m_waits.runUntilQuit(loop) || !self)
+    m_waitingForPage = true;
+    const bool windowOpen = m_waits.runUntilQuit(loop);
+    if (!self)
         return false;
-    return poll->changed && stillWanted();
+    m_waitingForPage = false;
+    return windowOpen && poll->changed && stillWanted();
 }
 
 void LinkHarvester::clear()

@@ -33,6 +33,8 @@ public:
 
     // One harvesting pass. Ignored while a pass is still reading its page.
     void run();
+    // True while an automatic pass waits for the next page to arrive.
+    bool waitingForNextPage() const { return m_waitingForPage; }
     // Empties the address list and forgets the pattern.
     void clear();
 
@@ -61,6 +63,7 @@ private:
     PageTurner& m_pageTurner;
     WindowWait& m_waits;
     bool m_reading = false;
+    bool m_waitingForPage = false;
     quint64 m_pass = 0;  // the number of the newest pass
 };
 

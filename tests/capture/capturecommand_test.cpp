@@ -1,0 +1,166 @@
+#include "capture/capturecommand.h"
+
+#include "capture/outputfile.h"
+#include "plainwindow.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace vintrel {
+namespace {
+
+const QString kPage = QStringLiteral("名单\n姓名：张三\n性别：男\n学历：本科\n姓名：李四\n性别：女\n学历：硕士\n");
+const QString kRecords = QStringLiteral("张三,男\r\n李四,女");
+
+class CaptureTest : public ::testing::Test {
+protected:
+    CaptureTest()
+        : path(folder.filePath(QStringLiteral("out.csv"))),
+          output(new OutputFile(w.controls, w.variables, w.dialogs, [this] { ++pagesTurned; }, w.window())),
+          capture(new CaptureCommand(w.controls, w.variables, w.browser, *output, w.window()))
+    {
+        w.controls.Textfile->setText(path);
+        w.controls.Text1->setPlainText(QStringLiteral("帮助"));
+        w.setFields({QStringLiteral("姓名："), QStringLiteral("性别："), QStringLiteral("学历：")});
+    }
+
+    // Runs the command and lets its continuation run.
+    void captureOnce()
+    {
+        QSignalSpy finished(capture, &CaptureCommand::finished);
+        w.controls.CommandTiqu->click();
+        ASSERT_TRUE(finished.wait(5000));
+    }
+
+    QByteArray fileBytes() const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    PlainWindow w;
+    int pagesTurned = 0;
+    OutputFile* output;
+    CaptureCommand* capture;
+};
+
+TEST_F(CaptureTest, RecordsGoToTheEditAreaAndThePendingResult)
+{
+    w.browser.pageText = kPage;
+    captureOnce();
+
+    EXPECT_EQ(w.variables.ResultText, kRecords);
+    EXPECT_EQ(w.controls.Text1->toPlainText(), QStringLiteral("张三,男\n李四,女"));
+    EXPECT_EQ(w.controls.LabelBar[2]->text(), QStringLiteral("已对信息进行处理，共获取记录2条"));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(pagesTurned, 0);
+}
+
+TEST_F(CaptureTest, WithAutomaticCollectionTheRecordsAreAppendedAndThePageTurns)
+{
+    w.controls.CheckAuto->setChecked(true);
+    w.browser.pageText = kPage;
+    captureOnce();
+
+    EXPECT_EQ(fileBytes(), QByteArray("\xD5\xC5\xC8\xFD,\xC4\xD0\r\n\xC0\xEE\xCB\xC4,\xC5\xAE\r\n"));
+    EXPECT_EQ(pagesTurned, 1);
+    EXPECT_TRUE(w.variables.ResultText.isEmpty());
+    EXPECT_EQ(w.controls.Text1->toPlainText(), QStringLiteral("张三,男\n李四,女"));
+}
+
+TEST_F(CaptureTest, WithoutFieldsThePageTextPassesUnchangedAndNothingIsAppended)
+{
+    w.setFields({});
+    w.controls.CheckAuto->setChecked(true);
+    w.controls.LabelBar[2]->setText(QStringLiteral("旧"));
+    w.browser.pageText = QStringLiteral("第一行\n第二行");
+    captureOnce();
+
+    EXPECT_EQ(w.variables.ResultText, QStringLiteral("第一行\r\n第二行"));
+    EXPECT_EQ(w.controls.Text1->toPlainText(), QStringLiteral("第一行\n第二行"));
+    EXPECT_EQ(w.controls.LabelBar[2]->text(), QStringLiteral("旧"));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(pagesTurned, 0);
+}
+
+struct FailedCapture {
+    const char* name;
+    std::optional<QString> pageText;
+    QStringList fields;
+    QString status;  // empty: any non-empty reason
+};
+
+class CaptureFailure : public CaptureTest, public ::testing::WithParamInterface<FailedCapture> {};
+
+TEST_P(CaptureFailure, LeavesEverythingAsItWasAndSaysWhy)
+{
+    const FailedCapture& c = GetParam();
+    w.setFields(c.fields);
+    w.controls.CheckAuto->setChecked(true);
+    w.variables.ResultText = QStringLiteral("上次的结果");
+    w.browser.pageText = c.pageText;
+    captureOnce();
+
+    EXPECT_EQ(w.variables.ResultText, QStringLiteral("上次的结果"));
+    EXPECT_EQ(w.controls.Text1->toPlainText(), QStringLiteral("帮助"));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(pagesTurned, 0);
+    const QString status = w.controls.LabelBar[2]->text();
+    if (c.status.isEmpty()) {
+        EXPECT_FALSE(status.isEmpty());
+        EXPECT_NE(status, QStringLiteral("接受到新网页信息，并进入记录采集处理过程"));
+    } else {
+        EXPECT_EQ(status, c.status);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CaptureFailure,
+    ::testing::Values(
+        FailedCapture{"NoDocument", std::nullopt, {QStringLiteral("姓名：")}, QStringLiteral("无法读取网页内容")},
+        FailedCapture{"NoDocumentWithoutFields", std::nullopt, {}, QStringLiteral("无法读取网页内容")},
+        FailedCapture{"AnchorWithoutCount", kPage, {QStringLiteral("姓名："), QStringLiteral("学历："), QStringLiteral("1↙")}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CaptureTest, ASecondCaptureWhileTheFirstWaitsForItsPageIsIgnored)
+{
+    w.browser.pageText = kPage;
+    w.browser.holdPageText = true;
+    QSignalSpy finished(capture, &CaptureCommand::finished);
+    w.controls.CommandTiqu->click();
+    w.controls.CommandTiqu->click();
+    EXPECT_EQ(w.browser.pageTextRequests, 1);
+    EXPECT_TRUE(capture->waitingForPage());
+
+    w.browser.answerPageText();
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(w.variables.ResultText, kRecords);
+
+    w.controls.CommandTiqu->click();  // the next capture asks again
+    EXPECT_EQ(w.browser.pageTextRequests, 2);
+}
+
+TEST_F(CaptureTest, AnAnswerAfterTheWindowWentAwayIsDropped)
+{
+    w.browser.holdPageText = true;
+    w.browser.pageText = kPage;
+    capture->run();
+    delete w.window();  // the commands are its children
+    w.browser.answerPageText();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.browser.heldPageTextRequests(), 0);
+}
+
+}  // namespace
+}  // namespace vintrel

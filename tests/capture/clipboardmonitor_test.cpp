@@ -1,0 +1,144 @@
+#include "capture/clipboardmonitor.h"
+
+#include "capture/outputfile.h"
+#include "plainwindow.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace vintrel {
+namespace {
+
+class ClipboardMonitorTest : public ::testing::Test {
+protected:
+    ClipboardMonitorTest()
+        : path(folder.filePath(QStringLiteral("out.csv"))),
+          output(new OutputFile(w.controls, w.variables, w.dialogs, [this] { ++pagesTurned; }, w.window())),
+          monitor(new ClipboardMonitor(w.controls, w.variables, *output, w.window()))
+    {
+        w.controls.Textfile->setText(path);
+        w.controls.Text1->setPlainText(QStringLiteral("帮助"));
+        w.controls.Timer1->start();
+    }
+
+    // Puts text on the clipboard and waits until the monitor has looked at it.
+    void copy(const QString& text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.variables.LastCapturedText == QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")); }, 5000))
+            << "the monitor never took " << text.toStdString();
+    }
+
+    QByteArray fileBytes() const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    PlainWindow w;
+    int pagesTurned = 0;
+    OutputFile* output;
+    ClipboardMonitor* monitor;
+};
+
+TEST_F(ClipboardMonitorTest, EachNewTextIsTakenOnceAndLandsBelowTheEditArea)
+{
+    w.controls.CheckAuto->setChecked(true);
+    copy(QStringLiteral("甲"));
+    EXPECT_EQ(w.variables.ResultText, QString());  // appended, so cleared
+    EXPECT_EQ(w.controls.LabelBar[2]->text(), QStringLiteral("接受到剪切板信息，已直接追加到编辑框后"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("甲"));  // the same text again: not taken
+    copy(QStringLiteral("乙\n丙"));
+    copy(QStringLiteral("甲"));  // taken again after another text
+
+    EXPECT_EQ(fileBytes(), QByteArray("\xBC\xD7\r\n\xD2\xD2\r\n\xB1\xFB\r\n\xBC\xD7\r\n"));
+    EXPECT_EQ(w.controls.Text1->toPlainText(), QStringLiteral("帮助\n甲\n乙\n丙\n甲"));
+    EXPECT_EQ(pagesTurned, 3);
+}
+
+TEST_F(ClipboardMonitorTest, WithoutAutomaticCollectionTheTextIsPendingForSave)
+{
+    copy(QStringLiteral("第一行\n第二行"));
+    EXPECT_EQ(w.variables.ResultText, QStringLiteral("第一行\r\n第二行"));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(ClipboardMonitorTest, TextsWithoutTheFirstLabelAreTakenButIgnored)
+{
+    w.setFields({QStringLiteral("姓名："), QStringLiteral("性别："), QStringLiteral("学历：")});
+    w.controls.CheckAuto->setChecked(true);
+    copy(QStringLiteral("别的东西"));
+    EXPECT_EQ(w.controls.Text1->toPlainText(), QStringLiteral("帮助"));
+    EXPECT_EQ(w.controls.LabelBar[2]->text(), QString());
+
+    copy(QStringLiteral("姓名：张三\n性别：男\n学历：本科\n"));
+    EXPECT_EQ(w.controls.Text1->toPlainText(), QStringLiteral("张三,男"));
+    EXPECT_EQ(w.controls.LabelBar[2]->text(), QStringLiteral("已对信息进行处理，共获取记录1条"));
+    EXPECT_EQ(fileBytes(), QByteArray("\xD5\xC5\xC8\xFD,\xC4\xD0\r\n"));
+}
+
+TEST_F(ClipboardMonitorTest, AListStartingWithAStartEntryLooksForItsStartString)
+{
+    w.setFields({QStringLiteral("认证证书→"), QStringLiteral("2个↙"), QStringLiteral("姓名："), QStringLiteral("性别："),
+                 QStringLiteral("学历：")});
+    copy(QStringLiteral("认证证书\n\n张三\n姓名：张三\n性别：男\n学历：本科\n"));
+    EXPECT_TRUE(w.controls.LabelBar[2]->text().startsWith(QStringLiteral("已对信息进行处理")))
+        << w.controls.LabelBar[2]->text().toStdString();
+}
+
+TEST_F(ClipboardMonitorTest, FailuresInsideATickAreSilent)
+{
+    w.controls.Textfile->setText(folder.filePath(QStringLiteral("missing/out.csv")));
+    w.controls.CheckAuto->setChecked(true);
+    copy(QStringLiteral("甲"));
+    EXPECT_TRUE(w.dialogs.informed.isEmpty());
+    EXPECT_EQ(w.variables.ResultText, QStringLiteral("甲"));  // kept for a later Save
+    EXPECT_EQ(w.controls.LabelBar[2]->text(), QString());
+    EXPECT_EQ(pagesTurned, 0);
+
+    w.setFields({QStringLiteral("姓名："), QStringLiteral("学历："), QStringLiteral("1↙")});  // no count: the pass fails
+    copy(QStringLiteral("姓名：张三\n学历：本科\n"));
+    EXPECT_EQ(w.variables.ResultText, QStringLiteral("甲"));
+    EXPECT_TRUE(w.dialogs.informed.isEmpty());
+}
+
+struct GateCase {
+    const char* name;
+    QStringList entries;
+    QString gate;
+};
+
+class GateText : public ::testing::TestWithParam<GateCase> {};
+
+TEST_P(GateText, IsTheFirstLabelThePassLooksFor)
+{
+    EXPECT_EQ(ClipboardMonitor::gateText(GetParam().entries), GetParam().gate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, GateText,
+    ::testing::Values(
+        GateCase{"Label", {QStringLiteral("姓名："), QStringLiteral("性别：")}, QStringLiteral("姓名：")},
+        GateCase{"StartEntry", {QStringLiteral("认证证书→"), QStringLiteral("2个↙"), QStringLiteral("姓名：")}, QStringLiteral("认证证书")},
+        GateCase{"LeadingAnchor", {QStringLiteral("2个↙"), QStringLiteral("姓名："), QStringLiteral("1个↙")}, QStringLiteral("姓名：")},
+        GateCase{"BareArrow", {QStringLiteral("→"), QStringLiteral("1个↙"), QStringLiteral("姓名：")}, QStringLiteral("姓名：")},
+        GateCase{"ReplacementTakesItsSearchText", {QStringLiteral("工作经历|Ω"), QStringLiteral("经历：")}, QStringLiteral("工作经历")},
+        GateCase{"EmptySearchTextTakesTheLabel", {QStringLiteral("|姓名："), QStringLiteral("性别：")}, QStringLiteral("姓名：")},
+        GateCase{"OnlyAnAnchor", {QStringLiteral("1个↙")}, QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vintrel

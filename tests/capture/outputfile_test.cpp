@@ -1,0 +1,160 @@
+#include "capture/outputfile.h"
+
+#include "plainwindow.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vintrel {
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class OutputFileTest : public ::testing::Test {
+protected:
+    OutputFileTest()
+        : path(folder.filePath(QStringLiteral("新建记录.csv"))),
+          output(w.controls, w.variables, w.dialogs, [this] { ++pagesTurned; }, w.window())
+    {
+        w.controls.Textfile->setText(path);
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    PlainWindow w;
+    int pagesTurned = 0;
+    OutputFile output;
+};
+
+TEST_F(OutputFileTest, AppendsGb18030TextAndCrLfWithoutTouchingWhatIsThere)
+{
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old\r\n");
+    }
+    w.variables.ResultText = QStringLiteral("张三,男\r\n李四,女");
+    EXPECT_EQ(output.AppendToOutputFile(w.variables.ResultText), AppendOutcome::Written);
+    EXPECT_EQ(output.AppendToOutputFile(QString()), AppendOutcome::Written);  // a bare line break
+
+    EXPECT_EQ(fileBytes(path), QByteArray("old\r\n\xD5\xC5\xC8\xFD,\xC4\xD0\r\n\xC0\xEE\xCB\xC4,\xC5\xAE\r\n\r\n"));
+    EXPECT_TRUE(w.variables.ResultText.isEmpty());
+    EXPECT_EQ(pagesTurned, 0);  // CheckAuto is off
+    EXPECT_TRUE(w.dialogs.informed.isEmpty());
+}
+
+struct DuplicateCase {
+    const char* name;
+    bool article;
+    QStringList appended;
+    QByteArray file;
+    int pagesTurned;
+};
+
+class DuplicateCheck : public OutputFileTest, public ::testing::WithParamInterface<DuplicateCase> {};
+
+TEST_P(DuplicateCheck, OnlyTheArticleRightBeforeCounts)
+{
+    const DuplicateCase& c = GetParam();
+    w.controls.CheckType->setChecked(c.article);
+    w.controls.CheckAuto->setChecked(true);
+    for (const QString& text : c.appended) {
+        w.variables.ResultText = text;
+        output.AppendToOutputFile(w.variables.ResultText);
+        EXPECT_TRUE(w.variables.ResultText.isEmpty()) << "cleared after every append, refused ones too";
+    }
+    EXPECT_EQ(fileBytes(path), c.file);
+    EXPECT_EQ(pagesTurned, c.pagesTurned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Appends, DuplicateCheck,
+    ::testing::Values(DuplicateCase{"ArticleTwiceWrittenOnce", true, {"A", "A"}, "A\r\n", 1},
+                      DuplicateCase{"ArticleABAAllWritten", true, {"A", "B", "A"}, "A\r\nB\r\nA\r\n", 3},
+                      DuplicateCase{"RecordTwiceWrittenTwice", false, {"A", "A"}, "A\r\nA\r\n", 2},
+                      DuplicateCase{"TwoEmptyArticlesStopAtTheSecond", true, {"A", "", ""}, "A\r\n\r\n", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UnwritablePath {
+    const char* name;
+    QString relativePath;  // below the temporary folder; "-" for the empty path
+};
+
+class UnwritableOutput : public OutputFileTest, public ::testing::WithParamInterface<UnwritablePath> {};
+
+TEST_P(UnwritableOutput, SaysWhyLosesNothingAndDoesNotTurnThePage)
+{
+    const QString target = GetParam().relativePath == QLatin1String("-") ? QString()
+                                                                          : folder.filePath(GetParam().relativePath);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder")));
+    w.controls.Textfile->setText(target);
+    w.controls.CheckAuto->setChecked(true);
+    w.variables.ResultText = QStringLiteral("张三,男");
+
+    EXPECT_EQ(output.AppendToOutputFile(w.variables.ResultText), AppendOutcome::Failed);
+
+    EXPECT_EQ(w.variables.ResultText, QStringLiteral("张三,男"));
+    EXPECT_EQ(pagesTurned, 0);
+    ASSERT_EQ(w.dialogs.informed.size(), 1);
+    EXPECT_EQ(w.dialogs.informed[0].second, QStringLiteral("提示"));
+    EXPECT_TRUE(w.dialogs.informed[0].first.startsWith(QStringLiteral("无法写入输出文件“%1”：").arg(target)))
+        << w.dialogs.informed[0].first.toStdString();
+    EXPECT_GT(w.dialogs.informed[0].first.size(), QStringLiteral("无法写入输出文件“%1”：").arg(target).size());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
+
+    // The monitor's appends fail without a word.
+    w.dialogs.informed.clear();
+    EXPECT_EQ(output.AppendToOutputFile(w.variables.ResultText, OutputFile::OnFailure::Silent), AppendOutcome::Failed);
+    EXPECT_TRUE(w.dialogs.informed.isEmpty());
+    EXPECT_EQ(w.variables.ResultText, QStringLiteral("张三,男"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, UnwritableOutput,
+                         ::testing::Values(UnwritablePath{"MissingFolder", QStringLiteral("missing/out.csv")},
+                                           UnwritablePath{"AFolder", QStringLiteral("folder")},
+                                           UnwritablePath{"EmptyPath", QStringLiteral("-")}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OutputFileTest, AFailedArticleIsWrittenWhenRetried)
+{
+    w.controls.CheckType->setChecked(true);
+    w.controls.Textfile->setText(folder.filePath(QStringLiteral("missing/out.csv")));
+    EXPECT_EQ(output.AppendToOutputFile(QStringLiteral("A")), AppendOutcome::Failed);
+
+    w.controls.Textfile->setText(path);
+    EXPECT_EQ(output.AppendToOutputFile(QStringLiteral("A")), AppendOutcome::Written);
+    EXPECT_EQ(fileBytes(path), QByteArray("A\r\n"));
+}
+
+TEST_F(OutputFileTest, SaveWritesThePendingResultThenTheWholeEditArea)
+{
+    w.controls.Text1->setPlainText(QStringLiteral("第一行\n第二行"));
+    w.variables.ResultText = QStringLiteral("结果");
+
+    output.save();
+    EXPECT_TRUE(w.variables.ResultText.isEmpty());
+    output.save();
+
+    EXPECT_EQ(fileBytes(path), QByteArray("\xBD\xE1\xB9\xFB\r\n\xB5\xDA\xD2\xBB\xD0\xD0\r\n\xB5\xDA\xB6\xFE\xD0\xD0\r\n"));
+}
+
+TEST_F(OutputFileTest, SaveWithAutomaticCollectionTurnsThePage)
+{
+    w.controls.CheckAuto->setChecked(true);
+    w.variables.ResultText = QStringLiteral("结果");
+    output.save();
+    EXPECT_EQ(pagesTurned, 1);
+}
+
+}  // namespace
+}  // namespace vintrel

@@ -1,0 +1,137 @@
+#include "paging/addressbar.h"
+
+#include "plainwindow.h"
+
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace vintrel {
+namespace {
+
+class AddressBarTest : public ::testing::Test {
+protected:
+    AddressBarTest() : bar(new AddressBar(w.controls, w.browser, w.window())) {}
+
+    QComboBox* combo() const { return w.controls.ComboUrl; }
+
+    QStringList listed() const
+    {
+        QStringList entries;
+        for (int i = 0; i < combo()->count(); ++i)
+            entries.append(combo()->itemText(i));
+        return entries;
+    }
+
+    // Drops data on the bar's edit field; returns the drop action reported to the source.
+    Qt::DropAction drop(QMimeData* data, Qt::KeyboardModifiers modifiers)
+    {
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter(QPoint(5, 5), actions, data, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(combo()->lineEdit(), &enter);  // a drop goes to where the drag entered
+        QDropEvent event(QPointF(5, 5), actions, data, Qt::LeftButton, modifiers);
+        event.setDropAction(Qt::LinkAction);
+        QCoreApplication::sendEvent(combo()->lineEdit(), &event);
+        delete data;
+        return event.dropAction();
+    }
+
+    PlainWindow w;
+    AddressBar* bar;
+};
+
+struct OpenCase {
+    const char* name;
+    QString typed;
+    QString opened;
+};
+
+class OpenButton : public AddressBarTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenButton, OpensAddressesAndSearchesForWords)
+{
+    combo()->setEditText(GetParam().typed);
+    w.controls.CommandGoto->click();
+    EXPECT_EQ(w.browser.navigations, QStringList{GetParam().opened});
+    EXPECT_EQ(combo()->count(), 0) << "the list is not changed";
+}
+
+const QString kSearch = QStringLiteral("http://www.baidu.com/baidu?word=");
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, OpenButton,
+    ::testing::Values(OpenCase{"FullAddress", QStringLiteral("http://example.com/a.htm"), QStringLiteral("http://example.com/a.htm")},
+                      OpenCase{"HostWithoutScheme", QStringLiteral("example.com"), kSearch + QStringLiteral("example.com")},
+                      OpenCase{"ColonWithoutDot", QStringLiteral("about:blank"), kSearch + QStringLiteral("about%3Ablank")},
+                      OpenCase{"Empty", QString(), kSearch},
+                      OpenCase{"WordsStayWords", QStringLiteral("a&b #c+d"), kSearch + QStringLiteral("a%26b%20%23c%2Bd")},
+                      OpenCase{"ChineseWords", QStringLiteral("下一页"), kSearch + QStringLiteral("%E4%B8%8B%E4%B8%80%E9%A1%B5")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AddressBarTest, EnterOpensTheTextAsItStandsAndListsIt)
+{
+    combo()->setEditText(QStringLiteral("example.com"));
+    QTest::keyClick(combo()->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(combo()->lineEdit(), Qt::Key_Enter, Qt::ShiftModifier);
+
+    EXPECT_EQ(w.browser.navigations, (QStringList{QStringLiteral("example.com"), QStringLiteral("example.com")}))
+        << "listing the first entry must not open it a second time";
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("example.com"), QStringLiteral("example.com")}));
+    EXPECT_EQ(combo()->currentText(), QStringLiteral("example.com"));
+
+    combo()->setEditText(QString());
+    QTest::keyClick(combo()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(listed().size(), 3);
+    EXPECT_EQ(w.browser.navigations.last(), QString());
+}
+
+TEST_F(AddressBarTest, ChoosingAnEntryOpensIt)
+{
+    combo()->addItems({QStringLiteral("http://a/1"), QStringLiteral("http://a/2")});
+    w.browser.navigations.clear();
+    combo()->setCurrentIndex(1);
+    EXPECT_EQ(w.browser.navigations, QStringList{QStringLiteral("http://a/2")});
+    combo()->clear();  // no entry is chosen by emptying the list
+    EXPECT_EQ(w.browser.navigations.size(), 1);
+}
+
+TEST_F(AddressBarTest, DroppedTextIsOpenedWithCopyOrMoveByCtrl)
+{
+    auto text = [](const QString& t) {
+        auto* data = new QMimeData;
+        data->setText(t);
+        return data;
+    };
+    EXPECT_EQ(drop(text(QStringLiteral("http://example.com/x.htm")), Qt::ControlModifier), Qt::CopyAction);
+    EXPECT_EQ(drop(text(QStringLiteral("some words")), Qt::NoModifier), Qt::MoveAction);
+    EXPECT_EQ(combo()->currentText(), QStringLiteral("some words"));
+    EXPECT_EQ(w.browser.navigations,
+              (QStringList{QStringLiteral("http://example.com/x.htm"), kSearch + QStringLiteral("some%20words")}));
+}
+
+TEST_F(AddressBarTest, DroppedFilesOpenTheLastOne)
+{
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(QStringLiteral("/data/one.htm")), QUrl::fromLocalFile(QStringLiteral("/data/页 2.htm"))});
+    EXPECT_EQ(drop(data, Qt::ControlModifier), Qt::LinkAction) << "the platform's effect is kept";
+    EXPECT_EQ(combo()->currentText(), QStringLiteral("file:///data/页 2.htm"));
+    EXPECT_EQ(w.browser.navigations, QStringList{QStringLiteral("file:///data/页 2.htm")});
+}
+
+TEST_F(AddressBarTest, ADropOfNeitherStillRunsTheOpenCommand)
+{
+    combo()->setEditText(QStringLiteral("http://example.com/"));
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("application/x-other"), "x");
+    drop(data, Qt::NoModifier);
+    EXPECT_EQ(w.browser.navigations, QStringList{QStringLiteral("http://example.com/")});
+}
+
+}  // namespace
+}  // namespace vintrel

@@ -1,0 +1,65 @@
+// A scriptable BrowserHost for tests of the window's commands: the test sets the page text,
+// the links and the answer of the keyword click, and sees every navigation and request.
+// Answers come at once (inside the call, as a fast browser could) unless the test holds them
+// back to look at the state in between.
+//
+//     FakeBrowserHost browser;
+//     browser.pageText = QStringLiteral("姓名：张三\r\n");
+//     browser.holdPageText = true;      // requests wait for answerPageText()
+//     capture.run();
+//     browser.answerPageText();
+#pragma once
+
+#include "browser/browserhost.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vintrel {
+
+class FakeBrowserHost : public BrowserHost {
+    Q_OBJECT
+public:
+    explicit FakeBrowserHost(QObject* parent = nullptr);
+    ~FakeBrowserHost() override;
+
+    QWidget* widget() override;
+    void navigate(const QString& address) override;
+    void refresh() override;
+    QString locationUrl() const override;
+    void requestPageText(std::function<void(std::optional<QString>)> done) override;
+    void clickNextByKeyword(const QString& keyword, std::function<void(KeywordClick)> done) override;
+    void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override;
+
+    // Answers every page-text request that is being held back, with the current pageText.
+    void answerPageText();
+    int heldPageTextRequests() const { return static_cast<int>(m_heldPageText.size()); }
+    // Raises documentComplete, as a finished top-level load does.
+    void finishLoading(const QUrl& url = QUrl());
+
+    // The script.
+    std::optional<QString> pageText;  // empty: no document
+    bool holdPageText = false;
+    KeywordClick keywordAnswer = KeywordClick::Clicked;
+    std::optional<QStringList> links = QStringList();
+    std::function<void(const QString&)> onNavigate;      // after a navigation is recorded
+    std::function<void(const QString&)> onKeywordClick;  // after a click that answered Clicked
+
+    // What the commands did.
+    QStringList navigations;
+    QStringList keywordClicks;
+    int pageTextRequests = 0;
+    int linkRequests = 0;
+    int refreshes = 0;
+
+private:
+    std::unique_ptr<QWidget> m_widget;
+    QString m_location;
+    QList<std::function<void(std::optional<QString>)>> m_heldPageText;
+};
+
+}  // namespace vintrel
