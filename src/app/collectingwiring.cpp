@@ -1,10 +1,40 @@
 #include "app/collectingwiring.h"
 
+#include "capture/autocollector.h"
+#include "capture/capturecommand.h"
+#include "capture/clipboardmonitor.h"
+#include "capture/outputfile.h"
+#include "capture/windowwait.h"
+#include "paging/addressbar.h"
+#include "paging/linkharvester.h"
+#include "paging/pageturner.h"
+#include "ui/maincontrols.h"
+
+#include <QPointer>
+
 namespace vintrel {
 
-void wireCollectingCommands(MainControls&, WindowVariables&, Dialogs&, QObject*)
+// Each command hooks itself to the controls it handles; here they are made, in the order in
+// which they need each other, and linked: the append turns the page, a finished load captures,
+// harvesting turns the page and waits.
+void wireCollectingCommands(MainControls& controls, WindowVariables& variables, Dialogs& dialogs, QObject* owner)
 {
-    // The collecting commands are connected here as they are built.
+    BrowserHost& browser = *controls.WebBrowser1;
+    auto* waits = new WindowWait(controls.window, owner);
+    new AddressBar(controls, browser, owner);
+    auto* pageTurner = new PageTurner(controls, variables, browser, dialogs, owner);
+    const QPointer<PageTurner> nextPage(pageTurner);
+    auto* output = new OutputFile(
+        controls, variables, dialogs,
+        [nextPage] {
+            if (nextPage)
+                nextPage->run();
+        },
+        owner);
+    auto* capture = new CaptureCommand(controls, variables, browser, *output, owner);
+    new ClipboardMonitor(controls, variables, *output, owner);
+    new AutoCollector(controls, browser, *capture, *waits, owner);
+    new LinkHarvester(controls, variables, browser, dialogs, *pageTurner, *waits, owner);
 }
 
 }  // namespace vintrel
