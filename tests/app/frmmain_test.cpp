@@ -560,6 +560,24 @@ TEST_F(MainWindow, DraggingTheBarUnderTheBrowserLaysTheLowerPaneOutAgain)
     EXPECT_LE(c.Text1->geometry().bottom(), c.Picture1->height() - 1);
 }
 
+TEST_F(MainWindow, CollectingCommandsAreWiredAfterStartUp)
+{
+    const QString second = QUrl::fromLocalFile(kFixtures + QStringLiteral("/page2.htm")).toString();
+    writeFile(folder() + QStringLiteral("favorites.ini"), gb18030(pageAddress() + QStringLiteral("\r\n") + second + QStringLiteral("\r\n")));
+    auto window = start();
+    MainControls& c = window->controls();
+    ASSERT_TRUE(waitForAddress(c.WebBrowser1, pageAddress()));
+
+    // Capture with an empty field list puts the page text into the edit area.
+    c.CommandTiqu->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.Text1->toPlainText().startsWith(QStringLiteral("姓名：张三")); }, 20000))
+        << c.Text1->toPlainText().left(40).toStdString();
+
+    // Choosing an address of the list opens it.
+    c.ComboUrl->setCurrentIndex(1);
+    EXPECT_TRUE(waitForAddress(c.WebBrowser1, second));
+}
+
 TEST_F(MainWindow, TwoWindowsInOneProcessKeepTheirOwnState)
 {
     QTemporaryDir otherFolder;
