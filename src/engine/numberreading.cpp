@@ -1,6 +1,5 @@
 #include "engine/numberreading.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -67,6 +66,11 @@ std::optional<double> ReadDecimalNumber(std::string_view text)
     if (numberPrefixLength(core, false) != core.size())
         return std::nullopt;
     return parse(core);
+}
+
+bool IsPlainNumber(std::string_view text)
+{
+    return !text.empty() && numberPrefixLength(text, true) == text.size();
 }
 
 std::int64_t RoundHalfEven(double value, std::int64_t lowest, std::int64_t highest)

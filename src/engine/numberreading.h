@@ -16,6 +16,10 @@ double ReadLeadingNumber(std::string_view text);
 // sign, digits with an optional decimal point. Empty when it is not one.
 std::optional<double> ReadDecimalNumber(std::string_view text);
 
+// Whether the whole text is [sign] digits [. digits] [exponent], with at least one digit and no
+// surrounding blanks.
+bool IsPlainNumber(std::string_view text);
+
 // Rounds to the nearest whole number, halves to the even neighbour, clamped to the range.
 std::int64_t RoundHalfEven(double value, std::int64_t lowest, std::int64_t highest);
 

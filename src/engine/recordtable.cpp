@@ -1,5 +1,7 @@
 #include "engine/recordtable.h"
 
+#include "engine/numberreading.h"
+
 #include "codepage/gb18030.h"
 
 #include <algorithm>
@@ -65,45 +67,17 @@ void rowCells(std::string_view line, std::string_view separator, std::size_t col
     cells.resize(columns);  // drops the cells beyond the first line's count
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Optional sign, digits with an optional decimal point (at least one digit), optional exponent.
-bool isPlainNumber(std::string_view s)
-{
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    std::size_t digits = 0;
-    while (i < s.size() && isDigit(s[i])) { ++i; ++digits; }
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && isDigit(s[i])) { ++i; ++digits; }
-    }
-    if (digits == 0)
-        return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
-        std::size_t exponentDigits = 0;
-        while (i < s.size() && isDigit(s[i])) { ++i; ++exponentDigits; }
-        if (exponentDigits == 0)
-            return false;
-    }
-    return i == s.size();
-}
-
 // A cell is numeric when, with every "%" removed and surrounding spaces trimmed, it is a plain
 // number: "12%", " -3.5 ", "1e6". Grouping, currency signs and hexadecimal are not numbers here.
 bool isNumeric(std::string_view cell)
 {
     if (cell.find('%') == std::string_view::npos)
-        return isPlainNumber(trimSpaces(cell));
+        return IsPlainNumber(trimSpaces(cell));
     std::string withoutPercent;
     for (char c : cell)
         if (c != '%')
             withoutPercent.push_back(c);
-    return isPlainNumber(trimSpaces(withoutPercent));
+    return IsPlainNumber(trimSpaces(withoutPercent));
 }
 
 void appendRepeated(std::string& out, std::string_view piece, std::size_t times)
