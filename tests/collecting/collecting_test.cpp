@@ -2,6 +2,7 @@
 // commands capture, append, turn pages and harvest links by themselves.
 #include "app/frmmain.h"
 #include "browser/browserhost.h"
+#include "eventwait.h"
 #include "fixtureserver.h"
 #include "qstringprinter.h"
 #include "recordingdialogs.h"
@@ -96,7 +97,7 @@ protected:
         ASSERT_TRUE(loaded.wait(kPatience)) << "the page never loaded: " << path;
     }
 
-    bool waitForMessage() { return QTest::qWaitFor([&] { return !dialogs.informed.isEmpty(); }, kPatience); }
+    bool waitForMessage() { return waitUntil([&] { return !dialogs.informed.isEmpty(); }, kPatience); }
 
     QTemporaryDir programFolder;
     QTemporaryDir outputFolder;
@@ -173,7 +174,7 @@ TEST_F(CollectingTest, AnchorsTakeTheUnlabelledNames)
     setFields({QStringLiteral("认证证书名单→"), QStringLiteral("2个↙"), QStringLiteral("性别："), QStringLiteral("学历：")});
     open("anchors.htm");
     c().CommandTiqu->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->variables().ResultText.isEmpty(); }, kPatience));
+    ASSERT_TRUE(waitUntil([&] { return !window->variables().ResultText.isEmpty(); }, kPatience));
     EXPECT_EQ(window->variables().ResultText, QStringLiteral("张三,男\r\n李四,女"));
     EXPECT_EQ(c().Text1->toPlainText(), QStringLiteral("张三,男\n李四,女"));
     EXPECT_EQ(c().LabelBar[2]->text(), QStringLiteral("已对信息进行处理，共获取记录2条"));
@@ -192,7 +193,7 @@ TEST_F(CollectingTest, ClipboardMonitorTakesNewTextsWithTheFirstLabel)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Kessane   剪切板监视模式(&B)..."));
     QClipboard* clipboard = QGuiApplication::clipboard();
     auto taken = [&](const QString& text) {
-        return QTest::qWaitFor([&] { return window->variables().LastCapturedText == text; }, kPatience);
+        return waitUntil([&] { return window->variables().LastCapturedText == text; }, kPatience);
     };
 
     clipboard->setText(QStringLiteral("随手复制的一句话"));
@@ -220,7 +221,7 @@ TEST_F(CollectingTest, LinkHarvestingFollowsThePagesToTheLast)
     c().CommandLink->click();
 
     ASSERT_TRUE(waitForMessage());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c().ComboUrl->count() == 4; }, kPatience));
+    ASSERT_TRUE(waitUntil([&] { return c().ComboUrl->count() == 4; }, kPatience));
     QStringList listed;
     for (int i = 0; i < c().ComboUrl->count(); ++i)
         listed.append(c().ComboUrl->itemText(i));
