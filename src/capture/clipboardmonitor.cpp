@@ -39,12 +39,6 @@ QStringList entryTexts(const QListWidget* list)
     return entries;
 }
 
-// The clipboard in the program's form: CR LF line breaks.
-QString programText(const QString& clipboardText)
-{
-    return QString::fromStdString(engineText(clipboardText));
-}
-
 }  // namespace
 
 QString ClipboardMonitor::gateText(const QStringList& entries)
@@ -86,14 +80,15 @@ void ClipboardMonitor::tick()
     const QString clipboardText = QGuiApplication::clipboard()->text();
     if (clipboardText.isEmpty())
         return;
-    const QString text = programText(clipboardText);
+    const std::string utf8 = engineText(clipboardText);  // CR LF line breaks, as the program's texts
+    const QString text = QString::fromStdString(utf8);
     if (text == m_variables.LastCapturedText)
         return;
     m_variables.LastCapturedText = text;  // taken from here on, whatever follows
-    capture(text);
+    capture(text, utf8);
 }
 
-void ClipboardMonitor::capture(const QString& text)
+void ClipboardMonitor::capture(const QString& text, const std::string& utf8)
 {
     const bool autoAppend = m_controls.CheckAuto->isChecked();
     const QStringList entries = entryTexts(m_controls.List1);
@@ -117,7 +112,7 @@ void ClipboardMonitor::capture(const QString& text)
     utf8Entries.reserve(static_cast<std::size_t>(entries.size()));
     for (const QString& entry : entries)
         utf8Entries.push_back(entry.toStdString());
-    const RecordPassRun pass = runRecordPass(engineText(text), utf8Entries, m_controls.CheckType->isChecked());
+    const RecordPassRun pass = runRecordPass(utf8, utf8Entries, m_controls.CheckType->isChecked());
     if (!pass.succeeded)
         return;  // a failed pass ends the tick silently
     m_controls.LabelBar[2]->setText(pass.message);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 namespace vintrel {
 
 struct MainControls;
@@ -27,7 +29,7 @@ public:
     static QString gateText(const QStringList& entries);
 
 private:
-    void capture(const QString& text);
+    void capture(const QString& text, const std::string& utf8);
 
     MainControls& m_controls;
     WindowVariables& m_variables;
