@@ -1,5 +1,7 @@
 #include "fields/fieldlistevents.h"
 
+#include "ui/dropeffect.h"
+
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -60,12 +62,7 @@ Qt::DropAction FieldListEvents::dropText(QListWidget* list, const QMimeData* dat
     if (!holdsText(data))
         return Qt::IgnoreAction;
     list->addItem(withCrLf(trimBlanks(data->text())));
-    const Qt::DropAction wanted = modifiers.testFlag(Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
-    // A source that cannot give up its text (a page's selection) allows only a copy; reporting
-    // a move to it would be a lie, so it is told the action it allows.
-    if (possible.testFlag(wanted) || !possible.testFlag(Qt::CopyAction))
-        return wanted;
-    return Qt::CopyAction;
+    return TextDropEffect(modifiers, possible);
 }
 
 bool FieldListEvents::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 
 #include "browser/browserhost.h"
 #include "paging/addresslist.h"
+#include "ui/dropeffect.h"
 #include "ui/maincontrols.h"
 
 #include <QComboBox>
@@ -121,7 +122,7 @@ void AddressBar::drop(QDropEvent* event)
         event->accept();  // the drop action stays as the platform set it
     } else if (mime->hasText()) {
         m_controls.ComboUrl->setEditText(mime->text());
-        event->setDropAction(event->modifiers().testFlag(Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction);
+        event->setDropAction(TextDropEffect(event->modifiers(), event->possibleActions()));
         event->accept();
     } else {
         event->accept();

@@ -4,6 +4,7 @@
 #include "capture/windowwait.h"
 #include "engine/wildcard.h"
 #include "paging/addresslist.h"
+#include "ui/dropeffect.h"
 #include "paging/pageturner.h"
 #include "ui/dialogs.h"
 #include "ui/maincontrols.h"
@@ -224,7 +225,7 @@ bool LinkHarvester::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
             m_controls.TextNext->setText(drop->mimeData()->text());
-            drop->setDropAction(drop->modifiers().testFlag(Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction);
+            drop->setDropAction(TextDropEffect(drop->modifiers(), drop->possibleActions()));
             drop->accept();
             return true;
         }
