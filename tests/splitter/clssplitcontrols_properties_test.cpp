@@ -99,8 +99,8 @@ class StylePointer : public ::testing::TestWithParam<PointerCase> {};
 
 TEST_P(StylePointer, SettingStyleGivesAnAssignedBarItsSizingPointer)
 {
+    FakeBar bar;  // outlives the splitter, which lets go of it when it ends
     clsSplitControls split;
-    FakeBar bar;
     split.setSplitControl(&bar);
     bar.pointer = 3;
     split.setStyle(static_cast<std::int16_t>(GetParam().style));
@@ -110,8 +110,8 @@ TEST_P(StylePointer, SettingStyleGivesAnAssignedBarItsSizingPointer)
 
 TEST_P(StylePointer, AssigningTheBarSetsThePointerOfThePresentStyle)
 {
-    clsSplitControls split;
     FakeBar bar;
+    clsSplitControls split;
     bar.pointer = 3;
     split.setStyle(static_cast<std::int16_t>(GetParam().style));
     EXPECT_EQ(bar.pointer, 3) << "no bar yet, nothing to point";
@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Table, StylePointer,
 
 TEST(SplitControlsProperties, AssigningTheBarPreparesItAndSubscribes)
 {
-    clsSplitControls split;
     FakeBar bar;
+    clsSplitControls split;
     bar.color = 0x00C0C0C0;
     split.setSplitControl(&bar);
     EXPECT_EQ(split.SplitControl(), &bar);
@@ -140,9 +140,9 @@ TEST(SplitControlsProperties, AssigningTheBarPreparesItAndSubscribes)
 
 TEST(SplitControlsProperties, ANewBarEndsTheEventsOfTheOldOne)
 {
-    clsSplitControls split;
     FakeBar first;
     FakeBar second;
+    clsSplitControls split;
     first.color = 0x111111;
     second.color = 0x222222;
     split.setSplitControl(&first);
@@ -161,8 +161,8 @@ TEST(SplitControlsProperties, ANewBarEndsTheEventsOfTheOldOne)
 
 TEST(SplitControlsProperties, DetachingTheBarUnsubscribes)
 {
-    clsSplitControls split;
     FakeBar bar;
+    clsSplitControls split;
     split.setSplitControl(&bar);
     split.setSplitControl(nullptr);
     EXPECT_EQ(split.SplitControl(), nullptr);
