@@ -28,16 +28,23 @@ private:
     iconv_t m_handle;
 };
 
-enum class ConvertError { None, Unavailable, Invalid };
+void setError(std::string* error, std::string text)
+{
+    if (error)
+        *error = std::move(text);
+}
 
-// Converts the whole input or nothing; errorOffset is the input offset where conversion stopped.
-ConvertError convert(const char* to, const char* from, std::string_view input, std::string& out,
-                     std::size_t& errorOffset)
+// Converts the whole input or nothing. On failure error says that the system lacks the
+// conversion, or gives invalidText with the input offset where the conversion stopped.
+std::optional<std::string> convert(const char* to, const char* from, std::string_view input,
+                                   std::string_view invalidText, std::string* error)
 {
     IconvHandle cd(to, from);
-    if (!cd.valid())
-        return ConvertError::Unavailable;
-    out.assign(input.size() + input.size() / 2 + 16, '\0');
+    if (!cd.valid()) {
+        setError(error, "系统不支持 GB18030 编码转换");
+        return std::nullopt;
+    }
+    std::string out(input.size() + input.size() / 2 + 16, '\0');
     char* in = const_cast<char*>(input.data());
     std::size_t inLeft = input.size();
     std::size_t written = 0;
@@ -55,18 +62,11 @@ ConvertError convert(const char* to, const char* from, std::string_view input, s
             out.resize(out.size() * 2);
             continue;
         }
-        errorOffset = input.size() - inLeft;
-        out.clear();
-        return ConvertError::Invalid;
+        setError(error, std::string(invalidText) + "（第 " + std::to_string(input.size() - inLeft + 1) + " 个字节）");
+        return std::nullopt;
     }
     out.resize(written);
-    return ConvertError::None;
-}
-
-void setError(std::string* error, std::string text)
-{
-    if (error)
-        *error = std::move(text);
+    return out;
 }
 
 // One bit per character of the Basic Multilingual Plane: set when GB18030 stores it in two
@@ -116,36 +116,12 @@ std::optional<std::string> Utf8ToGb18030(std::string_view utf8, std::string* err
         setError(error, "文本不是有效的 UTF-8（第 " + std::to_string(bad + 1) + " 个字节）");
         return std::nullopt;
     }
-    std::string out;
-    std::size_t offset = 0;
-    switch (convert("GB18030", "UTF-8", utf8, out, offset)) {
-    case ConvertError::None:
-        return out;
-    case ConvertError::Unavailable:
-        setError(error, "系统不支持 GB18030 编码转换");
-        return std::nullopt;
-    case ConvertError::Invalid:
-        setError(error, "文本无法转换为 GB18030（第 " + std::to_string(offset + 1) + " 个字节）");
-        return std::nullopt;
-    }
-    return std::nullopt;
+    return convert("GB18030", "UTF-8", utf8, "文本无法转换为 GB18030", error);
 }
 
 std::optional<std::string> Gb18030ToUtf8(std::string_view gb18030, std::string* error)
 {
-    std::string out;
-    std::size_t offset = 0;
-    switch (convert("UTF-8", "GB18030", gb18030, out, offset)) {
-    case ConvertError::None:
-        return out;
-    case ConvertError::Unavailable:
-        setError(error, "系统不支持 GB18030 编码转换");
-        return std::nullopt;
-    case ConvertError::Invalid:
-        setError(error, "文本不是有效的 GB18030（第 " + std::to_string(offset + 1) + " 个字节）");
-        return std::nullopt;
-    }
-    return std::nullopt;
+    return convert("UTF-8", "GB18030", gb18030, "文本不是有效的 GB18030", error);
 }
 
 std::size_t GbkWidth(std::string_view utf8)
