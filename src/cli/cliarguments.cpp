@@ -50,7 +50,8 @@ Cuts texts into records by a field list, as the Capture command of Vintrel does.
 
 Exit status:
   0  every extraction produced a result
-  1  an extraction failed (the other inputs are still processed)
+  1  an extraction failed, or with -o its result has no GB18030 bytes (the other inputs
+     are still processed)
   2  usage error, a file that cannot be read or written, text that is not valid UTF-8, or an
      invalid pattern; nothing is extracted and nothing is written to OUT when an input cannot
      be read

@@ -150,21 +150,27 @@ int CliRunner::runExtract(const CliArguments& arguments)
             status = kExitPassFailed;
             continue;
         }
-        m_err << input.name << ": " << result.statusMessage << '\n';
-
         std::string output;
         if (arguments.table)
             output = FormatRecordTable(result.text, kRecordSeparator);
         if (!arguments.table || output == result.text)  // no table could be made: the plain result
             output = result.text + "\r\n";
 
+        // A result that GB18030 cannot hold fails its own pass only: the other inputs' results
+        // still reach OUT.
         if (arguments.outputPath) {
-            const auto encoded = Utf8ToGb18030(output, &error);
+            auto encoded = Utf8ToGb18030(output, &error);
             if (!encoded) {
-                fail(input.name + ": the result cannot be written in GB18030: " + error);
-                return kExitUsage;
+                m_err << input.name << ": the result cannot be written in GB18030: " << error << '\n';
+                status = kExitPassFailed;
+                continue;
             }
-            if (!AppendToFile(*arguments.outputPath, *encoded, error)) {
+            output = std::move(*encoded);
+        }
+        m_err << input.name << ": " << result.statusMessage << '\n';
+
+        if (arguments.outputPath) {
+            if (!AppendToFile(*arguments.outputPath, output, error)) {
                 fail("cannot append to " + *arguments.outputPath + ": " + error);
                 return kExitUsage;
             }

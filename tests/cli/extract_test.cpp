@@ -156,6 +156,21 @@ TEST_F(ExtractProgram, FailedPassGivesStatusOneAndTheOtherInputsStillRun)
     EXPECT_NE(r.err.find(good.string() + ": 已对信息进行处理"), std::string::npos) << r.err;
 }
 
+TEST_F(ExtractProgram, ResultWithoutGb18030BytesFailsItsPassAndTheOthersAreStillAppended)
+{
+    // U+E78D is a private-use character for which the system's GB18030 has no bytes.
+    const fs::path unwritable = path("private-use.txt");
+    writeBytes(unwritable, "姓名：\uE78D 性别：男 学历：");
+    const fs::path out = path("out.csv");
+    const ProgramRun r = run({"-f", fixture("fields.txt"), "-o", out.string(), unwritable.string(), fixture("page.txt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(readBytes(out), "\xD5\xC5\xC8\xFD,\xC4\xD0\r\n\xC0\xEE\xCB\xC4,\xC5\xAE\r\n");  // 张三,男 李四,女
+    EXPECT_EQ(r.err.rfind(unwritable.string() + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("GB18030"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("已对信息进行处理，共获取记录1条"), std::string::npos) << "a pass reports one line: " << r.err;
+    EXPECT_NE(r.err.find(fixture("page.txt") + ": " + kWorkedStatus + "\n"), std::string::npos) << r.err;
+}
+
 TEST_F(ExtractProgram, UnreadableOrInvalidInputStopsTheRunBeforeAnythingIsWritten)
 {
     const fs::path out = path("out.csv");
