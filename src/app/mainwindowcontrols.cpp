@@ -3,6 +3,7 @@
 #include "app/editarea.h"
 #include "app/helptext.h"
 #include "splitter/twips.h"
+#include "splitter/widgetsplittercontrol.h"
 #include "ui/edittext.h"
 #include "ui/maincontrols.h"
 
@@ -23,15 +24,13 @@
 
 namespace vintrel {
 
+namespace {
+
+// A design place in twips, relative to the parent's client area.
 void placeInTwips(QWidget* widget, float left, float top, float width, float height)
 {
-    const int dpiX = widget->logicalDpiX();
-    const int dpiY = widget->logicalDpiY();
-    widget->setGeometry(twipsToPixels(left, dpiX), twipsToPixels(top, dpiY), twipsToPixels(width, dpiX),
-                        twipsToPixels(height, dpiY));
+    WidgetSplitterControl(widget).move(left, top, width, height);
 }
-
-namespace {
 
 template <typename Widget>
 Widget* named(Widget* widget, const QString& name)

@@ -12,7 +12,4 @@ struct MainControls;
 // placed and named here. Leaves controls.WebBrowser1 and controls.window to the caller.
 void createMainControls(QWidget* window, QWidget* browserView, MainControls& controls);
 
-// Places a widget at a rectangle given in twips relative to its parent's client area.
-void placeInTwips(QWidget* widget, float left, float top, float width, float height);
-
 }  // namespace vintrel
