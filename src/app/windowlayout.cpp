@@ -5,6 +5,21 @@
 
 namespace vintrel {
 
+namespace {
+
+// The browser and the lower pane share the client height below the two top rows of controls
+// and above the status cells: 735 twips above them, 465 below.
+constexpr float kBrowserTop = 735;
+constexpr float kPanesHeightShortfall = 1200;
+// The row of buttons and boxes at the top of Picture1.
+constexpr float kLowerPaneRowHeight = 350;
+// The status cells' top edge stands this far above the client area's bottom edge.
+constexpr float kStatusCellRise = 400;
+// Between two status cells, and between the last one and the right edge.
+constexpr float kStatusCellGap = 20;
+
+}  // namespace
+
 void WindowLayout::setSplitters(clsSplitControls* webSplitter, clsSplitControls* fieldSplitter)
 {
     m_webSplitter = webSplitter;
@@ -22,7 +37,7 @@ void WindowLayout::windowResized(float clientWidth, float clientHeight)
 
 void WindowLayout::layoutBrowserAndLowerPane(float clientWidth, float clientHeight)
 {
-    const float height = clientHeight - kBrowserHeightLess;
+    const float height = clientHeight - kPanesHeightShortfall;
     if (m_webSplitter == nullptr || clientWidth < 0 || height < 0)
         return;
     // The lower pane keeps its height; the browser takes up the change.
@@ -55,11 +70,11 @@ void WindowLayout::layoutStatusCells(float clientWidth, float clientHeight)
     const float listWidth = m_controls.list1->width();
     const float top = clientHeight - kStatusCellRise;
 
-    if (listWidth >= 0)
+    if (listWidth >= 0) {
         cell0->move(0, top, listWidth, cell0->height());
-    if (listWidth >= 0)
         cell1->move(cell0->left() + cell0->width() + kStatusCellGap, cell0->top(), listWidth, cell1->height());
-    const float thirdWidth = clientWidth - 2 * listWidth - 60;
+    }
+    const float thirdWidth = clientWidth - 2 * listWidth - 3 * kStatusCellGap;
     if (thirdWidth >= 0)
         cell2->move(cell1->left() + cell1->width() + kStatusCellGap, cell0->top(), thirdWidth, cell2->height());
 }

@@ -25,18 +25,11 @@ public:
     // where they are and only the status cells are placed.
     void setSplitters(clsSplitControls* webSplitter, clsSplitControls* fieldSplitter);
 
-    // The client area's new size, in twips.
+    // The client area's new size, in twips. A step whose width or height comes out negative
+    // (a very small window) is skipped; the other steps still run.
     void windowResized(float clientWidth, float clientHeight);
     // Picture1 changed size (a window resize or a drag of the bar above it).
     void lowerPaneResized();
-
-    // The rectangles the window hands its splitters; a step with a negative width or height is
-    // skipped.
-    static constexpr float kBrowserTop = 735;
-    static constexpr float kBrowserHeightLess = 1200;
-    static constexpr float kLowerPaneRowHeight = 350;
-    static constexpr float kStatusCellRise = 400;
-    static constexpr float kStatusCellGap = 20;
 
 private:
     void layoutBrowserAndLowerPane(float clientWidth, float clientHeight);
