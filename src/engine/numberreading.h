@@ -8,7 +8,7 @@
 
 namespace vintrel {
 
-// The number that the text begins with (blanks, tabs and line feeds skipped; optional sign,
+// The number that the text begins with (blanks, tabs, CRs and LFs skipped; optional sign,
 // digits, decimal point, exponent); 0 when the text does not begin with a number.
 double ReadLeadingNumber(std::string_view text);
 
