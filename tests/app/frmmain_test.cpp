@@ -560,6 +560,33 @@ TEST_F(MainWindow, DraggingTheBarUnderTheBrowserLaysTheLowerPaneOutAgain)
     EXPECT_LE(c.Text1->geometry().bottom(), c.Picture1->height() - 1);
 }
 
+TEST_F(MainWindow, DraggingTheBarBesideTheFieldListWidensItAndTheCellsFollowAtTheNextResize)
+{
+    auto window = start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    MainControls& c = window->controls();
+    const int listWidth = c.List1->width(), textWidth = c.Text1->width();
+    const int textRight = c.Text1->geometry().right(), cellWidth = c.LabelBar[0]->width();
+
+    const QPoint grip(0, c.Frame2->height() / 2);
+    QTest::mousePress(c.Frame2, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseMove(c.Frame2, grip + QPoint(60, 0));
+    QTest::mouseRelease(c.Frame2, Qt::LeftButton, Qt::NoModifier, grip);
+
+    EXPECT_EQ(c.List1->width(), listWidth + 60);
+    EXPECT_EQ(c.Text1->width(), textWidth - 60);
+    EXPECT_EQ(c.Text1->geometry().right(), textRight);
+    EXPECT_EQ(c.Frame2->x(), c.List1->geometry().right() + 1);
+    EXPECT_EQ(c.LabelBar[0]->width(), cellWidth) << "the cells wait for the next window resize";
+
+    window->resize(window->width() + 10, window->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.LabelBar[0]->width() != cellWidth; }, 5000));
+    EXPECT_EQ(c.LabelBar[0]->width(), c.List1->width());
+    EXPECT_EQ(c.LabelBar[1]->width(), c.List1->width());
+    EXPECT_EQ(c.List1->width(), listWidth + 60) << "a resize keeps the dragged width";
+}
+
 TEST_F(MainWindow, CollectingCommandsAreWiredAfterStartUp)
 {
     const QString second = QUrl::fromLocalFile(kFixtures + QStringLiteral("/page2.htm")).toString();
