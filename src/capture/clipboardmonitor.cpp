@@ -108,11 +108,7 @@ void ClipboardMonitor::capture(const QString& text, const std::string& utf8)
     if (!text.contains(gateText(entries)))
         return;
     m_controls.LabelBar[2]->setText(QStringLiteral("接受到剪切板信息，并进入记录采集处理过程"));
-    std::vector<std::string> utf8Entries;
-    utf8Entries.reserve(static_cast<std::size_t>(entries.size()));
-    for (const QString& entry : entries)
-        utf8Entries.push_back(entry.toStdString());
-    const RecordPassRun pass = runRecordPass(utf8, utf8Entries, m_controls.CheckType->isChecked());
+    const RecordPassRun pass = runRecordPass(utf8, fieldEntries(m_controls.List1), m_controls.CheckType->isChecked());
     if (!pass.succeeded)
         return;  // a failed pass ends the tick silently
     m_controls.LabelBar[2]->setText(pass.message);

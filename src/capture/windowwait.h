@@ -29,8 +29,6 @@ public:
     // Callers connect their own ends (timers, answers) to loop.quit() before calling.
     bool runUntilQuit(QEventLoop& loop);
 
-    bool windowClosed() const { return m_closed; }
-
 signals:
     // The window is closing or this object is being destroyed: every running wait ends.
     void closing();

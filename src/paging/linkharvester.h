@@ -22,7 +22,6 @@ struct WindowVariables;
 class BrowserHost;
 class Dialogs;
 class PageTurner;
-class WildcardPattern;
 class WindowWait;
 
 class LinkHarvester : public QObject {

@@ -1,6 +1,7 @@
 #include "paging/pageturner.h"
 
 #include "browser/browserhost.h"
+#include "capture/queuedcall.h"
 #include "engine/numberreading.h"
 #include "paging/addresslist.h"
 #include "ui/dialogs.h"
@@ -21,6 +22,16 @@ namespace vintrel {
 namespace {
 
 constexpr QLatin1String kPlaceholder("(*)");
+
+QString lastPageMessage()
+{
+    return QStringLiteral("已经是翻到最后一页了!   ");
+}
+
+QString pageNumberMessage()
+{
+    return QStringLiteral("可能是网址中无可替换页码变量符“(*)”或起始终止页号未输入，请修改网址或起止页号!    ");
+}
 
 // A page box's value as a 32-bit page number: a decimal number (surrounding blanks, sign and
 // decimal point allowed), rounded half to even. Empty when the text is no such number or the
@@ -45,16 +56,6 @@ PageTurner::PageTurner(MainControls& controls, WindowVariables& variables, Brows
     : QObject(parent), m_controls(controls), m_variables(variables), m_browser(browser), m_dialogs(dialogs)
 {
     connect(m_controls.CommandNext, &QPushButton::clicked, this, &PageTurner::run);
-}
-
-QString PageTurner::lastPageMessage()
-{
-    return QStringLiteral("已经是翻到最后一页了!   ");
-}
-
-QString PageTurner::pageNumberMessage()
-{
-    return QStringLiteral("可能是网址中无可替换页码变量符“(*)”或起始终止页号未输入，请修改网址或起止页号!    ");
 }
 
 PageTurner::Mode PageTurner::chooseMode() const
@@ -102,15 +103,8 @@ void PageTurner::byKeyword()
         if (!self || outcome == KeywordClick::Clicked)
             return;
         // Not found, or no document to search (nothing loaded yet): there is no next page, so
-        // automatic collection stops here. Shown from the event loop, not inside the
-        // browser's callback.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self] {
-                if (self)
-                    self->lastPage();
-            },
-            Qt::QueuedConnection);
+        // automatic collection stops here.
+        callFromEventLoop(self.data(), [self] { self->lastPage(); });
     });
 }
 

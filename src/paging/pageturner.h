@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 
 namespace vintrel {
 
@@ -20,18 +19,15 @@ class Dialogs;
 class PageTurner : public QObject {
     Q_OBJECT
 public:
-    enum class Mode { None, Keyword, PageNumber, AddressList };
-
     PageTurner(MainControls& controls, WindowVariables& variables, BrowserHost& browser, Dialogs& dialogs,
                QObject* parent);
 
     void run();
-    Mode chooseMode() const;
-
-    static QString lastPageMessage();
-    static QString pageNumberMessage();
 
 private:
+    enum class Mode { None, Keyword, PageNumber, AddressList };
+
+    Mode chooseMode() const;
     void byKeyword();
     void byPageNumber();
     void byAddressList();
