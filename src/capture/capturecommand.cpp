@@ -2,6 +2,7 @@
 
 #include "browser/browserhost.h"
 #include "capture/outputfile.h"
+#include "capture/queuedcall.h"
 #include "capture/recordpassrun.h"
 #include "ui/edittext.h"
 #include "ui/maincontrols.h"
@@ -29,17 +30,8 @@ void CaptureCommand::run()
     m_waiting = true;
     const QPointer<CaptureCommand> self(this);
     m_browser.requestPageText([self](std::optional<QString> pageText) {
-        if (!self)
-            return;
-        // Carry on from the event loop, never inside the browser's own callback: appending can
-        // turn the page and show a modal box.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, pageText = std::move(pageText)] {
-                if (self)
-                    self->takePageText(pageText);
-            },
-            Qt::QueuedConnection);
+        if (self)
+            callFromEventLoop(self.data(), [self, pageText = std::move(pageText)] { self->takePageText(pageText); });
     });
 }
 

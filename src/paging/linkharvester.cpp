@@ -1,12 +1,12 @@
 #include "paging/linkharvester.h"
 
 #include "browser/browserhost.h"
+#include "capture/queuedcall.h"
 #include "capture/windowwait.h"
-#include "engine/wildcard.h"
 #include "paging/addresslist.h"
-#include "ui/dropeffect.h"
 #include "paging/pageturner.h"
 #include "ui/dialogs.h"
+#include "ui/dropeffect.h"
 #include "ui/maincontrols.h"
 
 #include <QCheckBox>
@@ -28,14 +28,6 @@ namespace {
 
 constexpr int kSettleMilliseconds = 300;  // after turning the page, before looking for it
 constexpr int kPollMilliseconds = 150;    // how often the body text is looked at meanwhile
-
-// Runs f from the event loop, after the current handler (and the browser's callback that
-// called it) has returned.
-template <typename F>
-void later(QObject* context, F f)
-{
-    QMetaObject::invokeMethod(context, std::move(f), Qt::QueuedConnection);
-}
 
 }  // namespace
 
@@ -100,9 +92,8 @@ void LinkHarvester::run()
         self->m_browser.collectLinkHrefs([self, pass, pattern, text](std::optional<QStringList> hrefs) {
             if (!self)
                 return;
-            later(self.data(), [self, pass, pattern, text, hrefs = std::move(hrefs)] {
-                if (self)
-                    self->harvest(pattern, text, hrefs, pass);
+            callFromEventLoop(self.data(), [self, pass, pattern, text, hrefs = std::move(hrefs)] {
+                self->harvest(pattern, text, hrefs, pass);
             });
         });
     });
