@@ -3,7 +3,7 @@
 #include "capture/capturecommand.h"
 #include "capture/outputfile.h"
 #include "capture/windowwait.h"
-#include "plainwindow.h"
+#include "outputfixture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -29,16 +29,10 @@ QString listingPage(int page)
 
 // Automatic collection over fake pages 1..lastPage: the keyword click loads the next page and
 // reports it finished, and on the last page finds no link.
-class AutoCollectorTest : public ::testing::Test {
+class AutoCollectorTest : public OutputFixture {
 protected:
     AutoCollectorTest()
-        : path(folder.filePath(QStringLiteral("out.csv"))),
-          waits(new WindowWait(w.window(), w.window())),
-          output(new OutputFile(w.controls, w.variables, w.dialogs, [this] { turnPage(); }, w.window())),
-          capture(new CaptureCommand(w.controls, w.variables, w.browser, *output, w.window())),
-          collector(new AutoCollector(w.controls, w.browser, *capture, *waits, w.window()))
     {
-        w.controls.Textfile->setText(path);
         w.setFields({QStringLiteral("姓名："), QStringLiteral("性别："), QStringLiteral("学历：")});
         w.browser.pageText = listingPage(1);
     }
@@ -54,21 +48,12 @@ protected:
         QTimer::singleShot(0, &w.browser, [this] { w.browser.finishLoading(); });
     }
 
-    QByteArray fileBytes() const
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir folder;
-    QString path;
-    PlainWindow w;
     int page = 1;
     int lastPage = 3;
-    WindowWait* waits;
-    OutputFile* output;
-    CaptureCommand* capture;
-    AutoCollector* collector;
+    WindowWait* waits = new WindowWait(w.window(), w.window());
+    OutputFile* output = new OutputFile(w.controls, w.variables, w.dialogs, [this] { turnPage(); }, w.window());
+    CaptureCommand* capture = new CaptureCommand(w.controls, w.variables, w.browser, *output, w.window());
+    AutoCollector* collector = new AutoCollector(w.controls, w.browser, *capture, *waits, w.window());
 };
 
 TEST_F(AutoCollectorTest, ChainRunsFromTheFirstPageToTheLast)

@@ -1,7 +1,7 @@
 #include "capture/capturecommand.h"
 
 #include "capture/outputfile.h"
-#include "plainwindow.h"
+#include "outputfixture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -21,14 +21,10 @@ namespace {
 const QString kPage = QStringLiteral("名单\n姓名：张三\n性别：男\n学历：本科\n姓名：李四\n性别：女\n学历：硕士\n");
 const QString kRecords = QStringLiteral("张三,男\r\n李四,女");
 
-class CaptureTest : public ::testing::Test {
+class CaptureTest : public OutputFixture {
 protected:
     CaptureTest()
-        : path(folder.filePath(QStringLiteral("out.csv"))),
-          output(new OutputFile(w.controls, w.variables, w.dialogs, [this] { ++pagesTurned; }, w.window())),
-          capture(new CaptureCommand(w.controls, w.variables, w.browser, *output, w.window()))
     {
-        w.controls.Textfile->setText(path);
         w.controls.Text1->setPlainText(QStringLiteral("帮助"));
         w.setFields({QStringLiteral("姓名："), QStringLiteral("性别："), QStringLiteral("学历：")});
     }
@@ -41,18 +37,8 @@ protected:
         ASSERT_TRUE(finished.wait(5000));
     }
 
-    QByteArray fileBytes() const
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir folder;
-    QString path;
-    PlainWindow w;
-    int pagesTurned = 0;
-    OutputFile* output;
-    CaptureCommand* capture;
+    OutputFile* output = new OutputFile(w.controls, w.variables, w.dialogs, [this] { ++pagesTurned; }, w.window());
+    CaptureCommand* capture = new CaptureCommand(w.controls, w.variables, w.browser, *output, w.window());
 };
 
 TEST_F(CaptureTest, RecordsGoToTheEditAreaAndThePendingResult)

@@ -1,7 +1,7 @@
 #include "capture/clipboardmonitor.h"
 
 #include "capture/outputfile.h"
-#include "plainwindow.h"
+#include "outputfixture.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -19,14 +19,10 @@
 namespace vintrel {
 namespace {
 
-class ClipboardMonitorTest : public ::testing::Test {
+class ClipboardMonitorTest : public OutputFixture {
 protected:
     ClipboardMonitorTest()
-        : path(folder.filePath(QStringLiteral("out.csv"))),
-          output(new OutputFile(w.controls, w.variables, w.dialogs, [this] { ++pagesTurned; }, w.window())),
-          monitor(new ClipboardMonitor(w.controls, w.variables, *output, w.window()))
     {
-        w.controls.Textfile->setText(path);
         w.controls.Text1->setPlainText(QStringLiteral("帮助"));
         w.controls.Timer1->start();
     }
@@ -39,18 +35,8 @@ protected:
             << "the monitor never took " << text.toStdString();
     }
 
-    QByteArray fileBytes() const
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir folder;
-    QString path;
-    PlainWindow w;
-    int pagesTurned = 0;
-    OutputFile* output;
-    ClipboardMonitor* monitor;
+    OutputFile* output = new OutputFile(w.controls, w.variables, w.dialogs, [this] { ++pagesTurned; }, w.window());
+    ClipboardMonitor* monitor = new ClipboardMonitor(w.controls, w.variables, *output, w.window());
 };
 
 TEST_F(ClipboardMonitorTest, EachNewTextIsTakenOnceAndLandsBelowTheEditArea)

@@ -1,6 +1,6 @@
 #include "capture/outputfile.h"
 
-#include "plainwindow.h"
+#include "outputfixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -14,26 +14,9 @@
 namespace vintrel {
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class OutputFileTest : public ::testing::Test {
+class OutputFileTest : public OutputFixture {
 protected:
-    OutputFileTest()
-        : path(folder.filePath(QStringLiteral("新建记录.csv"))),
-          output(w.controls, w.variables, w.dialogs, [this] { ++pagesTurned; }, w.window())
-    {
-        w.controls.Textfile->setText(path);
-    }
-
-    QTemporaryDir folder;
-    QString path;
-    PlainWindow w;
-    int pagesTurned = 0;
-    OutputFile output;
+    OutputFile output{w.controls, w.variables, w.dialogs, [this] { ++pagesTurned; }, w.window()};
 };
 
 TEST_F(OutputFileTest, AppendsGb18030TextAndCrLfWithoutTouchingWhatIsThere)
@@ -47,7 +30,7 @@ TEST_F(OutputFileTest, AppendsGb18030TextAndCrLfWithoutTouchingWhatIsThere)
     EXPECT_EQ(output.AppendToOutputFile(w.variables.ResultText), AppendOutcome::Written);
     EXPECT_EQ(output.AppendToOutputFile(QString()), AppendOutcome::Written);  // a bare line break
 
-    EXPECT_EQ(fileBytes(path), QByteArray("old\r\n\xD5\xC5\xC8\xFD,\xC4\xD0\r\n\xC0\xEE\xCB\xC4,\xC5\xAE\r\n\r\n"));
+    EXPECT_EQ(fileBytes(), QByteArray("old\r\n\xD5\xC5\xC8\xFD,\xC4\xD0\r\n\xC0\xEE\xCB\xC4,\xC5\xAE\r\n\r\n"));
     EXPECT_TRUE(w.variables.ResultText.isEmpty());
     EXPECT_EQ(pagesTurned, 0);  // CheckAuto is off
     EXPECT_TRUE(w.dialogs.informed.isEmpty());
@@ -73,7 +56,7 @@ TEST_P(DuplicateCheck, OnlyTheArticleRightBeforeCounts)
         output.AppendToOutputFile(w.variables.ResultText);
         EXPECT_TRUE(w.variables.ResultText.isEmpty()) << "cleared after every append, refused ones too";
     }
-    EXPECT_EQ(fileBytes(path), c.file);
+    EXPECT_EQ(fileBytes(), c.file);
     EXPECT_EQ(pagesTurned, c.pagesTurned);
 }
 
@@ -133,7 +116,7 @@ TEST_F(OutputFileTest, AFailedArticleIsWrittenWhenRetried)
 
     w.controls.Textfile->setText(path);
     EXPECT_EQ(output.AppendToOutputFile(QStringLiteral("A")), AppendOutcome::Written);
-    EXPECT_EQ(fileBytes(path), QByteArray("A\r\n"));
+    EXPECT_EQ(fileBytes(), QByteArray("A\r\n"));
 }
 
 TEST_F(OutputFileTest, SaveWritesThePendingResultThenTheWholeEditArea)
@@ -145,7 +128,7 @@ TEST_F(OutputFileTest, SaveWritesThePendingResultThenTheWholeEditArea)
     EXPECT_TRUE(w.variables.ResultText.isEmpty());
     output.save();
 
-    EXPECT_EQ(fileBytes(path), QByteArray("\xBD\xE1\xB9\xFB\r\n\xB5\xDA\xD2\xBB\xD0\xD0\r\n\xB5\xDA\xB6\xFE\xD0\xD0\r\n"));
+    EXPECT_EQ(fileBytes(), QByteArray("\xBD\xE1\xB9\xFB\r\n\xB5\xDA\xD2\xBB\xD0\xD0\r\n\xB5\xDA\xB6\xFE\xD0\xD0\r\n"));
 }
 
 TEST_F(OutputFileTest, SaveWithAutomaticCollectionTurnsThePage)
