@@ -1,5 +1,6 @@
 #include "fields/fieldlistevents.h"
 
+#include "codepage/linebreaks.h"
 #include "ui/dropeffect.h"
 
 #include <QDragEnterEvent>
@@ -28,16 +29,9 @@ QString trimBlanks(const QString& text)
 // Dragged text from the browser or another program breaks lines with LF; entries use CR LF.
 QString withCrLf(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if ((c == u'\n' && (i == 0 || text[i - 1] != u'\r')) || c == QChar::ParagraphSeparator)
-            out += QStringLiteral("\r\n");
-        else
-            out += c;
-    }
-    return out;
+    const QByteArray utf8 = text.toUtf8();
+    const std::string normalized = NormalizeLineBreaks(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    return QString::fromUtf8(normalized.data(), qsizetype(normalized.size()));
 }
 
 // QMimeData::hasText() also answers true for a list of files, which is no text to take.

@@ -69,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"CtrlCopies", QStringLiteral("姓名："), true, Qt::ControlModifier, kCopyOrMove, QStringLiteral("姓名："), Qt::CopyAction},
         DropCase{"BlanksTrimmedOnly", QStringLiteral("  \t性别： "), true, Qt::NoModifier, kCopyOrMove, QStringLiteral("\t性别："), Qt::MoveAction},
         DropCase{"TwoLinesOneEntry", QStringLiteral("姓名：\n性别：\n"), true, Qt::NoModifier, kCopyOrMove, QStringLiteral("姓名：\r\n性别：\r\n"), Qt::MoveAction},
+        DropCase{"CrLfKeptParagraphBreakConverted", QStringLiteral("甲\r\n乙\u2029丙"), true, Qt::NoModifier, kCopyOrMove, QStringLiteral("甲\r\n乙\r\n丙"), Qt::MoveAction},
         DropCase{"EmptyTextEmptyEntry", QStringLiteral("   "), true, Qt::NoModifier, kCopyOrMove, QString(), Qt::MoveAction},
         DropCase{"CopyOnlySourceToldCopy", QStringLiteral("x"), true, Qt::NoModifier, Qt::CopyAction, QStringLiteral("x"), Qt::CopyAction},
         DropCase{"NoTextNothing", QString(), false, Qt::NoModifier, kCopyOrMove, QString(), Qt::IgnoreAction}),
