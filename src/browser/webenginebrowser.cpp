@@ -99,11 +99,16 @@ void WebEngineBrowser::load(const QUrl& url)
 
 // The one place that decides where a page's request for a new window goes. For now it opens in
 // place: the requested address replaces the page shown, and a request without an address (a
-// script's empty window) opens nothing. Loading the address ourselves, instead of handing this
-// page to the request, keeps the page's own web contents, its history and its pending script
-// answers.
+// script's empty window) opens nothing. Only a click asks for a window: the user's, or the
+// next-page click of clickNextByKeyword (which Chromium does not count as the user's); a
+// window that a script opens by itself, such as a pop-up advertisement at load, would
+// otherwise take the place of the page being collected. Loading the address ourselves,
+// instead of handing this page to the request, keeps the page's own web contents, its history
+// and its pending script answers.
 void WebEngineBrowser::openNewWindowRequest(QWebEngineNewWindowRequest& request)
 {
+    if (!request.isUserInitiated() && m_keywordClicksUnanswered == 0)
+        return;
     const QUrl url = request.requestedUrl();
     if (url.isEmpty() || url == blankPage())
         return;
@@ -136,7 +141,9 @@ void WebEngineBrowser::requestPageText(std::function<void(std::optional<QString>
 
 void WebEngineBrowser::clickNextByKeyword(const QString& keyword, std::function<void(KeywordClick)> done)
 {
-    runPageScript(m_scripts.clickNext(keyword), [done = std::move(done)](const QVariant& answer, bool current) {
+    ++m_keywordClicksUnanswered;
+    runPageScript(m_scripts.clickNext(keyword), [this, done = std::move(done)](const QVariant& answer, bool current) {
+        --m_keywordClicksUnanswered;
         done(toKeywordClick(answer, current));
     });
 }

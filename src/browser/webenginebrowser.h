@@ -69,6 +69,9 @@ private:
     QPointer<BrowserPage> m_page;
     quint64 m_generation = 0;
     quint64 m_lastRequestId = 0;
+    // Keyword clicks whose script has not answered yet: the new window that such a click asks
+    // for comes while its script runs.
+    int m_keywordClicksUnanswered = 0;
     std::map<quint64, Pending> m_pending;
 };
 

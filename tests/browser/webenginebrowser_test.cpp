@@ -194,6 +194,30 @@ TEST_F(BrowserTest, KeywordClickOnTheBlankPageFindsNoDocument)
     EXPECT_EQ(clickNext(QStringLiteral("下一页")), KeywordClick::NoDocument);
 }
 
+// ---- new windows ---------------------------------------------------------------------------
+
+// A window asked for by a click opens in place; one that a script opens by itself (a pop-up at
+// load) opens nowhere, and the page stays.
+TEST_F(BrowserTest, OnlyAClickOpensANewWindowInPlace)
+{
+    ASSERT_TRUE(openFixture(QStringLiteral("popup-onload.htm")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestedPaths().contains(QStringLiteral("/popup-onload.htm")); }, timeoutMs));
+    QTest::qWait(1000);  // the pop-up, were it let through, has long begun loading by now
+    EXPECT_EQ(browser.locationUrl(), address(QStringLiteral("popup-onload.htm")));
+    EXPECT_FALSE(server.requestedPaths().contains(QStringLiteral("/landed.htm")));
+
+    ASSERT_TRUE(openFixture(QStringLiteral("newwindow-click.htm")));
+    QSignalSpy complete(&browser, &BrowserHost::documentComplete);
+    QWidget* content = browser.widget()->focusProxy();
+    ASSERT_NE(content, nullptr);
+    // A click that comes before the page can be hit-tested is lost: click until one lands.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QTest::mouseClick(content, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+        return complete.wait(500);
+    }, timeoutMs));
+    EXPECT_EQ(browser.locationUrl(), address(QStringLiteral("landed.htm?clicked")));
+}
+
 // ---- link collection -----------------------------------------------------------------------
 
 TEST_F(BrowserTest, CollectsLinksOfTheTopDocumentInOrder)
