@@ -14,7 +14,7 @@ for target in build-fuzz/bin/fuzz_*; do
   log="build-fuzz/$name.log"
   mkdir -p "$corpus"
   status=0
-  "$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" >"$log" 2>&1 || status=$?
+  "$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix=build-fuzz/ "$corpus" >"$log" 2>&1 || status=$?
   runs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}')
   echo "fuzz $name: ${seconds}s, ${runs:-?} executions, exit $status"
   if [ "$status" -ne 0 ]; then

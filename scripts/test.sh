@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds everything and runs every test (headless, under Xvfb),
-# then gives each fuzz target a short run.
+# Installs the dependencies, builds everything, gives each fuzz target a short run, then runs
+# every test (headless, under Xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 scripts/setup.sh
 scripts/build.sh
+scripts/fuzz.sh 20
 
 # Keep the tests out of the user's home and settings.
 sandbox=$(mktemp -d)
@@ -19,6 +19,3 @@ export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-background-networking
 
 cd build
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 300
-cd "$root"
-
-scripts/fuzz.sh 20
