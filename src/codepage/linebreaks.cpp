@@ -26,16 +26,4 @@ std::string NormalizeLineBreaks(std::string_view utf8)
     return out;
 }
 
-std::string ToWidgetLineBreaks(std::string_view utf8)
-{
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')
-            continue;  // the LF that follows is kept
-        out.push_back(utf8[i]);
-    }
-    return out;
-}
-
 }  // namespace vintrel

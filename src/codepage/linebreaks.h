@@ -10,7 +10,4 @@ namespace vintrel {
 // Every LF not preceded by CR, and every U+2029, becomes CR LF. Everything else stays.
 std::string NormalizeLineBreaks(std::string_view utf8);
 
-// CR LF becomes LF (for showing a text in the edit widget). Lone CRs stay.
-std::string ToWidgetLineBreaks(std::string_view utf8);
-
 }  // namespace vintrel

@@ -28,12 +28,5 @@ TEST(NormalizeLineBreaks, TurnsLoneLineFeedsAndParagraphSeparatorsIntoCrLf)
         EXPECT_EQ(NormalizeLineBreaks(row.in), row.out) << row.in;
 }
 
-TEST(ToWidgetLineBreaks, TurnsCrLfIntoLfAndKeepsLoneCr)
-{
-    EXPECT_EQ(ToWidgetLineBreaks("a\r\nb\r\n"), "a\nb\n");
-    EXPECT_EQ(ToWidgetLineBreaks("a\rb\r"), "a\rb\r");
-    EXPECT_EQ(ToWidgetLineBreaks("a\r\r\n"), "a\r\n");
-}
-
 }  // namespace
 }  // namespace vintrel
