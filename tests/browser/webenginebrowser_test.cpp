@@ -134,6 +134,12 @@ struct KeywordCase {
     const char* landing;  // the address the click leads to, relative to the server; "" if none
 };
 
+// Names the case in test listings by its page and keyword.
+void PrintTo(const KeywordCase& c, std::ostream* os)
+{
+    *os << c.fixture << " / " << c.keyword;
+}
+
 class KeywordClickTest : public BrowserTest, public ::testing::WithParamInterface<KeywordCase> {};
 
 TEST_P(KeywordClickTest, ClicksTheRightElementOrNone)
