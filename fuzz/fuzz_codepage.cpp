@@ -2,6 +2,7 @@
 // whole; GB18030 reading must never crash and must give valid UTF-8 when it succeeds.
 // glibc's GB18030 has no bytes for 24 private-use characters (U+E78D and others, which the
 // current standard moved to ordinary code points), so valid text holding one is refused too.
+#include "fuzzsupport.h"
 #include "codepage/gb18030.h"
 #include "codepage/utf8.h"
 
@@ -10,11 +11,7 @@
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using vintrel::fuzz::require;
 
 bool holdsPrivateUseCharacter(std::string_view text)
 {

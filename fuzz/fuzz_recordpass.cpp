@@ -1,6 +1,7 @@
 // Field lists built from the marks and a few labels, texts built from the same pieces and line
 // breaks (or raw bytes). The pass must never crash, and a result must keep the shape that its
 // format promises.
+#include "fuzzsupport.h"
 #include "codepage/utf8.h"
 #include "engine/recordpass.h"
 
@@ -13,26 +14,14 @@
 
 namespace {
 
+using vintrel::fuzz::require;
+using vintrel::fuzz::BuildFromPieces;
+
 constexpr std::array<const char*, 18> kEntryPieces = {"→", "|", "↙", "个", "｜", "姓名：", "性别：", "A", "B", "2",
                                                       "1", " ", "0", "-1", "x", "证书", "\\", ","};
 constexpr std::array<const char*, 20> kTextPieces = {"姓名：", "性别：", "A", "B", "张三", "男", "\r\n", "\r\n",
                                                      "\r", "\n", " ", ",", "\\", "↙", "↘", "证书", "x", "|",
                                                      "个", "1"};
-
-std::string build(FuzzedDataProvider& data, const auto& pieces, std::size_t maxPieces)
-{
-    std::string out;
-    const std::size_t count = data.ConsumeIntegralInRange<std::size_t>(0, maxPieces);
-    for (std::size_t i = 0; i < count && data.remaining_bytes() > 0; ++i)
-        out += pieces[data.ConsumeIntegralInRange<std::size_t>(0, pieces.size() - 1)];
-    return out;
-}
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 }  // namespace
 
@@ -42,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const vintrel::RecordFormat format = data.ConsumeBool() ? vintrel::RecordFormat::Article : vintrel::RecordFormat::Record;
     std::vector<std::string> entries(data.ConsumeIntegralInRange<std::size_t>(1, 8));
     for (std::string& entry : entries)
-        entry = build(data, kEntryPieces, 4);
+        entry = BuildFromPieces(data, kEntryPieces, 4);
     const bool rawBytes = data.ConsumeBool();
-    const std::string text = rawBytes ? data.ConsumeRemainingBytesAsString() : build(data, kTextPieces, 400);
+    const std::string text = rawBytes ? data.ConsumeRemainingBytesAsString() : BuildFromPieces(data, kTextPieces, 400);
 
     const vintrel::ExtractionResult result = vintrel::ExtractRecords(text, entries, format);
     if (!result.succeeded) {

@@ -1,5 +1,6 @@
 // Record lines built from cells, separators, blanks and line breaks. The table view must either
 // give the text back unchanged or a table whose every line is equally wide.
+#include "fuzzsupport.h"
 #include "codepage/gb18030.h"
 #include "codepage/utf8.h"
 #include "engine/recordtable.h"
@@ -12,15 +13,11 @@
 
 namespace {
 
+using vintrel::fuzz::require;
+
 constexpr std::array<const char*, 17> kPieces = {"a", "中文", "12", "%", "-3.5", "1e", " ", " ", ",", ",", "\r\n",
                                                  "\r\n", "\r", "\n", "€", "𠀀", "┏"};
 constexpr std::array<const char*, 4> kSeparators = {",", ",", "||", "，"};
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Patterns and addresses from the fuzzer's bytes, checked against a second matcher written the
 // plain way (a table of which pattern prefixes match which address prefixes).
+#include "fuzzsupport.h"
 #include "codepage/utf8.h"
 #include "engine/wildcard.h"
 
@@ -12,11 +13,7 @@
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using vintrel::fuzz::require;
 
 std::u32string characters(std::string_view text)
 {
