@@ -37,7 +37,6 @@ namespace vintrel {
 namespace {
 
 const QString kBlankPage = QStringLiteral("about:blank");
-const QString kNotice = QStringLiteral("提示");
 
 // Drops the last count characters (a surrogate pair is one character); a shorter text is
 // dropped whole.
@@ -199,10 +198,10 @@ void Frmmain::shutDown()
     // Each file is written whole or not at all; a failure is told, never swallowed.
     const QString historyError = WriteHistoryFile(m_variables.AppFolder, m_controls);
     if (!historyError.isEmpty())
-        m_dialogs->inform(historyError, kNotice);
+        m_dialogs->inform(historyError, NoticeTitle());
     const QString favoritesError = WriteFavoritesFile(m_variables.AppFolder, m_controls);
     if (!favoritesError.isEmpty())
-        m_dialogs->inform(favoritesError, kNotice);
+        m_dialogs->inform(favoritesError, NoticeTitle());
 
     m_layout->setSplitters(nullptr, nullptr);
     m_webSplitter.reset();

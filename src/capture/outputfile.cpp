@@ -93,7 +93,7 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     if (!reason.isEmpty()) {
         if (onFailure == OnFailure::Inform)
             m_dialogs.inform(QStringLiteral("无法写入输出文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason),
-                             QStringLiteral("提示"));
+                             NoticeTitle());
         return AppendOutcome::Failed;
     }
 

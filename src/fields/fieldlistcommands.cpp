@@ -12,8 +12,6 @@ namespace vintrel {
 
 namespace {
 
-const QString kNotice = QStringLiteral("提示");
-
 bool isBlankOnly(const QString& text)
 {
     for (QChar c : text)
@@ -65,7 +63,7 @@ void FieldListCommands::importFields()
         m_dialogs.inform(QStringLiteral("     请先在编辑区选定后再执行本操作，注意你选定的字段列表    ")
                              + QStringLiteral("\r\n")
                              + QStringLiteral("必须是按行排列的,且每行只有一个字段而不包含其它无效信息的!"),
-                         kNotice);
+                         NoticeTitle());
         return;
     }
     m_controls.List1->clear();
@@ -129,7 +127,7 @@ void FieldListCommands::checkContainment()
     if (pairs > 0)
         m_dialogs.inform(
             QStringLiteral("     你设置的字段列表中某些字段具有包含性，就是出现了类似A和AB这样的字段名，请修改AB字段，将其改为AB|B这样的形式!     "),
-            kNotice);
+            NoticeTitle());
 }
 
 void FieldListCommands::exportToEditArea()

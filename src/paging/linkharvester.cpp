@@ -67,7 +67,7 @@ std::optional<WildcardPattern> LinkHarvester::patternForPass()
     if (!pattern) {
         // Refused rather than matching every link: the user types it again.
         m_variables.LinkPattern.clear();
-        m_dialogs.inform(QString::fromStdString(error), QStringLiteral("提示"));
+        m_dialogs.inform(QString::fromStdString(error), NoticeTitle());
         return std::nullopt;
     }
     m_variables.LinkPattern = text;

@@ -93,7 +93,7 @@ void PageTurner::lastPage()
 {
     // Unchecked before the box: the stop takes effect while the box is still open.
     m_controls.CheckAuto->setChecked(false);
-    m_dialogs.inform(lastPageMessage(), QStringLiteral("提示"));
+    m_dialogs.inform(lastPageMessage(), NoticeTitle());
 }
 
 void PageTurner::byKeyword()
@@ -114,7 +114,7 @@ void PageTurner::byPageNumber()
     const std::optional<qint32> start = pageNumber(m_controls.TextPage[0]->text());
     const std::optional<qint32> end = pageNumber(m_controls.TextPage[1]->text());
     if (!address.contains(kPlaceholder) || !start || !end) {
-        m_dialogs.inform(pageNumberMessage(), QStringLiteral("提示"));
+        m_dialogs.inform(pageNumberMessage(), NoticeTitle());
         return;
     }
     m_variables.CurrentPage = *start;

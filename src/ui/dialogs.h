@@ -7,6 +7,9 @@ class QWidget;
 
 namespace vintrel {
 
+// The title of every information box the program shows.
+inline QString NoticeTitle() { return QStringLiteral("提示"); }
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
