@@ -4,11 +4,11 @@
 #include "capture/capturecommand.h"
 #include "capture/clipboardmonitor.h"
 #include "capture/outputfile.h"
-#include "capture/windowwait.h"
 #include "paging/addressbar.h"
 #include "paging/linkharvester.h"
 #include "paging/pageturner.h"
 #include "ui/maincontrols.h"
+#include "ui/windowwait.h"
 
 #include <QPointer>
 

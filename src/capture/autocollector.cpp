@@ -2,8 +2,8 @@
 
 #include "browser/browserhost.h"
 #include "capture/capturecommand.h"
-#include "capture/windowwait.h"
 #include "ui/maincontrols.h"
+#include "ui/windowwait.h"
 
 #include <QCheckBox>
 #include <QPointer>

@@ -2,10 +2,10 @@
 
 #include "browser/browserhost.h"
 #include "capture/outputfile.h"
-#include "capture/queuedcall.h"
 #include "capture/recordpassrun.h"
 #include "ui/edittext.h"
 #include "ui/maincontrols.h"
+#include "ui/queuedcall.h"
 
 #include <QCheckBox>
 #include <QLabel>

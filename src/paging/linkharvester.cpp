@@ -1,13 +1,13 @@
 #include "paging/linkharvester.h"
 
 #include "browser/browserhost.h"
-#include "capture/queuedcall.h"
-#include "capture/windowwait.h"
 #include "paging/addresslist.h"
 #include "paging/pageturner.h"
 #include "ui/dialogs.h"
 #include "ui/dropeffect.h"
 #include "ui/maincontrols.h"
+#include "ui/queuedcall.h"
+#include "ui/windowwait.h"
 
 #include <QCheckBox>
 #include <QComboBox>

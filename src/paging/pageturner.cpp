@@ -1,11 +1,11 @@
 #include "paging/pageturner.h"
 
 #include "browser/browserhost.h"
-#include "capture/queuedcall.h"
 #include "engine/numberreading.h"
 #include "paging/addresslist.h"
 #include "ui/dialogs.h"
 #include "ui/maincontrols.h"
+#include "ui/queuedcall.h"
 
 #include <QCheckBox>
 #include <QComboBox>

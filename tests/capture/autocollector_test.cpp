@@ -2,8 +2,8 @@
 
 #include "capture/capturecommand.h"
 #include "capture/outputfile.h"
-#include "capture/windowwait.h"
 #include "outputfixture.h"
+#include "ui/windowwait.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -12,11 +12,11 @@
 #include "browser/browserhost.h"
 #include "capture/capturecommand.h"
 #include "capture/outputfile.h"
-#include "capture/windowwait.h"
 #include "eventwait.h"
 #include "fixtureserver.h"
 #include "plainwindow.h"
 #include "recordingdialogs.h"
+#include "ui/windowwait.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "paging/linkharvester.h"
 
-#include "capture/windowwait.h"
 #include "paging/addressbar.h"
 #include "paging/pageturner.h"
 #include "plainwindow.h"
+#include "ui/windowwait.h"
 
 #include <QCheckBox>
 #include <QComboBox>

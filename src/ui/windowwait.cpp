@@ -1,4 +1,4 @@
-#include "capture/windowwait.h"
+#include "ui/windowwait.h"
 
 #include <QEvent>
 #include <QEventLoop>
