@@ -67,10 +67,10 @@ Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent
     QFont designFont = font();
     designFont.setPointSize(9);
     setFont(designFont);
-    auto* browser = new WebEngineBrowser(nullptr, this, this);
+    m_browser = std::make_unique<WebEngineBrowser>(nullptr, this);
     m_controls.window = this;
-    m_controls.WebBrowser1 = browser;
-    createMainControls(this, browser->widget(), m_controls);
+    m_controls.WebBrowser1 = m_browser.get();
+    createMainControls(this, m_browser->widget(), m_controls);
     resize(twipsToPixels(15240, logicalDpiX()), twipsToPixels(10680, logicalDpiY()));
 
     m_screen = std::make_unique<WidgetScreenMetrics>(this);
@@ -86,29 +86,13 @@ Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent
     m_layout = std::make_unique<WindowLayout>(parts);
 
     connectWindowHandlers();
-    wireFieldList(m_controls, *m_dialogs, [] { return QApplication::clipboard()->text(); }, this);
+    wireFieldList(m_controls, *m_dialogs, [] { return QApplication::clipboard()->text(); }, &m_commands);
     startUp(programFolder);
-    wireCollectingCommands(m_controls, m_variables, *m_dialogs, this);
+    wireCollectingCommands(m_controls, m_variables, *m_dialogs, &m_commands);
     centreOnScreen();
 }
 
-Frmmain::~Frmmain()
-{
-    // The splitters refer to the controls: let them go first. Then the browser's view and page,
-    // which must be gone before their profile is.
-    m_layout->setSplitters(nullptr, nullptr);
-    m_webSplitter.reset();
-    m_fieldSplitter.reset();
-    delete m_controls.WebBrowser1;
-    m_controls.WebBrowser1 = nullptr;
-    // The command objects refer to the controls and to the window's variables: they go now,
-    // while both are still there. The controls follow with the window.
-    const QObjectList owned = children();
-    for (QObject* child : owned) {
-        if (!child->isWidgetType() && child != m_controls.Timer1)
-            delete child;
-    }
-}
+Frmmain::~Frmmain() = default;
 
 float Frmmain::clientWidthTwips() const
 {

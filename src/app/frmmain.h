@@ -12,6 +12,7 @@
 #include "app/windowlayout.h"
 #include "ui/maincontrols.h"
 
+#include <QObject>
 #include <QWidget>
 
 #include <array>
@@ -22,6 +23,7 @@ namespace vintrel {
 class ContainedControl;
 class Dialogs;
 class FrameSplitterBar;
+class WebEngineBrowser;
 class WidgetScreenMetrics;
 class WidgetSplitterControl;
 class clsSplitControls;
@@ -81,6 +83,13 @@ private:
     std::unique_ptr<clsSplitControls> m_fieldSplitter;
     std::unique_ptr<WindowLayout> m_layout;
     bool m_shutDown = false;
+
+    // Declared after everything they refer to, so that they go first, and in this order: the
+    // browser (its view and page must be gone before their profile, which outlives the window),
+    // then the commands, the parent of every command object. The controls go last, with the
+    // window itself.
+    QObject m_commands;
+    std::unique_ptr<WebEngineBrowser> m_browser;
 };
 
 }  // namespace vintrel

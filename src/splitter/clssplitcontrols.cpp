@@ -27,14 +27,11 @@ clsSplitControls::clsSplitControls(const ScreenMetrics* screen)
 {
 }
 
+// The bar may outlive the splitter: it must stop reporting to it.
 clsSplitControls::~clsSplitControls()
 {
-    m_allowChangeDirect = false;
-    setSplitControl(nullptr);
-    lCtrl1 = nullptr;
-    lCtrl2 = nullptr;
-    m_addrCtrl1 = nullptr;
-    m_addrCtrl2 = nullptr;
+    if (lSplitControl)
+        lSplitControl->removeMouseListener(this);
 }
 
 void clsSplitControls::AssociateControls(SplitterControl* ptrControl, SplitterControl* ptrControl2,
