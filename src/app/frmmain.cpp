@@ -6,8 +6,8 @@
 #include "app/editarea.h"
 #include "app/mainwindowcontrols.h"
 #include "browser/webenginebrowser.h"
-#include "engine/recordtable.h"
 #include "fields/fieldlistwiring.h"
+#include "filter/contentfilter.h"
 #include "settings/settingsfiles.h"
 #include "splitter/clssplitcontrols.h"
 #include "splitter/framesplitterbar.h"
@@ -15,9 +15,7 @@
 #include "splitter/widgetscreenmetrics.h"
 #include "splitter/widgetsplittercontrol.h"
 #include "ui/dialogs.h"
-#include "ui/edittext.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -54,7 +52,7 @@ QString withoutLastCharacters(const QString& text, int count)
 }  // namespace
 
 Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), m_programFolder(programFolder), m_givenDialogs(dialogs)
 {
     setObjectName(QStringLiteral("Frmmain"));
     if (dialogs == nullptr)
@@ -111,8 +109,7 @@ void Frmmain::connectWindowHandlers()
     connect(c.Check1, &QCheckBox::stateChanged, this, &Frmmain::check1Click);
     connect(c.CheckType, &QCheckBox::stateChanged, this, &Frmmain::checkTypeClick);
 
-    for (int i = 0; i < int(c.menuguolue.size()); ++i)
-        connect(c.menuguolue[i], &QAction::triggered, this, [this, i] { menuguolueClick(i); });
+    new ContentFilter(c, *c.WebBrowser1, this);
     c.LabelBar[1]->installEventFilter(this);
     c.Picture1->installEventFilter(this);
     connect(static_cast<EditArea*>(c.Text1), &EditArea::mousePressed, this, &Frmmain::showCaretPosition);
@@ -124,6 +121,23 @@ void Frmmain::connectWindowHandlers()
     // A page that closes its own window leaves the browser blank and the program running.
     connect(browser, &BrowserHost::windowCloseRequested, this,
             [browser] { browser->navigate(kBlankPage); });
+    browser->setNewWindowChooser([this]() -> BrowserHost* {
+        if (!m_controls.menuguolue[6]->isChecked())
+            return nullptr;
+        return openFurtherWindow()->controls().WebBrowser1;
+    });
+}
+
+// A main window of its own, as independent as the first: it runs the whole start-up (both
+// files, its own lists, entry 0, every filter option off) before the requested page is handed
+// to its browser, and it is deleted when it is closed, after its shutdown has written both
+// files.
+Frmmain* Frmmain::openFurtherWindow()
+{
+    auto* window = new Frmmain(m_programFolder, m_givenDialogs);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
 }
 
 void Frmmain::startUp(const QString& programFolder)
@@ -245,16 +259,6 @@ void Frmmain::checkTypeClick()
     QLineEdit* path = m_controls.Textfile;
     const QString extension = m_controls.CheckType->isChecked() ? QStringLiteral(".TXT") : QStringLiteral(".CSV");
     path->setText(withoutLastCharacters(path->text(), 4) + extension);
-}
-
-void Frmmain::menuguolueClick(int index)
-{
-    // Items 0 to 6 keep their state in their own check marks (toggled by the menu itself).
-    if (index != 7)
-        return;
-    const QByteArray text = editText(m_controls.Text1).toUtf8();
-    const std::string table = FormatRecordTable(std::string_view(text.constData(), size_t(text.size())), ",");
-    setEditText(m_controls.Text1, QString::fromUtf8(table.data(), qsizetype(table.size())));
 }
 
 void Frmmain::showCaretPosition()

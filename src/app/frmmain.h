@@ -54,6 +54,7 @@ protected:
 
 private:
     void connectWindowHandlers();
+    Frmmain* openFurtherWindow();
     void startUp(const QString& programFolder);
     void setUpSplitters();
     void shutDown();
@@ -61,9 +62,10 @@ private:
 
     void check1Click();
     void checkTypeClick();
-    void menuguolueClick(int index);
     void showCaretPosition();
 
+    QString m_programFolder;
+    Dialogs* m_givenDialogs;  // what a further window is given too
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs* m_dialogs;
     MainControls m_controls;

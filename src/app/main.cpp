@@ -11,7 +11,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Vintrel"));
     QApplication::setDesktopFileName(QStringLiteral("vintrel"));
 
-    vintrel::Frmmain window(QCoreApplication::applicationDirPath());
-    window.show();
+    // Every main window, this one and those that pages open, is deleted when it is closed: its
+    // browser and commands stop with it, and the program ends with the last one.
+    auto* window = new vintrel::Frmmain(QCoreApplication::applicationDirPath());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
     return app.exec();
 }

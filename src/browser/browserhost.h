@@ -15,6 +15,18 @@ class QWidget;
 
 namespace vintrel {
 
+// What the page content filter pass strips from a document; each switch is one item of the
+// filter menu.
+struct ContentFilterOptions {
+    bool floatingAds = false;      // absolutely positioned DIV and SPAN elements: hidden
+    bool flash = false;            // EMBED of a .swf, OBJECT of the Flash player's class: hidden
+    bool images = false;           // every IMG: hidden
+    bool hiddenJunk = false;       // SPAN elements with display none: emptied
+    bool offSiteLinks = false;     // links whose address lacks the site key: emptied
+
+    friend bool operator==(const ContentFilterOptions&, const ContentFilterOptions&) = default;
+};
+
 enum class KeywordClick {
     Clicked,     // an element matched and was clicked
     NotFound,    // no element matched and no element has the keyword as its id
@@ -47,8 +59,20 @@ public:
     // document.all on (position 0 is never looked at). Empty optional when there is no document.
     virtual void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) = 0;
 
+    // Strips the nuisances that options name out of the document shown, in place: floating
+    // advertisements, hidden junk text, images, off-site links (those whose address does not
+    // contain siteKey), Flash animations, in this order. Reports nothing. Whatever reads the
+    // page after this call sees the filtered document.
+    virtual void filterPageContent(const ContentFilterOptions& options, const QString& siteKey) = 0;
+
+    // Where a page's request for a new window opens: in the browser that chooser returns (a
+    // browser of the same kind, which takes the request's page over), or in place when it
+    // returns null or no chooser is set.
+    void setNewWindowChooser(std::function<BrowserHost*()> chooser) { m_newWindowChooser = std::move(chooser); }
+
 signals:
     void statusTextChanged(const QString& text);
+    // The page's own title; empty for a page without one.
     void titleChanged(const QString& title);
     void downloadBegin();
     void downloadComplete();
@@ -56,6 +80,12 @@ signals:
     void documentComplete(const QUrl& url);
     // A page asked to close its window.
     void windowCloseRequested();
+
+protected:
+    BrowserHost* chooseNewWindow() const { return m_newWindowChooser ? m_newWindowChooser() : nullptr; }
+
+private:
+    std::function<BrowserHost*()> m_newWindowChooser;
 };
 
 }  // namespace vintrel

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 // Resources of a static library must be registered by name, outside any namespace.
 static void registerBrowserScripts()
@@ -18,6 +19,7 @@ PageScripts::PageScripts()
     m_pageText = load(QStringLiteral("pagetext.js"));
     m_clickNext = load(QStringLiteral("clicknext.js"));
     m_linkHrefs = load(QStringLiteral("linkhrefs.js"));
+    m_filterPageContent = load(QStringLiteral("filterpagecontent.js"));
 }
 
 QString PageScripts::pageText() const
@@ -33,6 +35,18 @@ QString PageScripts::clickNext(const QString& keyword) const
 QString PageScripts::linkHrefs() const
 {
     return call(m_linkHrefs, {});
+}
+
+QString PageScripts::filterPageContent(const ContentFilterOptions& options, const QString& siteKey) const
+{
+    const QJsonObject switches{
+        {QStringLiteral("floatingAds"), options.floatingAds},
+        {QStringLiteral("flash"), options.flash},
+        {QStringLiteral("images"), options.images},
+        {QStringLiteral("hiddenJunk"), options.hiddenJunk},
+        {QStringLiteral("offSiteLinks"), options.offSiteLinks},
+    };
+    return call(m_filterPageContent, QJsonArray{switches, siteKey});
 }
 
 QString PageScripts::load(const QString& name)

@@ -3,6 +3,8 @@
 // becomes script source.
 #pragma once
 
+#include "browserhost.h"
+
 #include <QString>
 
 class QJsonArray;
@@ -16,6 +18,7 @@ public:
     QString pageText() const;
     QString clickNext(const QString& keyword) const;
     QString linkHrefs() const;
+    QString filterPageContent(const ContentFilterOptions& options, const QString& siteKey) const;
 
 private:
     static QString load(const QString& name);
@@ -24,6 +27,7 @@ private:
     QString m_pageText;
     QString m_clickNext;
     QString m_linkHrefs;
+    QString m_filterPageContent;
 };
 
 }  // namespace vintrel

@@ -3,6 +3,7 @@
 #include "browserpage.h"
 #include "codepage/linebreaks.h"
 
+#include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -62,7 +63,7 @@ QWidget* WebEngineBrowser::widget()
 void WebEngineBrowser::connectPage()
 {
     connect(m_page, &QWebEnginePage::linkHovered, this, &BrowserHost::statusTextChanged);
-    connect(m_page, &QWebEnginePage::titleChanged, this, &BrowserHost::titleChanged);
+    connect(m_page, &QWebEnginePage::titleChanged, this, &WebEngineBrowser::reportTitle);
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, &BrowserHost::windowCloseRequested);
     connect(m_page, &QWebEnginePage::loadStarted, this, &WebEngineBrowser::beginLoad);
     connect(m_page, &QWebEnginePage::loadFinished, this, &WebEngineBrowser::endLoad);
@@ -97,23 +98,37 @@ void WebEngineBrowser::load(const QUrl& url)
         m_page->load(url);
 }
 
-// The one place that decides where a page's request for a new window goes. For now it opens in
-// place: the requested address replaces the page shown, and a request without an address (a
-// script's empty window) opens nothing. Only a click asks for a window: the user's, or the
-// next-page click of clickNextByKeyword (which Chromium does not count as the user's); a
-// window that a script opens by itself, such as a pop-up advertisement at load, would
-// otherwise take the place of the page being collected. Loading the address ourselves,
-// instead of handing this page to the request, keeps the page's own web contents, its history
-// and its pending script answers.
+// The one place that decides where a page's request for a new window goes: into the browser
+// that the chooser gives, which takes the request's page over, or else in place, where the
+// requested address replaces the page shown and a request without an address (a script's
+// empty window) opens nothing. Only a click asks for a window: the user's, or the next-page
+// click of clickNextByKeyword (which Chromium does not count as the user's); a window that a
+// script opens by itself, such as a pop-up advertisement at load, is dropped. Loading the
+// address ourselves in place, instead of handing this page to the request, keeps the page's
+// own web contents, its history and its pending script answers.
 void WebEngineBrowser::openNewWindowRequest(QWebEngineNewWindowRequest& request)
 {
     if (!request.isUserInitiated() && m_keywordClicksUnanswered == 0)
         return;
+    if (auto* other = qobject_cast<WebEngineBrowser*>(chooseNewWindow()); other && other->m_page) {
+        ++other->m_generation;
+        request.openIn(other->m_page);
+        return;
+    }
     const QUrl url = request.requestedUrl();
     if (url.isEmpty() || url == blankPage())
         return;
     // Leave the engine's new-window call before starting a navigation of this page.
     QMetaObject::invokeMethod(this, [this, url] { load(url); }, Qt::QueuedConnection);
+}
+
+// Qt WebEngine reports the page's address as the title of a page without one; the page's own
+// title stays empty in its history entry, which tells the two apart.
+void WebEngineBrowser::reportTitle(const QString& title)
+{
+    const bool untitled = m_page && m_page->history()->currentItem().isValid()
+                          && m_page->history()->currentItem().title().isEmpty();
+    emit titleChanged(untitled ? QString() : title);
 }
 
 void WebEngineBrowser::beginLoad()
@@ -160,6 +175,13 @@ void WebEngineBrowser::collectLinkHrefs(std::function<void(std::optional<QString
             hrefs.append(href.toString());
         done(hrefs);
     });
+}
+
+// Page scripts run one after another in the order they were asked for, so a capture asked for
+// after this call reads the filtered document.
+void WebEngineBrowser::filterPageContent(const ContentFilterOptions& options, const QString& siteKey)
+{
+    runPageScript(m_scripts.filterPageContent(options, siteKey), [](const QVariant&, bool) {});
 }
 
 void WebEngineBrowser::runPageScript(const QString& source, Finish finish)

@@ -44,6 +44,7 @@ public:
     void requestPageText(std::function<void(std::optional<QString>)> done) override;
     void clickNextByKeyword(const QString& keyword, std::function<void(KeywordClick)> done) override;
     void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override;
+    void filterPageContent(const ContentFilterOptions& options, const QString& siteKey) override;
 
 private:
     // Gets the answer and whether it still belongs to the load now shown.
@@ -56,6 +57,7 @@ private:
     void connectPage();
     void load(const QUrl& url);
     void openNewWindowRequest(QWebEngineNewWindowRequest& request);
+    void reportTitle(const QString& title);
     void beginLoad();
     void endLoad();
 

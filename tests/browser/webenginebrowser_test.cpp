@@ -2,9 +2,14 @@
 #include "fixtureserver.h"
 #include "webenginebrowser.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -82,6 +87,14 @@ protected:
     {
         return awaitAnswer<KeywordClick>(
             [&](auto done) { browser.clickNextByKeyword(keyword, std::move(done)); });
+    }
+
+    // Runs a script of the test in the page's own world and waits for its answer.
+    QVariant evaluate(const QString& script)
+    {
+        auto* view = qobject_cast<QWebEngineView*>(browser.widget());
+        return awaitAnswer<QVariant>([&](auto done) { view->page()->runJavaScript(script, std::move(done)); })
+            .value_or(QVariant());
     }
 
     FixtureServer server{QStringLiteral(VINTREL_FIXTURES_DIR "/browser")};
@@ -222,6 +235,197 @@ TEST_F(BrowserTest, OnlyAClickOpensANewWindowInPlace)
         return complete.wait(500);
     }, timeoutMs));
     EXPECT_EQ(browser.locationUrl(), address(QStringLiteral("landed.htm?clicked")));
+}
+
+// ---- content filter ------------------------------------------------------------------------
+
+// The state of every element of filter.htm that has an id, read back from the document:
+// "shown", "hidden" (all three style writes made), "blanked" (no children left) or both.
+const char* const kElementStates = R"(
+(function () {
+    var states = {};
+    var elements = document.querySelectorAll("[id]");
+    for (var i = 0; i < elements.length; ++i) {
+        var e = elements[i], s = e.style, parts = [];
+        var writes = (s.visibility === "hidden") + (s.height === "0px") + (s.width === "0px");
+        if (writes === 3)
+            parts.push("hidden");
+        else if (writes > 0)
+            parts.push("partly hidden");
+        if (e.childNodes.length === 0 && !/^(IMG|EMBED|OBJECT)$/.test(e.tagName))
+            parts.push("blanked");
+        states[e.id] = parts.length ? parts.join("+") : "shown";
+    }
+    return JSON.stringify(states);
+})())";
+
+struct FilterCase {
+    const char* name;
+    ContentFilterOptions options;
+    QJsonObject changed;  // the elements that the pass changes; every other stays "shown"
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+
+ContentFilterOptions only(bool ContentFilterOptions::*option)
+{
+    ContentFilterOptions options;
+    options.*option = true;
+    return options;
+}
+
+ContentFilterOptions everything()
+{
+    return {true, true, true, true, true};
+}
+
+class ContentFilterPass : public BrowserTest, public ::testing::WithParamInterface<FilterCase> {
+protected:
+    QJsonObject elementStates()
+    {
+        return QJsonDocument::fromJson(evaluate(QString::fromLatin1(kElementStates)).toString().toUtf8()).object();
+    }
+};
+
+TEST_P(ContentFilterPass, TreatsTheNuisancesOfItsOptionsOnly)
+{
+    const FilterCase& c = GetParam();
+    ASSERT_TRUE(openFixture(QStringLiteral("filter.htm")));
+    const QJsonObject before = elementStates();
+    ASSERT_EQ(before.size(), 18);
+    for (const QString& id : before.keys())
+        ASSERT_EQ(before[id].toString(), QStringLiteral("shown")) << id.toStdString();
+
+    browser.filterPageContent(c.options, QStringLiteral("fixture"));
+    QJsonObject expected = before;
+    for (const QString& id : c.changed.keys())
+        expected[id] = c.changed[id];
+    EXPECT_EQ(elementStates(), expected);
+    EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('offSite').getAttribute('href')")).toString(),
+              QStringLiteral("http://other.example/ad.htm")) << "a blanked link keeps its address";
+
+    // Once more on the same document changes nothing.
+    const QString once = evaluate(QStringLiteral("document.documentElement.outerHTML")).toString();
+    browser.filterPageContent(c.options, QStringLiteral("fixture"));
+    EXPECT_EQ(evaluate(QStringLiteral("document.documentElement.outerHTML")).toString(), once);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ContentFilterPass,
+    ::testing::Values(
+        FilterCase{"None", ContentFilterOptions(), {}},
+        // Upper-case values match; a fixed bar and an absolutely positioned table do not.
+        FilterCase{"FloatingAds", only(&ContentFilterOptions::floatingAds),
+                   {{"adDiv", "hidden"}, {"adSpan", "hidden"}, {"both", "hidden"}}},
+        FilterCase{"HiddenJunk", only(&ContentFilterOptions::hiddenJunk), {{"junk", "blanked"}, {"both", "blanked"}}},
+        FilterCase{"Images", only(&ContentFilterOptions::images), {{"picture", "hidden"}}},
+        // The key anywhere in the address keeps a link; in another case it does not; a link
+        // without an address is emptied.
+        FilterCase{"OffSiteLinks", only(&ContentFilterOptions::offSiteLinks),
+                   {{"offSite", "blanked"}, {"caseOnly", "blanked"}, {"noHref", "blanked"}}},
+        // .SWF with a query, and a class id written in lower case.
+        FilterCase{"Flash", only(&ContentFilterOptions::flash), {{"swf", "hidden"}, {"flash", "hidden"}}},
+        // The span that is both positioned and not displayed is first hidden, then emptied.
+        FilterCase{"All", everything(),
+                   {{"adDiv", "hidden"}, {"adSpan", "hidden"}, {"both", "hidden+blanked"}, {"junk", "blanked"},
+                    {"picture", "hidden"}, {"offSite", "blanked"}, {"caseOnly", "blanked"}, {"noHref", "blanked"},
+                    {"swf", "hidden"}, {"flash", "hidden"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BrowserTest, TextReadAfterTheFilterPassIsTheFilteredText)
+{
+    ASSERT_TRUE(openFixture(QStringLiteral("filter.htm")));
+    const std::optional<QString> unfiltered = pageText();
+    ASSERT_TRUE(unfiltered.has_value());
+    ASSERT_TRUE(unfiltered->contains(QStringLiteral("广告甲")) && unfiltered->contains(QStringLiteral("外站")));
+
+    // Asked for straight after the pass, with no wait in between.
+    browser.filterPageContent(everything(), QStringLiteral("fixture"));
+    const std::optional<QString> filtered = pageText();
+    ASSERT_TRUE(filtered.has_value());
+    for (const char* gone : {"广告甲", "广告乙", "两者", "外站", "大写", "无址", "对象"})
+        EXPECT_FALSE(filtered->contains(QString::fromUtf8(gone))) << gone;
+    for (const char* kept : {"正文", "固定栏", "表格", "姓名：张三", "本站", "路径"})
+        EXPECT_TRUE(filtered->contains(QString::fromUtf8(kept))) << kept;
+}
+
+TEST_F(BrowserTest, TheFilterPassOnTheBlankPageOrAfterTheViewIsGoneDoesNothing)
+{
+    browser.filterPageContent(everything(), QString());
+    EXPECT_EQ(pageText(), QString());
+    delete browser.widget();
+    browser.filterPageContent(everything(), QString());
+    EXPECT_EQ(pageText(), std::nullopt);
+}
+
+// ---- events of the page ---------------------------------------------------------------------
+
+// Qt WebEngine gives a page without a title its address as the title; the browser reports the
+// empty title then, and a page whose own title merely looks like its address keeps it.
+TEST_F(BrowserTest, TitleIsThePagesOwnEvenWhenItHasNone)
+{
+    QSignalSpy title(&browser, &BrowserHost::titleChanged);
+    ASSERT_TRUE(openFixture(QStringLiteral("landed.htm")));
+    ASSERT_TRUE(!title.isEmpty() || title.wait(timeoutMs));
+    EXPECT_EQ(title.last().at(0).toString(), QStringLiteral("到达"));
+
+    ASSERT_TRUE(openFixture(QStringLiteral("notitle.htm")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title.last().at(0).toString() != QStringLiteral("到达"); }, timeoutMs));
+    EXPECT_EQ(title.last().at(0).toString(), QString());
+
+    const QUrl looksLikeIt = server.url(QStringLiteral("addresstitle.htm"));
+    const QString itsTitle = looksLikeIt.authority() + looksLikeIt.path();
+    ASSERT_TRUE(open(looksLikeIt.toString()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title.last().at(0).toString() == itsTitle; }, timeoutMs))
+        << title.last().at(0).toString().toStdString();
+}
+
+TEST_F(BrowserTest, StatusTextIsTheAddressUnderThePointer)
+{
+    ASSERT_TRUE(openFixture(QStringLiteral("newwindow-click.htm")));
+    QSignalSpy status(&browser, &BrowserHost::statusTextChanged);
+    QWidget* content = browser.widget()->focusProxy();
+    ASSERT_NE(content, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QTest::mouseMove(content, QPoint(100, 100 + status.count() % 2));
+        return !status.isEmpty();
+    }, timeoutMs));
+    EXPECT_EQ(status.last().at(0).toString(), address(QStringLiteral("landed.htm?clicked")));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QTest::mouseMove(content, QPoint(100, 500));
+        return status.last().at(0).toString().isEmpty();
+    }, timeoutMs)) << "leaving the link empties the status text";
+}
+
+// With a chooser that gives another browser, a link's new window opens there, and the page
+// there may close its window; the first browser keeps its page.
+TEST_F(BrowserTest, ANewWindowOpensInTheBrowserTheChooserGives)
+{
+    WebEngineBrowser other;
+    other.widget()->resize(400, 300);
+    other.widget()->show();
+    int asked = 0;
+    browser.setNewWindowChooser([&]() -> BrowserHost* { return ++asked, &other; });
+
+    ASSERT_TRUE(openFixture(QStringLiteral("newwindow-click.htm")));
+    QSignalSpy otherComplete(&other, &BrowserHost::documentComplete);
+    QWidget* content = browser.widget()->focusProxy();
+    ASSERT_NE(content, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QTest::mouseClick(content, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+        return asked > 0 || otherComplete.wait(500);
+    }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.locationUrl() == address(QStringLiteral("landed.htm?clicked")); }, timeoutMs))
+        << other.locationUrl().toStdString();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(browser.locationUrl(), address(QStringLiteral("newwindow-click.htm")));
+    ASSERT_TRUE(otherComplete.count() > 0 || otherComplete.wait(timeoutMs));
+    const auto text = awaitAnswer<std::optional<QString>>([&](auto done) { other.requestPageText(std::move(done)); });
+    EXPECT_EQ(text.value_or(std::nullopt), QStringLiteral("到达"));
+
+    QSignalSpy closing(&other, &BrowserHost::windowCloseRequested);
+    qobject_cast<QWebEngineView*>(other.widget())->page()->runJavaScript(QStringLiteral("window.close()"));
+    EXPECT_TRUE(closing.wait(timeoutMs));
 }
 
 // ---- link collection -----------------------------------------------------------------------

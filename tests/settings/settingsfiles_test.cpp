@@ -340,6 +340,7 @@ public:
         done(KeywordClick::NoDocument);
     }
     void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override { done(std::nullopt); }
+    void filterPageContent(const ContentFilterOptions&, const QString&) override {}
 
 private:
     QString m_address;

@@ -34,6 +34,7 @@ public:
     void requestPageText(std::function<void(std::optional<QString>)> done) override;
     void clickNextByKeyword(const QString& keyword, std::function<void(KeywordClick)> done) override;
     void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override;
+    void filterPageContent(const ContentFilterOptions& options, const QString& siteKey) override;
 
     // Answers every page-text request that is being held back, with the current pageText.
     void answerPageText();
@@ -55,6 +56,11 @@ public:
     int pageTextRequests = 0;
     int linkRequests = 0;
     int refreshes = 0;
+    struct FilterPass {
+        ContentFilterOptions options;
+        QString siteKey;
+    };
+    QList<FilterPass> filterPasses;
 
 private:
     std::unique_ptr<QWidget> m_widget;

@@ -79,6 +79,8 @@ PlainWindow::PlainWindow() : m_window(new QWidget)
     for (int i = 0; i < 8; ++i) {
         c.menujilu[i] = c.mnjilu->addAction(QString());
         c.menuguolue[i] = c.mnguolue->addAction(QString());
+        // As in the real window: the options keep their state in their check marks.
+        c.menuguolue[i]->setCheckable(i != 5 && i != 7);
     }
 }
 
