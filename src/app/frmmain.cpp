@@ -109,7 +109,7 @@ void Frmmain::connectWindowHandlers()
     connect(c.Check1, &QCheckBox::stateChanged, this, &Frmmain::check1Click);
     connect(c.CheckType, &QCheckBox::stateChanged, this, &Frmmain::checkTypeClick);
 
-    new ContentFilter(c, *c.WebBrowser1, this);
+    new ContentFilter(c, *c.WebBrowser1, &m_commands);
     c.LabelBar[1]->installEventFilter(this);
     c.Picture1->installEventFilter(this);
     connect(static_cast<EditArea*>(c.Text1), &EditArea::mousePressed, this, &Frmmain::showCaretPosition);
