@@ -52,16 +52,20 @@ QString appendAllOrNothing(const QString& path, const QByteArray& bytes)
 {
     if (QString problem = pathProblem(path); !problem.isEmpty())
         return problem;
+    // Unbuffered: a write that fails (disk full, a file size limit) fails here and leaves no
+    // tail in a buffer, which a later flush would try again and cutting back would not remove.
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return file.errorString();
     const qint64 sizeBefore = file.size();
-    const qint64 written = file.write(bytes);
-    const bool flushed = written == bytes.size() && file.flush();
-    if (!flushed) {
-        const QString reason = file.errorString();
-        file.resize(sizeBefore);  // take back a partial line: the file holds whole appends only
-        return reason.isEmpty() ? QStringLiteral("写入不完整") : reason;
+    if (file.write(bytes) != bytes.size()) {
+        QString reason = file.errorString();
+        if (reason.isEmpty())
+            reason = QStringLiteral("写入不完整");
+        // Take back a partial line: the file holds whole appends only.
+        if (!file.resize(sizeBefore))
+            reason += QStringLiteral("（无法删除写入的部分：%1）").arg(file.errorString());
+        return reason;
     }
     file.close();
     if (file.error() != QFileDevice::NoError)

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
 namespace vintrel {
 namespace {
 
@@ -38,7 +42,7 @@ TEST_F(OutputFileTest, AppendsGb18030TextAndCrLfWithoutTouchingWhatIsThere)
 
 struct DuplicateCase {
     const char* name;
-    bool article;
+    const char* formats;  // one a text: 'A' article, 'R' record
     QStringList appended;
     QByteArray file;
     int pagesTurned;
@@ -49,9 +53,11 @@ class DuplicateCheck : public OutputFileTest, public ::testing::WithParamInterfa
 TEST_P(DuplicateCheck, OnlyTheArticleRightBeforeCounts)
 {
     const DuplicateCase& c = GetParam();
-    w.controls.CheckType->setChecked(c.article);
     w.controls.CheckAuto->setChecked(true);
-    for (const QString& text : c.appended) {
+    ASSERT_EQ(std::strlen(c.formats), size_t(c.appended.size()));
+    for (qsizetype i = 0; i < c.appended.size(); ++i) {
+        const QString& text = c.appended[i];
+        w.controls.CheckType->setChecked(c.formats[i] == 'A');
         w.variables.ResultText = text;
         output.AppendToOutputFile(w.variables.ResultText);
         EXPECT_TRUE(w.variables.ResultText.isEmpty()) << "cleared after every append, refused ones too";
@@ -62,10 +68,11 @@ TEST_P(DuplicateCheck, OnlyTheArticleRightBeforeCounts)
 
 INSTANTIATE_TEST_SUITE_P(
     Appends, DuplicateCheck,
-    ::testing::Values(DuplicateCase{"ArticleTwiceWrittenOnce", true, {"A", "A"}, "A\r\n", 1},
-                      DuplicateCase{"ArticleABAAllWritten", true, {"A", "B", "A"}, "A\r\nB\r\nA\r\n", 3},
-                      DuplicateCase{"RecordTwiceWrittenTwice", false, {"A", "A"}, "A\r\nA\r\n", 2},
-                      DuplicateCase{"TwoEmptyArticlesStopAtTheSecond", true, {"A", "", ""}, "A\r\n\r\n", 2}),
+    ::testing::Values(DuplicateCase{"ArticleTwiceWrittenOnce", "AA", {"A", "A"}, "A\r\n", 1},
+                      DuplicateCase{"ArticleABAAllWritten", "AAA", {"A", "B", "A"}, "A\r\nB\r\nA\r\n", 3},
+                      DuplicateCase{"RecordTwiceWrittenTwice", "RR", {"A", "A"}, "A\r\nA\r\n", 2},
+                      DuplicateCase{"TwoEmptyArticlesStopAtTheSecond", "AAA", {"A", "", ""}, "A\r\n\r\n", 2},
+                      DuplicateCase{"RecordLeavesTheLastArticleAlone", "RA", {"A", "A"}, "A\r\nA\r\n", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct UnwritablePath {
@@ -107,6 +114,37 @@ INSTANTIATE_TEST_SUITE_P(Paths, UnwritableOutput,
                                            UnwritablePath{"AFolder", QStringLiteral("folder")},
                                            UnwritablePath{"EmptyPath", QStringLiteral("-")}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A write cut short (here by the file size limit, which binds root too) is taken back whole:
+// the file is as it was, and a retry writes the record once.
+TEST_F(OutputFileTest, AnAppendCutShortLeavesTheFileAsItWas)
+{
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old\r\n");
+    }
+    const QString record = QStringLiteral("a record longer than the limit");
+    w.variables.ResultText = record;
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const AppendOutcome outcome = output.AppendToOutputFile(w.variables.ResultText);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(outcome, AppendOutcome::Failed);
+    EXPECT_EQ(fileBytes(), QByteArray("old\r\n"));
+    EXPECT_EQ(w.variables.ResultText, record);
+    EXPECT_EQ(w.dialogs.informed.size(), 1);
+
+    EXPECT_EQ(output.AppendToOutputFile(w.variables.ResultText), AppendOutcome::Written);
+    EXPECT_EQ(fileBytes(), QByteArray("old\r\na record longer than the limit\r\n"));
+}
 
 TEST_F(OutputFileTest, AFailedArticleIsWrittenWhenRetried)
 {
