@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -35,6 +36,17 @@ protected:
             << "the monitor never took " << text.toStdString();
     }
 
+    // Puts text on the clipboard once more and lets the monitor look at it: two ticks of Timer1
+    // after the clipboard said it changed.
+    void copyAgain(const QString& text)
+    {
+        QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+        QGuiApplication::clipboard()->setText(text);
+        ASSERT_TRUE(!changed.isEmpty() || changed.wait(5000)) << "the clipboard never changed";
+        QSignalSpy ticks(w.controls.Timer1, &QTimer::timeout);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 2; }, 5000));
+    }
+
     OutputFile* output = new OutputFile(w.controls, w.variables, w.dialogs, [this] { ++pagesTurned; }, w.window());
     ClipboardMonitor* monitor = new ClipboardMonitor(w.controls, w.variables, *output, w.window());
 };
@@ -46,8 +58,9 @@ TEST_F(ClipboardMonitorTest, EachNewTextIsTakenOnceAndLandsBelowTheEditArea)
     EXPECT_EQ(w.variables.ResultText, QString());  // appended, so cleared
     EXPECT_EQ(w.controls.LabelBar[2]->text(), QStringLiteral("接受到剪切板信息，已直接追加到编辑框后"));
 
-    QGuiApplication::clipboard()->setText(QStringLiteral("甲"));  // the same text again: not taken
+    copyAgain(QStringLiteral("甲"));  // the same text again: not taken
     copy(QStringLiteral("乙\n丙"));
+    copyAgain(QStringLiteral("乙\n丙"));  // nor one with line breaks, which are taken as CR LF
     copy(QStringLiteral("甲"));  // taken again after another text
 
     EXPECT_EQ(fileBytes(), QByteArray("\xBC\xD7\r\n\xD2\xD2\r\n\xB1\xFB\r\n\xBC\xD7\r\n"));

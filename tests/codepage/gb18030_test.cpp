@@ -83,6 +83,9 @@ TEST(Gb18030, InvalidGb18030IsRefusedWhole)
         EXPECT_FALSE(Gb18030ToUtf8(bad, &error)) << bad;
         EXPECT_NE(error.find("GB18030"), std::string::npos) << error;
     }
+    std::string error;
+    Gb18030ToUtf8("ab\x80", &error);
+    EXPECT_NE(error.find("第 3 个字节"), std::string::npos) << error;
 }
 
 TEST(GbkWidth, CountsTwoForEveryTwoByteCharacter)

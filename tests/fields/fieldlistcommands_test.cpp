@@ -283,21 +283,61 @@ TEST_F(FieldCommands, ExportThenImportGivesTheListBackWithAnEmptyLastEntry)
     EXPECT_EQ(f.entries(), entries + QStringList{QString()});
 }
 
-TEST(FieldListWiring, MenuItemsRunTheirCommands)
+// Every item of the menu runs its own command (5 is the separator line): a shifted index would
+// run a neighbour's.
+struct MenuItemCase {
+    const char* name;
+    int index;
+    QStringList entries;  // from {A, AB} with A selected
+    QString askedTitle;   // empty: no box asked
+    QString askedDefault;
+    int informed;
+    QString text1;  // from "X", "Y" selected whole
+};
+
+class MenuItem : public ::testing::TestWithParam<MenuItemCase> {};
+
+TEST_P(MenuItem, RunsItsOwnCommand)
 {
+    const MenuItemCase& c = GetParam();
     FieldControls f;
     AnsweringDialogs dialogs;
     QWidget owner;
     wireFieldList(f.c, dialogs, [] { return QStringLiteral("姓名："); }, &owner);
-    dialogs.answers = {QStringLiteral("姓名：")};
+    f.setEntries({QStringLiteral("A"), QStringLiteral("AB")});
+    f.c.List1->setCurrentRow(0);
+    f.c.Text1->setPlainText(QStringLiteral("X\nY"));
+    f.c.Text1->selectAll();
+    dialogs.answers = {QStringLiteral("新")};
 
-    f.c.menujilu[0]->trigger();
-    EXPECT_EQ(f.entries(), QStringList{QStringLiteral("姓名：")});
-    EXPECT_EQ(dialogs.asked.at(0).defaultAnswer, QStringLiteral("姓名："));
+    f.c.menujilu[c.index]->trigger();
 
-    f.c.menujilu[4]->trigger();
-    EXPECT_EQ(f.c.LabelBar[0]->text(), QStringLiteral("字段列表空"));
+    EXPECT_EQ(f.entries(), c.entries);
+    if (c.askedTitle.isEmpty()) {
+        EXPECT_TRUE(dialogs.asked.isEmpty());
+    } else {
+        ASSERT_EQ(dialogs.asked.size(), 1);
+        EXPECT_EQ(dialogs.asked[0].title, c.askedTitle);
+        EXPECT_EQ(dialogs.asked[0].defaultAnswer, c.askedDefault);
+    }
+    EXPECT_EQ(dialogs.informed.size(), c.informed);
+    EXPECT_EQ(f.c.Text1->toPlainText(), c.text1);
 }
+
+const QString kXY = QStringLiteral("X\nY");
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, MenuItem,
+    ::testing::Values(
+        MenuItemCase{"Add", 0, {"A", "AB", "新"}, QStringLiteral("添加字段"), QStringLiteral("姓名："), 0, kXY},
+        MenuItemCase{"Import", 1, {"X", "Y"}, {}, {}, 0, kXY},
+        MenuItemCase{"Modify", 2, {"新", "AB"}, QStringLiteral("字段修改"), QStringLiteral("A"), 0, kXY},
+        MenuItemCase{"Delete", 3, {"AB"}, {}, {}, 0, kXY},
+        MenuItemCase{"ClearAll", 4, {}, {}, {}, 0, kXY},
+        MenuItemCase{"Separator", 5, {"A", "AB"}, {}, {}, 0, kXY},
+        MenuItemCase{"CheckContainment", 6, {"A", "AB"}, {}, {}, 1, kXY},
+        MenuItemCase{"Export", 7, {"A", "AB"}, {}, {}, 0, QStringLiteral("A\nAB\n")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vintrel

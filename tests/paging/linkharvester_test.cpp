@@ -83,6 +83,22 @@ TEST_F(LinkHarvesterTest, AsksForThePatternOnceAndAppendsMatchesInPageOrder)
     EXPECT_EQ(listed().size(), 6);
 }
 
+TEST_F(LinkHarvesterTest, ASecondClickWhileThePageIsReadHarvestsOnce)
+{
+    w.variables.LinkPattern = QStringLiteral("*list_#.htm");
+    w.browser.holdPageText = true;
+    QSignalSpy harvested(harvester, &LinkHarvester::harvested);
+    w.controls.CommandLink->click();
+    w.controls.CommandLink->click();
+    EXPECT_EQ(w.browser.heldPageTextRequests(), 1);
+
+    w.browser.answerPageText();
+    ASSERT_TRUE(harvested.wait(5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(harvested.size(), 1);
+    EXPECT_EQ(listed(), (QStringList{site("list_1.htm"), site("list_2.htm"), site("list_1.htm")}));
+}
+
 struct PatternCase {
     const char* name;
     QString answer;

@@ -59,6 +59,7 @@ struct PageNumberCase {
     QString pageBoxAfter;
     QStringList messages;
     bool autoAfter;
+    QStringList listed = {};  // addresses in the list, with the keyword box empty
 };
 
 class PageNumberMode : public PageTurnerTest, public ::testing::WithParamInterface<PageNumberCase> {};
@@ -67,6 +68,10 @@ TEST_P(PageNumberMode, CountsTowardsTheEndPage)
 {
     const PageNumberCase& c = GetParam();
     w.controls.OptionNext[1]->setChecked(true);
+    if (!c.listed.isEmpty()) {
+        w.controls.TextNext->clear();
+        w.controls.ComboUrl->addItems(c.listed);
+    }
     w.controls.ComboUrl->setEditText(c.address);
     w.controls.TextPage[0]->setText(c.start);
     w.controls.TextPage[1]->setText(c.end);
@@ -103,7 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
         PageNumberCase{"NotANumber", kList, "一", "3", 1, {}, "一", {kNoPlaceholder}, true},
         PageNumberCase{"ExponentIsNoNumber", kList, "1e2", "300", 1, {}, "1e2", {kNoPlaceholder}, true},
         PageNumberCase{"BeyondThirtyTwoBits", kList, "1", "99999999999", 1, {}, "1", {kNoPlaceholder}, true},
-        PageNumberCase{"EmptyBoxIsNoMode", kList, "1", "", 1, {}, "1", {}, true}),
+        PageNumberCase{"BelowThirtyTwoBits", kList, "-99999999999", "1", 1, {}, "-99999999999", {kNoPlaceholder}, true},
+        PageNumberCase{"EmptyBoxIsNoMode", kList, "1", "", 1, {}, "1", {}, true},
+        PageNumberCase{"EmptyStartBoxIsNoMode", kList, "", "3", 1, {}, "", {}, true},
+        PageNumberCase{"ListedAddressesWithoutKeyword", kList, "1", "3", 1, {listPage("2")}, "2", {}, true,
+                       {QStringLiteral("http://a/1"), QStringLiteral("http://a/2")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PageTurnerTest, AddressListModeWalksTheListAndCountsInTheStatusBar)
@@ -154,6 +163,7 @@ struct KeywordCase {
     KeywordClick answer;
     QStringList messages;
     bool autoAfter;
+    QStringList listed = {};  // addresses in the list, with the keyword box empty
 };
 
 class KeywordMode : public PageTurnerTest, public ::testing::WithParamInterface<KeywordCase> {};
