@@ -295,6 +295,8 @@ struct MenuItemCase {
     QString text1;  // from "X", "Y" selected whole
 };
 
+void PrintTo(const MenuItemCase& c, std::ostream* os) { *os << c.name; }
+
 class MenuItem : public ::testing::TestWithParam<MenuItemCase> {};
 
 TEST_P(MenuItem, RunsItsOwnCommand)
