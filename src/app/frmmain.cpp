@@ -6,6 +6,7 @@
 #include "app/editarea.h"
 #include "app/mainwindowcontrols.h"
 #include "browser/webenginebrowser.h"
+#include "codepage/utf8.h"
 #include "fields/fieldlistwiring.h"
 #include "filter/contentfilter.h"
 #include "settings/settingsfiles.h"
@@ -35,19 +36,6 @@ namespace vintrel {
 namespace {
 
 const QString kBlankPage = QStringLiteral("about:blank");
-
-// Drops the last count characters (a surrogate pair is one character); a shorter text is
-// dropped whole.
-QString withoutLastCharacters(const QString& text, int count)
-{
-    qsizetype end = text.size();
-    for (int i = 0; i < count && end > 0; ++i) {
-        --end;
-        if (end > 0 && text[end].isLowSurrogate() && text[end - 1].isHighSurrogate())
-            --end;
-    }
-    return text.left(end);
-}
 
 }  // namespace
 
@@ -258,7 +246,9 @@ void Frmmain::checkTypeClick()
 {
     QLineEdit* path = m_controls.Textfile;
     const QString extension = m_controls.CheckType->isChecked() ? QStringLiteral(".TXT") : QStringLiteral(".CSV");
-    path->setText(withoutLastCharacters(path->text(), 4) + extension);
+    const QByteArray utf8 = path->text().toUtf8();
+    path->setText(QString::fromUtf8(WithoutLastCharacters(std::string_view(utf8.constData(), size_t(utf8.size())), 4))
+                  + extension);
 }
 
 void Frmmain::showCaretPosition()

@@ -2,6 +2,7 @@
 
 #include "capture/outputfile.h"
 #include "capture/recordpassrun.h"
+#include "codepage/utf8.h"
 #include "ui/edittext.h"
 #include "ui/maincontrols.h"
 
@@ -20,17 +21,6 @@ namespace {
 const QChar kStartArrow(0x2192);  // →
 const QChar kAnchorMark(0x2199);  // ↙
 
-QString withoutLastCharacter(const QString& text)
-{
-    if (text.isEmpty())
-        return text;
-    const qsizetype last = text.size() >= 2 && text.at(text.size() - 1).isLowSurrogate()
-                                   && text.at(text.size() - 2).isHighSurrogate()
-                               ? 2
-                               : 1;
-    return text.chopped(last);
-}
-
 QStringList entryTexts(const QListWidget* list)
 {
     QStringList entries;
@@ -45,7 +35,8 @@ QString ClipboardMonitor::gateText(const QStringList& entries)
 {
     qsizetype i = 0;
     if (!entries.isEmpty() && entries.first().contains(kStartArrow)) {
-        const QString start = withoutLastCharacter(entries.first());
+        const QByteArray first = entries.first().toUtf8();
+        const QString start = QString::fromUtf8(WithoutLastCharacters(std::string_view(first.constData(), size_t(first.size()))));
         if (!start.isEmpty())
             return start;
         i = 1;

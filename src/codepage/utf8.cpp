@@ -45,4 +45,20 @@ std::size_t FindInvalidUtf8(std::string_view text)
     return std::string_view::npos;
 }
 
+std::size_t Utf8CharacterStartBefore(std::string_view text, std::size_t position)
+{
+    std::size_t start = position - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        --start;
+    return start;
+}
+
+std::string_view WithoutLastCharacters(std::string_view text, std::size_t count)
+{
+    std::size_t end = text.size();
+    for (std::size_t i = 0; i < count && end > 0; ++i)
+        end = Utf8CharacterStartBefore(text, end);
+    return text.substr(0, end);
+}
+
 }  // namespace vintrel

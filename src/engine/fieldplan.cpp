@@ -1,5 +1,6 @@
 #include "engine/fieldplan.h"
 
+#include "codepage/utf8.h"
 #include "engine/numberreading.h"
 #include "engine/valuesearch.h"
 
@@ -44,17 +45,6 @@ std::optional<std::pair<std::string, std::string>> replacementOf(std::string_vie
     const std::size_t bar = narrowFirst ? narrow : wide;
     const std::size_t barLength = narrowFirst ? kBar.size() : kWideBar.size();
     return std::make_pair(std::string(entry.substr(0, bar)), std::string(entry.substr(bar + barLength)));
-}
-
-// Drops the last character, which may take several bytes.
-std::string withoutLastCharacter(std::string_view text)
-{
-    if (text.empty())
-        return {};
-    std::size_t end = text.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return std::string(text.substr(0, end));
 }
 
 // N of "N个↙": the number the text before the first 个 begins with, rounded; empty when the
@@ -124,7 +114,7 @@ PlanOutcome BuildExtractionPlan(const std::vector<std::string>& entries)
     std::optional<std::size_t> leadingIndex;
     if (contains(entries[0], kStartArrow)) {
         plan.firstValueIndex = 1;
-        plan.startString = withoutLastCharacter(entries[0]);
+        plan.startString = std::string(WithoutLastCharacters(entries[0]));
         const bool breakAfterStart = n > 1 && isAnchor(entries[1]);
         plan.startHandling = breakAfterStart ? StartHandling::Break : StartHandling::Cut;
         if (breakAfterStart)

@@ -1,5 +1,6 @@
 #include "engine/recordpass.h"
 
+#include "codepage/utf8.h"
 #include "engine/fieldplan.h"
 #include "engine/linebreakmarks.h"
 #include "engine/recordcollector.h"
@@ -33,14 +34,6 @@ void markLineBreaks(WorkingText& text, const std::optional<Anchor>& anchor, Mark
                    kLineBreak.size(), mark);
 }
 
-std::size_t characterStartBefore(std::string_view text, std::size_t position)
-{
-    std::size_t start = position - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-        --start;
-    return start;
-}
-
 // The text keeps the one character in front of the first occurrence of the start string.
 std::optional<std::string> cutAtStart(WorkingText& text, const std::string& startString)
 {
@@ -51,7 +44,7 @@ std::optional<std::string> cutAtStart(WorkingText& text, const std::string& star
         return "开始截取字符串“" + startString + "”在内容中没有找到";
     if (at == 0)
         return "开始截取字符串“" + startString + "”位于内容的最开头，它前面没有可保留的字符，无法截取";
-    text.dropFront(characterStartBefore(text.view(), at));
+    text.dropFront(Utf8CharacterStartBefore(text.view(), at));
     return std::nullopt;
 }
 
