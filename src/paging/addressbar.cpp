@@ -1,7 +1,7 @@
 #include "paging/addressbar.h"
 
 #include "browser/browserhost.h"
-#include "paging/addresslist.h"
+#include "ui/addresslist.h"
 #include "ui/dropeffect.h"
 #include "ui/maincontrols.h"
 

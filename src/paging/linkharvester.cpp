@@ -1,8 +1,8 @@
 #include "paging/linkharvester.h"
 
 #include "browser/browserhost.h"
-#include "paging/addresslist.h"
 #include "paging/pageturner.h"
+#include "ui/addresslist.h"
 #include "ui/dialogs.h"
 #include "ui/dropeffect.h"
 #include "ui/maincontrols.h"

@@ -2,7 +2,7 @@
 
 #include "browser/browserhost.h"
 #include "engine/numberreading.h"
-#include "paging/addresslist.h"
+#include "ui/addresslist.h"
 #include "ui/dialogs.h"
 #include "ui/maincontrols.h"
 #include "ui/queuedcall.h"

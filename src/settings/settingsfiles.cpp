@@ -4,6 +4,7 @@
 #include "codepage/gb18030.h"
 #include "engine/numberreading.h"
 #include "settings/settingsline.h"
+#include "ui/addresslist.h"
 #include "ui/maincontrols.h"
 
 #include <QButtonGroup>
@@ -123,19 +124,6 @@ qint64 readNumber(const QString& field)
                          -1'000'000, 1'000'000);
 }
 
-// Adding to an empty combo box would select the new entry (and open it); the list only grows.
-void appendAddress(QComboBox* combo, const QString& address)
-{
-    const QSignalBlocker blocker(combo);
-    const int index = combo->currentIndex();
-    const QString typed = combo->currentText();
-    combo->addItem(address);
-    if (combo->currentIndex() != index)
-        combo->setCurrentIndex(index);
-    if (combo->isEditable() && combo->currentText() != typed)
-        combo->setEditText(typed);
-}
-
 // The files hold a check box as 0 (clear), 1 (checked) or 2 (greyed); Qt numbers the last two
 // the other way round.
 constexpr std::array<Qt::CheckState, 3> kCheckStates = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
@@ -192,7 +180,7 @@ void setDelay(QScrollBar* bar, const QString& field)
 void applySettings(const QStringList& fields, const MainControls& c)
 {
     const std::array<std::function<void(const QString&)>, 10> appliers = {
-        [&](const QString& f) { appendAddress(c.ComboUrl, f); },
+        [&](const QString& f) { appendAddresses(c.ComboUrl, {f}); },
         [&](const QString& f) { setCheckValue(c.Check1, f); },
         [&](const QString& f) { setOptionSelected(c.OptionNext[0], f); },
         [&](const QString& f) { c.TextNext->setText(f); },
@@ -300,7 +288,7 @@ void ReadFavoritesFile(const QString& appFolder, MainControls& controls)
         return;
     for (const QString& line : splitLines(*text)) {
         if (!isBlankLine(line))
-            appendAddress(controls.ComboUrl, line);
+            appendAddresses(controls.ComboUrl, {line});
     }
 }
 

@@ -1,4 +1,4 @@
-#include "paging/addresslist.h"
+#include "ui/addresslist.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -19,11 +19,13 @@ void appendAddresses(QComboBox* combo, const QStringList& addresses)
         return;
     const QSignalBlocker blocker(combo);
     const int index = combo->currentIndex();
-    const QString text = combo->currentText();
+    const QString typed = combo->currentText();
     combo->addItems(addresses);
-    combo->setCurrentIndex(index);
-    if (combo->isEditable())
-        combo->setEditText(text);
+    if (combo->currentIndex() != index)
+        combo->setCurrentIndex(index);
+    // Set again only when it changed: setting the text moves the cursor the user may be typing at.
+    if (combo->isEditable() && combo->currentText() != typed)
+        combo->setEditText(typed);
 }
 
 void selectAddress(QComboBox* combo, int index)
