@@ -17,7 +17,8 @@ namespace vintrel {
 // Each command hooks itself to the controls it handles; here they are made, in the order in
 // which they need each other, and linked: the append turns the page, a finished load captures,
 // harvesting turns the page and waits.
-void wireCollectingCommands(MainControls& controls, WindowVariables& variables, Dialogs& dialogs, QObject* owner)
+void wireCollectingCommands(MainControls& controls, WindowVariables& variables, Dialogs& dialogs, QObject* owner,
+                            std::function<void()> runStepDone)
 {
     BrowserHost& browser = *controls.WebBrowser1;
     auto* waits = new WindowWait(controls.window, owner);
@@ -34,7 +35,11 @@ void wireCollectingCommands(MainControls& controls, WindowVariables& variables, 
     auto* capture = new CaptureCommand(controls, variables, browser, *output, owner);
     new ClipboardMonitor(controls, variables, *output, owner);
     new AutoCollector(controls, browser, *capture, *waits, owner);
-    new LinkHarvester(controls, variables, browser, dialogs, *pageTurner, *waits, owner);
+    auto* harvester = new LinkHarvester(controls, variables, browser, dialogs, *pageTurner, *waits, owner);
+    if (runStepDone) {
+        QObject::connect(output, &OutputFile::appended, owner, runStepDone);
+        QObject::connect(harvester, &LinkHarvester::harvested, owner, runStepDone);
+    }
 }
 
 }  // namespace vintrel

@@ -2,6 +2,8 @@
 // monitor, automatic collection, link harvesting) to the controls of one main window.
 #pragma once
 
+#include <functional>
+
 class QObject;
 
 namespace vintrel {
@@ -11,7 +13,8 @@ struct WindowVariables;
 class Dialogs;
 
 // owner: the main window; every object created here is its child and dies with it.
+// runStepDone: runs after each append and after each harvesting pass, before the page turns.
 void wireCollectingCommands(MainControls& controls, WindowVariables& variables, Dialogs& dialogs,
-                            QObject* owner);
+                            QObject* owner, std::function<void()> runStepDone = {});
 
 }  // namespace vintrel

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,11 +32,22 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <unistd.h>
+
 namespace vintrel {
 
 namespace {
 
 const QString kBlankPage = QStringLiteral("about:blank");
+
+// The recovery files say which pages the output file holds, so they must not outlast its last
+// append on a power cut.
+void syncToDisk(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        ::fdatasync(file.handle());
+}
 
 }  // namespace
 
@@ -74,7 +86,7 @@ Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent
     connectWindowHandlers();
     wireFieldList(m_controls, *m_dialogs, [] { return QApplication::clipboard()->text(); }, &m_commands);
     startUp(programFolder);
-    wireCollectingCommands(m_controls, m_variables, *m_dialogs, &m_commands);
+    wireCollectingCommands(m_controls, m_variables, *m_dialogs, &m_commands, [this] { saveRunState(); });
     centreOnScreen();
 }
 
@@ -137,10 +149,11 @@ void Frmmain::startUp(const QString& programFolder)
     m_variables.DefaultSavePath = m_variables.AppFolder + QStringLiteral("新建记录.csv");
     c.Textfile->setText(m_variables.DefaultSavePath);
 
-    ReadHistoryFile(m_variables.AppFolder, c);
+    RecoveredRun recovered;
+    ReadHistoryFile(m_variables.AppFolder, c, &recovered);
     QCoreApplication::processEvents();
     AddOpenBrowserWindows(c);
-    ReadFavoritesFile(m_variables.AppFolder, c);
+    ReadFavoritesFile(m_variables.AppFolder, c, &recovered);
 
     // Choosing entry 0 opens it. The address bar's own handler is connected after start-up, so
     // the choice is carried out here: the bar shows the entry, the browser opens it.
@@ -149,8 +162,36 @@ void Frmmain::startUp(const QString& programFolder)
         c.ComboUrl->setEditText(c.ComboUrl->itemText(0));
         c.WebBrowser1->navigate(c.ComboUrl->currentText());
     }
+    if (recovered.restored())
+        resumeInterruptedRun(recovered);
 
     setUpSplitters();
+}
+
+// The browser shows the page the run had reached (entry 0); the address box and the pattern
+// come back as the run left them, so that the next page turned is the one after it.
+void Frmmain::resumeInterruptedRun(const RecoveredRun& recovered)
+{
+    MainControls& c = m_controls;
+    if (recovered.hasAddressBox) {
+        if (recovered.selectedAddress && *recovered.selectedAddress < c.ComboUrl->count())
+            c.ComboUrl->setCurrentIndex(*recovered.selectedAddress);
+        c.ComboUrl->setEditText(recovered.addressText);
+        m_variables.LinkPattern = recovered.linkPattern;
+    }
+    c.LabelBar[2]->setText(RecoveredRunMessage(recovered.savedAt));
+}
+
+void Frmmain::saveRunState()
+{
+    if (!m_controls.CheckAuto->isChecked())
+        return;
+    syncToDisk(m_controls.Textfile->text());
+    const QString error = WriteRecoveryFiles(m_variables.AppFolder, m_controls, m_variables);
+    // Told once, not at every page of a long run; a later success makes the next failure news.
+    if (!error.isEmpty() && !m_recoveryFailureTold)
+        m_dialogs->inform(error, NoticeTitle());
+    m_recoveryFailureTold = !error.isEmpty();
 }
 
 void Frmmain::setUpSplitters()

@@ -27,6 +27,7 @@ class WebEngineBrowser;
 class WidgetScreenMetrics;
 class WidgetSplitterControl;
 class clsSplitControls;
+struct RecoveredRun;
 
 class Frmmain : public QWidget {
     Q_OBJECT
@@ -57,6 +58,9 @@ private:
     Frmmain* openFurtherWindow();
     void startUp(const QString& programFolder);
     void setUpSplitters();
+    void resumeInterruptedRun(const RecoveredRun& recovered);
+    // After each step of an automatic run: keep its state where a restart after a crash finds it.
+    void saveRunState();
     void shutDown();
     void centreOnScreen();
 
@@ -85,6 +89,7 @@ private:
     std::unique_ptr<clsSplitControls> m_fieldSplitter;
     std::unique_ptr<WindowLayout> m_layout;
     bool m_shutDown = false;
+    bool m_recoveryFailureTold = false;
 
     // Declared after everything they refer to, so that they go first, and in this order: the
     // browser (its view and page must be gone before their profile, which outlives the window),

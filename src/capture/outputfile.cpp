@@ -108,6 +108,7 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     // Cleared before the page turns: the next-page command may show a box, during which a new
     // capture can arrive, and its result must not be wiped.
     m_variables.ResultText.clear();
+    emit appended();
     if (m_controls.CheckAuto->isChecked() && m_nextPage)
         m_nextPage();
     return AppendOutcome::Written;

@@ -35,6 +35,10 @@ public:
     // The Save command: the pending result, or else the whole edit area.
     void save();
 
+signals:
+    // A text has reached the file; the page has not been turned yet.
+    void appended();
+
 private:
     MainControls& m_controls;
     WindowVariables& m_variables;

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -33,6 +34,7 @@ namespace {
 
 const QString kHistoryName = QStringLiteral("history.ini");
 const QString kFavoritesName = QStringLiteral("favorites.ini");
+const QString kRecoverySuffix = QStringLiteral(".recovery");
 const QString kLineEnd = QStringLiteral("\r\n");
 const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
@@ -247,7 +249,74 @@ QString writeTextFile(const QString& path, const QString& text)
     return QString();
 }
 
+QString historyText(const QStringList& settings, const MainControls& controls)
+{
+    QString text = JoinSettingsFields(settings) + kLineEnd;
+    for (int i = 0; i < controls.List1->count(); ++i)
+        text += controls.List1->item(i)->text() + kLineEnd;
+    return text + kLineEnd;
+}
+
+QString favoritesText(const MainControls& controls)
+{
+    QString text;
+    for (int i = 0; i < controls.ComboUrl->count(); ++i)
+        text += controls.ComboUrl->itemText(i) + kLineEnd;
+    return text + kLineEnd;
+}
+
+// Writes the regular file; once it holds the state, an older run's recovery file has nothing
+// left to give.
+QString writeRegularFile(const QString& path, const QString& text)
+{
+    QString error = writeTextFile(path, text);
+    if (error.isEmpty())
+        QFile::remove(path + kRecoverySuffix);
+    return error;
+}
+
+// A file's text as start-up reads it: the recovery file when it was written after the regular
+// one (or there is no regular one), else the regular file. *recoveredAt receives the recovery
+// file's time when that was read, and stays invalid otherwise.
+std::optional<QString> readNewestText(const QString& regularPath, QDateTime* recoveredAt)
+{
+    const QFileInfo recovery(regularPath + kRecoverySuffix);
+    const QFileInfo regular(regularPath);
+    if (recovery.isFile() && (!regular.exists() || recovery.lastModified() > regular.lastModified())) {
+        if (auto text = readTextFile(recovery.filePath())) {
+            *recoveredAt = recovery.lastModified();
+            return text;
+        }
+    }
+    return readTextFile(regularPath);
+}
+
+// The fields that only a recovery file's settings line holds, after the ten of history.ini.
+enum RecoveryField { kSelectedAddress = 10, kAddressText, kLinkPattern, kCheck2, kRecoveryFieldCount };
+
+void applyRecoveryFields(const QStringList& fields, const MainControls& c, RecoveredRun* recovered)
+{
+    if (fields.size() < kRecoveryFieldCount)
+        return;
+    if (c.Check2)
+        setCheckValue(c.Check2, fields[kCheck2]);
+    if (!recovered)
+        return;
+    bool isNumber = false;
+    const int selected = fields[kSelectedAddress].toInt(&isNumber);
+    recovered->hasAddressBox = true;
+    recovered->selectedAddress = isNumber && selected >= -1 ? std::optional<int>(selected) : std::nullopt;
+    recovered->addressText = fields[kAddressText];
+    recovered->linkPattern = fields[kLinkPattern];
+}
+
 }  // namespace
+
+QString RecoveredRunMessage(const QDateTime& savedAt)
+{
+    return QStringLiteral("已恢复意外中断的自动采集状态（保存于%1），当前网页已采集过，请翻页后继续")
+        .arg(savedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
 
 QString ChooseAppFolder(const QString& programFolder)
 {
@@ -261,13 +330,20 @@ QString ChooseAppFolder(const QString& programFolder)
     return withTrailingSlash(dataFolder);
 }
 
-void ReadHistoryFile(const QString& appFolder, MainControls& controls)
+void ReadHistoryFile(const QString& appFolder, MainControls& controls, RecoveredRun* recovered)
 {
-    const auto text = readTextFile(QDir(appFolder).filePath(kHistoryName));
+    QDateTime recoveredAt;
+    const auto text = readNewestText(QDir(appFolder).filePath(kHistoryName), &recoveredAt);
     if (!text)
         return;
     qsizetype fieldListStart = 0;
-    applySettings(SplitSettingsLine(*text, &fieldListStart), controls);
+    const QStringList fields = SplitSettingsLine(*text, &fieldListStart);
+    applySettings(fields, controls);
+    if (recoveredAt.isValid()) {
+        applyRecoveryFields(fields, controls, recovered);
+        if (recovered)
+            recovered->savedAt = recoveredAt;
+    }
     for (const QString& line : splitLines(QStringView(*text).mid(fieldListStart))) {
         if (!isBlankLine(line))
             controls.List1->addItem(line);
@@ -281,33 +357,58 @@ void AddOpenBrowserWindows(MainControls& controls)
     Q_UNUSED(controls);
 }
 
-void ReadFavoritesFile(const QString& appFolder, MainControls& controls)
+void ReadFavoritesFile(const QString& appFolder, MainControls& controls, RecoveredRun* recovered)
 {
-    const auto text = readTextFile(QDir(appFolder).filePath(kFavoritesName));
+    QDateTime recoveredAt;
+    const auto text = readNewestText(QDir(appFolder).filePath(kFavoritesName), &recoveredAt);
+    // The saved index counts the lines of the recovery file that was written with it.
+    std::optional<int> savedIndex;
+    if (recovered) {
+        if (recoveredAt.isValid())
+            savedIndex = recovered->selectedAddress;
+        recovered->selectedAddress.reset();
+        if (recoveredAt.isValid() && (!recovered->savedAt.isValid() || recovered->savedAt < recoveredAt))
+            recovered->savedAt = recoveredAt;
+    }
     if (!text)
         return;
-    for (const QString& line : splitLines(*text)) {
-        if (!isBlankLine(line))
-            appendAddresses(controls.ComboUrl, {line});
+    const int listedBefore = controls.ComboUrl->count();
+    if (savedIndex == -1)
+        recovered->selectedAddress = -1;
+    int listed = 0;
+    const QStringList lines = splitLines(*text);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!isBlankLine(lines[i])) {
+            appendAddresses(controls.ComboUrl, {lines[i]});
+            ++listed;
+        }
+        // A blank entry is not read back: the one before it stands for it, so the next entry
+        // is still the next one opened.
+        if (savedIndex == i)
+            recovered->selectedAddress = listedBefore + listed - 1;
     }
 }
 
 QString WriteHistoryFile(const QString& appFolder, const MainControls& controls)
 {
-    QString text = JoinSettingsFields(settingsFields(controls)) + kLineEnd;
-    for (int i = 0; i < controls.List1->count(); ++i)
-        text += controls.List1->item(i)->text() + kLineEnd;
-    text += kLineEnd;
-    return writeTextFile(QDir(appFolder).filePath(kHistoryName), text);
+    return writeRegularFile(QDir(appFolder).filePath(kHistoryName), historyText(settingsFields(controls), controls));
 }
 
 QString WriteFavoritesFile(const QString& appFolder, const MainControls& controls)
 {
-    QString text;
-    for (int i = 0; i < controls.ComboUrl->count(); ++i)
-        text += controls.ComboUrl->itemText(i) + kLineEnd;
-    text += kLineEnd;
-    return writeTextFile(QDir(appFolder).filePath(kFavoritesName), text);
+    return writeRegularFile(QDir(appFolder).filePath(kFavoritesName), favoritesText(controls));
+}
+
+QString WriteRecoveryFiles(const QString& appFolder, const MainControls& controls, const WindowVariables& variables)
+{
+    const QDir folder(appFolder);
+    QString error = writeTextFile(folder.filePath(kFavoritesName) + kRecoverySuffix, favoritesText(controls));
+    if (!error.isEmpty())
+        return error;
+    QStringList settings = settingsFields(controls);
+    settings << QString::number(controls.ComboUrl->currentIndex()) << controls.ComboUrl->currentText()
+             << variables.LinkPattern << (controls.Check2 ? checkValueText(controls.Check2) : QStringLiteral("0"));
+    return writeTextFile(folder.filePath(kHistoryName) + kRecoverySuffix, historyText(settings, controls));
 }
 
 }  // namespace vintrel

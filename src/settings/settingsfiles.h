@@ -1,28 +1,64 @@
 // history.ini (settings line + field list) and favorites.ini (address list): GB18030 text,
 // CR LF line ends, read at start-up into the controls and written from them at shutdown.
+//
+// An automatic run also keeps its state beside them, after each of its steps, in
+// "history.ini.recovery" and "favorites.ini.recovery" (same formats; the settings line has four
+// more fields: the selected entry of the address list, the text of the address box, the link
+// pattern and Check2). A crash then loses neither the position the run reached nor an address
+// it harvested: start-up reads a recovery file in place of its regular file when it was written
+// later, and shutdown removes each recovery file once its regular file is written.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 namespace vintrel {
 
 struct MainControls;
+struct WindowVariables;
+
+// What start-up took from the recovery files of a run that never reached its shutdown, beyond
+// the controls that the reads set at once.
+struct RecoveredRun {
+    QDateTime savedAt;  // when the newest recovery file read was written; invalid: none was read
+    bool hasAddressBox = false;  // the address box's state below was saved
+    // The entry of the address list that was selected, as an index of the restored list (-1:
+    // none); empty when the list read is not the one the index was saved with.
+    std::optional<int> selectedAddress;
+    QString addressText;  // the text the address box showed (a page-number template, say)
+    QString linkPattern;
+
+    bool restored() const { return savedAt.isValid(); }
+};
+
+// What status cell 2 says at start-up after restoring an interrupted run.
+QString RecoveredRunMessage(const QDateTime& savedAt);
 
 // The folder that holds both files and the default output file: the program's folder when it
 // is writable, otherwise the per-user data folder. Always ends in "/".
 QString ChooseAppFolder(const QString& programFolder);
 
 // Start-up: read history.ini into the controls (settings in field order, then the field list).
-// A missing file changes nothing.
-void ReadHistoryFile(const QString& appFolder, MainControls& controls);
+// A missing file changes nothing. history.ini.recovery is read instead when it is newer; what it
+// holds beyond history.ini goes to *recovered (when given).
+void ReadHistoryFile(const QString& appFolder, MainControls& controls, RecoveredRun* recovered = nullptr);
 // Start-up: add the addresses of the desktop's open browser windows (none on this platform).
 void AddOpenBrowserWindows(MainControls& controls);
-// Start-up: append the lines of favorites.ini to the address list.
-void ReadFavoritesFile(const QString& appFolder, MainControls& controls);
+// Start-up: append the lines of favorites.ini (or of favorites.ini.recovery, when newer) to the
+// address list. *recovered: as ReadHistoryFile left it; its selected entry becomes an index of
+// the list as it now stands.
+void ReadFavoritesFile(const QString& appFolder, MainControls& controls, RecoveredRun* recovered = nullptr);
 
-// Shutdown: write the files whole (all or nothing). Return an error a user can read, or an
-// empty string on success.
+// Shutdown: write the files whole (all or nothing) and remove the recovery file of each one
+// written. Return an error a user can read, or an empty string on success.
 QString WriteHistoryFile(const QString& appFolder, const MainControls& controls);
 QString WriteFavoritesFile(const QString& appFolder, const MainControls& controls);
+
+// After each step of an automatic run: write both recovery files whole, favorites first (a crash
+// between the two then repeats a step rather than losing its addresses). Returns an error a
+// user can read, or an empty string.
+QString WriteRecoveryFiles(const QString& appFolder, const MainControls& controls, const WindowVariables& variables);
 
 }  // namespace vintrel

@@ -344,6 +344,45 @@ TEST_F(MainWindow, AFileThatCannotBeWrittenIsReportedAndTheOtherIsStillWritten)
     EXPECT_EQ(readFile(folder() + QStringLiteral("favorites.ini")), QByteArray("\r\n"));
 }
 
+// Appends of an automatic run keep its state in the recovery files; appends outside a run do
+// not. A failure to write them is told once, not at every page, and again after a success.
+TEST_F(MainWindow, AutomaticAppendsKeepTheRunStateAndAFailureIsToldOnce)
+{
+    auto window = start();
+    MainControls& c = window->controls();
+    c.TextNext->clear();  // no next-page mode applies: the appends turn nothing
+    c.Textfile->setText(folder() + QStringLiteral("out.csv"));
+    c.TextPage[0]->setText(QStringLiteral("42"));
+    const QString recovery = folder() + QStringLiteral("history.ini.recovery");
+    auto save = [&] {
+        c.Text1->setPlainText(QStringLiteral("记录"));
+        c.CommandSave->click();
+    };
+
+    save();
+    EXPECT_FALSE(QFile::exists(recovery)) << "written outside an automatic run";
+    c.CheckAuto->setChecked(true);
+    save();
+    EXPECT_TRUE(readFile(recovery).startsWith("about:blank,0,True,,False,42,100,0,10,")) << readFile(recovery).constData();
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("favorites.ini.recovery")));
+    EXPECT_TRUE(dialogs.informed.isEmpty());
+
+    ASSERT_TRUE(QFile::remove(recovery) && QDir(m_dir.path()).mkdir(QStringLiteral("history.ini.recovery")));
+    save();
+    save();
+    ASSERT_EQ(dialogs.informed.size(), 1);
+    EXPECT_TRUE(dialogs.informed[0].first.startsWith(QStringLiteral("无法保存文件“%1”：").arg(recovery)))
+        << dialogs.informed[0].first.toStdString();
+    EXPECT_EQ(dialogs.informed[0].second, QStringLiteral("提示"));
+
+    ASSERT_TRUE(QDir(m_dir.path()).rmdir(QStringLiteral("history.ini.recovery")));
+    save();
+    ASSERT_TRUE(QFile::remove(recovery) && QDir(m_dir.path()).mkdir(QStringLiteral("history.ini.recovery")));
+    save();
+    EXPECT_EQ(dialogs.informed.size(), 2);
+    EXPECT_EQ(readFile(c.Textfile->text()), gb18030(QStringLiteral("记录\r\n")).repeated(6)) << "every append was written";
+}
+
 TEST_F(MainWindow, MonitorModeSwitchesOncePerChangeOfCheck1)
 {
     auto window = start();

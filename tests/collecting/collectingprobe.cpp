@@ -5,8 +5,11 @@
 // 1. Capture of a large page: from the Capture command to the edit area filled, five times,
 //    in the real window (browser script included) and with a scripted browser (the command's
 //    own part: conversions, record pass, edit widget); medians.
+//    A size of 0 leaves this part out.
 // 2. Automatic collection of local pages joined by "下一页" links at the given delay: pages per
-//    second, and processor time of this process and of its browser processes.
+//    second, processor time of this process and of its browser processes, and their memory
+//    (resident and proportional set sizes) when the first page has loaded, every 100 pages
+//    and at the end.
 // 3. Processor time during a three-second timed wait of the window.
 #include "app/frmmain.h"
 #include "browser/browserhost.h"
@@ -141,6 +144,66 @@ Cpu cpuNow()
     return cpu;
 }
 
+// Resident and proportional set size (kB) of a process, from /proc/PID/smaps_rollup.
+struct Memory {
+    double rss = 0;
+    double pss = 0;
+};
+
+Memory processMemory(const QString& pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    Memory memory;
+    if (!rollup.open(QIODevice::ReadOnly))
+        return memory;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.value(0) == "Rss:")
+            memory.rss = parts.value(1).toDouble();
+        else if (parts.value(0) == "Pss:")
+            memory.pss = parts.value(1).toDouble();
+    }
+    return memory;
+}
+
+// This process, and the sum over the processes below it (the browser's).
+struct Memories {
+    Memory self;
+    Memory browser;
+    int browserProcesses = 0;
+};
+
+Memories memoryNow()
+{
+    const QString me = QString::number(getpid());
+    Memories m;
+    m.self = processMemory(me);
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (pid.isEmpty() || !pid[0].isDigit() || pid == me)
+            continue;
+        for (QString p = parentOf(pid); !p.isEmpty() && p != QLatin1String("0") && p != QLatin1String("1"); p = parentOf(p)) {
+            if (p == me) {
+                const Memory child = processMemory(pid);
+                m.browser.rss += child.rss;
+                m.browser.pss += child.pss;
+                ++m.browserProcesses;
+                break;
+            }
+        }
+    }
+    return m;
+}
+
+void printMemory(const char* when, int pagesLoaded, double seconds)
+{
+    const Memories m = memoryNow();
+    std::printf("  %-6s page %5d at %7.1f s: this process RSS %6.1f MB PSS %6.1f MB; browser processes (%d) RSS %6.1f MB "
+                "PSS %6.1f MB\n",
+                when, pagesLoaded, seconds, m.self.rss / 1024.0, m.self.pss / 1024.0, m.browserProcesses,
+                m.browser.rss / 1024.0, m.browser.pss / 1024.0);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -172,7 +235,7 @@ int main(int argc, char** argv)
     BrowserHost& browser = *c.WebBrowser1;
 
     // 1. A large page, in the real window.
-    {
+    if (megabytes > 0) {
         QSignalSpy loaded(&browser, &BrowserHost::documentComplete);
         browser.navigate(server.url(QStringLiteral("big.htm")).toString());
         if (!loaded.wait(120000))
@@ -205,7 +268,7 @@ int main(int argc, char** argv)
     }
 
     // 1b. The same text with a scripted browser: the command's own part.
-    {
+    if (megabytes > 0) {
         std::optional<QString> text;
         browser.requestPageText([&](std::optional<QString> answer) { text = std::move(answer); });
         waitUntil([&] { return text.has_value(); }, 120000);
@@ -237,6 +300,12 @@ int main(int argc, char** argv)
         const Cpu before = cpuNow();
         QElapsedTimer clock;
         clock.start();
+        int loaded = 0;
+        const auto connection = QObject::connect(&browser, &BrowserHost::documentComplete, [&] {
+            ++loaded;
+            if (loaded == 1 || loaded % 100 == 0)
+                printMemory(loaded == 1 ? "first" : "", loaded, clock.elapsed() / 1000.0);
+        });
         // From the local server, or with "file" as the fourth argument from the files themselves.
         const bool fromFiles = argc > 4 && QLatin1String(argv[4]) == QLatin1String("file");
         browser.navigate(fromFiles ? QUrl::fromLocalFile(site.filePath(QStringLiteral("page_1.htm"))).toString()
@@ -245,6 +314,8 @@ int main(int argc, char** argv)
             return 1;
         const double seconds = clock.elapsed() / 1000.0;
         const Cpu after = cpuNow();
+        QObject::disconnect(connection);
+        printMemory("end", loaded, seconds);
         QFile out(c.Textfile->text());
         out.open(QIODevice::ReadOnly);
         const int lines = out.readAll().count("\r\n");

@@ -5,8 +5,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 namespace vintrel {
@@ -41,7 +44,9 @@ struct Window {
     QScrollBar* delay = new QScrollBar(Qt::Horizontal, &root);
     QLineEdit* textfile = new QLineEdit(kDefaultPath, &root);
     QListWidget* list = new QListWidget(&root);
+    QCheckBox* check2 = new QCheckBox(&root);
     MainControls controls;
+    WindowVariables variables;
     int check1Clicks = 0;
     int checkTypeClicks = 0;
     int addressSelections = 0;
@@ -61,6 +66,7 @@ struct Window {
         controls.HScroll1 = delay;
         controls.Textfile = textfile;
         controls.List1 = list;
+        controls.Check2 = check2;
         QObject::connect(check1, &QCheckBox::stateChanged, [this] { ++check1Clicks; });
         QObject::connect(checkType, &QCheckBox::stateChanged, [this](int state) {
             ++checkTypeClicks;
@@ -400,6 +406,117 @@ TEST_F(SettingsFiles, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(readFile(history()), old);
     EXPECT_EQ(readFile(favorites()), "A\r\n\r\n");
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file left";
+}
+
+// An automatic run's state: the two files' formats, the settings line with the address box,
+// the pattern and Check2 after the ten fields; read back in place of the regular files.
+TEST_F(SettingsFiles, RecoveryFilesHoldTheRunAndAreReadInPlaceOfTheRegularOnes)
+{
+    Window a;
+    a.list->addItems({"姓名：", "性别："});
+    a.combo->addItems({"A", "", "B,1", "C"});
+    a.combo->setCurrentIndex(2);
+    a.combo->setEditText(QStringLiteral("http://h/list_(*).htm"));
+    a.page0->setText(QStringLiteral("7"));
+    a.check2->setChecked(true);
+    a.variables.LinkPattern = QStringLiteral("*list_#.htm");
+    ASSERT_EQ(WriteRecoveryFiles(folder(), a.controls, a.variables), QString());
+    EXPECT_EQ(readFile(history() + QStringLiteral(".recovery")),
+              gb("about:blank,0,True,下一页,False,7,100,0,10,/prog/新建记录.csv,2,http://h/list_(*).htm,*list_#.htm,1\r\n"
+                 "姓名：\r\n性别：\r\n\r\n"));
+    EXPECT_EQ(readFile(favorites() + QStringLiteral(".recovery")), "A\r\n\r\nB,1\r\nC\r\n\r\n");
+    EXPECT_FALSE(QFile::exists(history()));
+    EXPECT_FALSE(QFile::exists(favorites()));
+
+    // Older regular files lose to the recovery files.
+    writeFile(history(), "OLD,0\r\n");
+    writeFile(favorites(), "X\r\n");
+    const QDateTime earlier = QDateTime::currentDateTime().addSecs(-60);
+    for (const QString& path : {history(), favorites()}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(earlier, QFileDevice::FileModificationTime));
+    }
+    Window b;
+    RecoveredRun recovered;
+    ReadHistoryFile(folder(), b.controls, &recovered);
+    AddOpenBrowserWindows(b.controls);
+    ReadFavoritesFile(folder(), b.controls, &recovered);
+    EXPECT_EQ(b.addresses(), QStringList({"about:blank", "A", "B,1", "C"})) << "the blank entry is dropped";
+    EXPECT_EQ(b.page0->text(), QStringLiteral("7"));
+    EXPECT_EQ(b.fields(), QStringList({"姓名：", "性别："}));
+    EXPECT_TRUE(b.check2->isChecked());
+    ASSERT_TRUE(recovered.restored());
+    EXPECT_EQ(recovered.savedAt, QFileInfo(history() + QStringLiteral(".recovery")).lastModified());
+    EXPECT_TRUE(recovered.hasAddressBox);
+    EXPECT_EQ(recovered.selectedAddress, 2) << "B,1 stays selected, one place on for the history's address";
+    EXPECT_EQ(recovered.addressText, QStringLiteral("http://h/list_(*).htm"));
+    EXPECT_EQ(recovered.linkPattern, QStringLiteral("*list_#.htm"));
+    EXPECT_EQ(RecoveredRunMessage(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
+              QStringLiteral("已恢复意外中断的自动采集状态（保存于2026-01-02 03:04:05），当前网页已采集过，请翻页后继续"));
+}
+
+// Which file start-up reads: a recovery file only when it was written after its regular file
+// (or there is none) and can be decoded; the saved list position only with the list it counts.
+TEST_F(SettingsFiles, RecoveryFileIsReadOnlyWhenItIsTheNewer)
+{
+    struct Case {
+        const char* name;
+        std::optional<int> regularAge;   // seconds before the recovery files; empty: no regular files
+        bool favoritesRecovery;          // favorites.ini.recovery is there
+        QStringList addresses;
+        bool restored;
+        std::optional<int> selected;
+        const char* historyRecovery = "R,0,True,k,False,1,100,0,10,f,1,typed,p,0\r\n";
+    };
+    const Case cases[] = {
+        {"recovery newer", 60, true, {"R", "RA", "RB"}, true, 2},
+        {"no regular files", std::nullopt, true, {"R", "RA", "RB"}, true, 2},
+        {"recovery older", -60, true, {"H", "FA"}, false, std::nullopt},
+        {"same time", 0, true, {"H", "FA"}, false, std::nullopt},
+        {"history recovery alone: its list position has no list", 60, false, {"R", "FA"}, true, std::nullopt},
+        {"nothing selected", 60, true, {"R", "RA", "RB"}, true, -1, "R,0,True,k,False,1,100,0,10,f,-1,typed,p,0\r\n"},
+        {"undecodable history recovery", 60, true, {"H", "RA", "RB"}, true, std::nullopt, "R\xff,0\r\n"},
+    };
+    const QDateTime recoveryTime = QDateTime::currentDateTime().addSecs(-600);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir scratch;
+        const QString dir = scratch.path() + u'/';
+        auto put = [&](const QString& name, const QByteArray& bytes, const QDateTime& time) {
+            writeFile(dir + name, bytes);
+            QFile file(dir + name);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime));
+        };
+        put(QStringLiteral("history.ini.recovery"), c.historyRecovery, recoveryTime);
+        if (c.favoritesRecovery)
+            put(QStringLiteral("favorites.ini.recovery"), "RA\r\nRB\r\n\r\n", recoveryTime);
+        if (c.regularAge) {
+            put(QStringLiteral("history.ini"), "H,0\r\n", recoveryTime.addSecs(-*c.regularAge));
+            put(QStringLiteral("favorites.ini"), "FA\r\n", recoveryTime.addSecs(-*c.regularAge));
+        }
+        Window w;
+        RecoveredRun recovered;
+        ReadHistoryFile(dir, w.controls, &recovered);
+        ReadFavoritesFile(dir, w.controls, &recovered);
+        EXPECT_EQ(w.addresses(), c.addresses);
+        EXPECT_EQ(recovered.restored(), c.restored);
+        if (c.restored)
+            EXPECT_EQ(recovered.savedAt, recoveryTime);
+        EXPECT_EQ(recovered.selectedAddress, c.selected);
+    }
+}
+
+// Shutdown: each recovery file goes once its regular file is written, and stays when that
+// write fails.
+TEST_F(SettingsFiles, ShutdownRemovesEachRecoveryFileOnceItsRegularFileIsWritten)
+{
+    Window w;
+    ASSERT_EQ(WriteRecoveryFiles(folder(), w.controls, w.variables), QString());
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("favorites.ini")));  // cannot be replaced by a file
+    EXPECT_EQ(WriteHistoryFile(folder(), w.controls), QString());
+    EXPECT_NE(WriteFavoritesFile(folder(), w.controls), QString());
+    EXPECT_FALSE(QFile::exists(history() + QStringLiteral(".recovery")));
+    EXPECT_TRUE(QFile::exists(favorites() + QStringLiteral(".recovery")));
 }
 
 TEST(ChooseAppFolder, KeepsAWritableProgramFolder)

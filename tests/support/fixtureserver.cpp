@@ -118,6 +118,8 @@ void FixtureServer::readFrom(QTcpSocket* socket)
     Response response = (method == "GET" || method == "HEAD" || method == "POST")
                             ? respond(target)
                             : plainResponse(405, "method not allowed");
+    if (response.neverAnswer)
+        return;  // the socket stays open until the browser gives up or the server goes
     send(socket, response, method != "HEAD");
     socket->disconnectFromHost();
 }

@@ -31,6 +31,7 @@ public:
         QByteArray contentType = "text/html; charset=utf-8";
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;  // extra headers, e.g. Location
+        bool neverAnswer = false;  // keep the connection open and send nothing: a page that hangs
     };
 
     explicit FixtureServer(QString rootFolder, QObject* parent = nullptr);

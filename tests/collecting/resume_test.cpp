@@ -1,0 +1,283 @@
+// A run killed mid-way and started again from the same folder: the real window runs in a child
+// process (vintrel_run_launcher) on pages of the local server, is killed with SIGKILL while it
+// waits for the third page (which the server holds back), and the window started again here
+// restores the run's state; turning the page goes on from there and collects nothing twice.
+#include "app/frmmain.h"
+#include "browser/browserhost.h"
+#include "codepage/gb18030.h"
+#include "eventwait.h"
+#include "fixtureserver.h"
+#include "qstringprinter.h"
+#include "recordingdialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+namespace vintrel {
+namespace {
+
+constexpr int kPatience = 90000;  // milliseconds a run may take on a busy machine
+
+const QString kLastPage = QStringLiteral("已经是翻到最后一页了!   ");
+const QString kFieldLines = QStringLiteral("姓名：\r\n性别：\r\n学历：\r\n简要工作经历：\r\n1个↙\r\n");
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray gb18030(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const auto bytes = Utf8ToGb18030(std::string_view(utf8.constData(), size_t(utf8.size())));
+    return bytes ? QByteArray(bytes->data(), qsizetype(bytes->size())) : QByteArray("<not GB18030>");
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The records of list_1.htm to list_3.htm, one append per page (two lines each).
+QByteArray expectedLines(int pages)
+{
+    const QByteArray all = readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/collecting/list_1-3.csv"));
+    qsizetype end = 0;
+    for (int i = 0; i < pages * 2; ++i)
+        end = all.indexOf("\r\n", end) + 2;
+    return all.left(end);
+}
+
+QStringList addresses(const QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+class ResumeAfterCrash : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(server.listen());
+        outputPath = folder.filePath(QStringLiteral("名单.csv"));
+        // The third page never comes while the first run waits for it.
+        FixtureServer::Response hang;
+        hang.neverAnswer = true;
+        server.setResponse(QStringLiteral("/list_3.htm"), hang);
+    }
+
+    void TearDown() override
+    {
+        if (child.state() != QProcess::NotRunning)
+            killChild();
+        if (window)
+            window->close();
+        window.reset();
+    }
+
+    QString url(const char* path) const { return server.url(QLatin1String(path)).toString(); }
+    QString history() const { return folder.filePath(QStringLiteral("history.ini")); }
+    QString favorites() const { return folder.filePath(QStringLiteral("favorites.ini")); }
+
+    // history.ini of the run: the page it starts on, the settings fields 2 to 9 and the output
+    // path, then the people fields.
+    void writeSettings(const char* startPage, const QString& fields2to9, const QString& favoriteLines = QString())
+    {
+        ASSERT_TRUE(writeFile(history(), gb18030(url(startPage) + u',' + fields2to9 + u',' + outputPath + QStringLiteral("\r\n")
+                                                 + kFieldLines + QStringLiteral("\r\n"))));
+        if (!favoriteLines.isNull())
+            ASSERT_TRUE(writeFile(favorites(), gb18030(favoriteLines)));
+    }
+
+    // Starts the real window in a process of its own, lets its run reach the held third page
+    // and kills it there with SIGKILL.
+    void runAndKillAtThirdPage(const QStringList& launcherArguments)
+    {
+        child.setProgram(QStringLiteral(VINTREL_RUN_LAUNCHER));
+        child.setArguments(QStringList{folder.path()} + launcherArguments);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        // Its own process group, so that the browser processes it leaves behind can be swept.
+        child.setChildProcessModifier([] { ::setpgid(0, 0); });
+        child.start();
+        ASSERT_TRUE(child.waitForStarted(kPatience));
+        const bool reached = waitUntil(
+            [&] {
+                return server.requestedPaths().contains(QStringLiteral("/list_3.htm"))
+                    || child.state() == QProcess::NotRunning;
+            },
+            kPatience);
+        ASSERT_TRUE(reached && child.state() == QProcess::Running) << "the run never asked for the third page";
+        killChild();
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    }
+
+    void killChild()
+    {
+        const qint64 pid = child.processId();
+        child.kill();  // SIGKILL
+        child.waitForFinished(kPatience);
+        if (pid > 0)
+            ::kill(-pid, SIGKILL);
+    }
+
+    // The window started again on the same folder, once it shows the page it opened.
+    void startAgain(const char* shownPage)
+    {
+        FixtureServer::Response page;
+        page.body = readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/site/list_3.htm"));
+        server.setResponse(QStringLiteral("/list_3.htm"), page);
+        window = std::make_unique<Frmmain>(folder.path(), &dialogs);
+        startMessage = c().LabelBar[2]->text();
+        // The constructor has not let the browser's events in yet, so no load is missed.
+        QSignalSpy loaded(c().WebBrowser1, &BrowserHost::documentComplete);
+        window->show();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (const QList<QVariant>& load : loaded) {
+                    if (load.value(0).toUrl() == server.url(QLatin1String(shownPage)))
+                        return true;
+                }
+                return false;
+            },
+            kPatience))
+            << "the page the run had reached was not opened: " << shownPage;
+    }
+
+    // Goes on as the user does: tick automatic collection, turn the page.
+    void continueRun()
+    {
+        QTest::mouseClick(c().CheckAuto, Qt::LeftButton, {}, QPoint(8, c().CheckAuto->height() / 2));
+        ASSERT_TRUE(c().CheckAuto->isChecked());
+        QTest::mouseClick(c().CommandNext, Qt::LeftButton);
+    }
+
+    QString restoredMessage() const
+    {
+        const QDateTime saved = QFileInfo(history() + QStringLiteral(".recovery")).lastModified();
+        return QStringLiteral("已恢复意外中断的自动采集状态（保存于%1），当前网页已采集过，请翻页后继续")
+            .arg(saved.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+
+    bool waitForMessage() { return waitUntil([&] { return !dialogs.informed.isEmpty(); }, kPatience); }
+
+    // A clean shutdown writes the regular files and takes the recovery files away.
+    void closeAndExpectRegularFilesOnly()
+    {
+        window->close();
+        window.reset();
+        EXPECT_FALSE(QFile::exists(history() + QStringLiteral(".recovery")));
+        EXPECT_FALSE(QFile::exists(favorites() + QStringLiteral(".recovery")));
+        EXPECT_TRUE(QFile::exists(history()));
+        EXPECT_TRUE(QFile::exists(favorites()));
+    }
+
+    MainControls& c() { return window->controls(); }
+
+    QTemporaryDir folder;
+    FixtureServer server{QStringLiteral(VINTREL_FIXTURES_DIR "/site")};
+    QProcess child;
+    RecordingDialogs dialogs;  // outlives the window
+    std::unique_ptr<Frmmain> window;
+    QString outputPath;
+    QString startMessage;
+};
+
+// Page-number mode: the page counter, the address template and the other settings come back.
+TEST_F(ResumeAfterCrash, PageNumberRunGoesOnFromItsPageCounter)
+{
+    writeSettings("list_1.htm", QStringLiteral("0,False,下一页,True,1,3,0,10"));
+    runAndKillAtThirdPage({QStringLiteral("collect"), url("list_(*).htm")});
+    ASSERT_EQ(readFile(outputPath), expectedLines(2));
+    ASSERT_TRUE(QFile::exists(history() + QStringLiteral(".recovery")));
+
+    startAgain("list_2.htm");
+    EXPECT_EQ(startMessage, restoredMessage());
+    EXPECT_EQ(c().TextPage[0]->text(), QStringLiteral("2"));
+    EXPECT_EQ(c().TextPage[1]->text(), QStringLiteral("3"));
+    EXPECT_TRUE(c().OptionNext[1]->isChecked());
+    EXPECT_EQ(c().ComboUrl->currentText(), url("list_(*).htm"));
+    EXPECT_EQ(c().Textfile->text(), outputPath);
+    EXPECT_EQ(c().List1->count(), 5);
+    EXPECT_FALSE(c().CheckAuto->isChecked());
+
+    continueRun();
+    ASSERT_TRUE(waitForMessage());
+    EXPECT_EQ(dialogs.informed.value(0).first, kLastPage);
+    EXPECT_EQ(readFile(outputPath), expectedLines(3));
+    EXPECT_EQ(c().TextPage[0]->text(), QStringLiteral("3"));
+    closeAndExpectRegularFilesOnly();
+}
+
+// Address-list mode: the entry the run had reached is selected again, so the next one opened is
+// the one after it.
+TEST_F(ResumeAfterCrash, AddressListRunGoesOnFromItsListPosition)
+{
+    writeSettings("list_1.htm", QStringLiteral("0,True,,False,1,100,0,10"),
+                  url("list_2.htm") + QStringLiteral("\r\n") + url("list_3.htm") + QStringLiteral("\r\n"));
+    runAndKillAtThirdPage({QStringLiteral("collect")});
+    ASSERT_EQ(readFile(outputPath), expectedLines(2));
+
+    startAgain("list_2.htm");
+    EXPECT_EQ(startMessage, restoredMessage());
+    EXPECT_EQ(addresses(c().ComboUrl), (QStringList{url("list_2.htm"), url("list_1.htm"), url("list_2.htm"), url("list_3.htm")}));
+    EXPECT_EQ(c().ComboUrl->currentIndex(), 2);
+    EXPECT_EQ(c().ComboUrl->currentText(), url("list_2.htm"));
+
+    continueRun();
+    ASSERT_TRUE(waitForMessage());
+    EXPECT_EQ(dialogs.informed.value(0).first, kLastPage);
+    EXPECT_EQ(readFile(outputPath), expectedLines(3));
+    EXPECT_EQ(c().LabelBar[1]->text(), QStringLiteral("当前已采集链接4条"));
+    closeAndExpectRegularFilesOnly();
+}
+
+// Link harvesting: every address harvested before the crash, the pattern and the links-only
+// switch come back; the last page is harvested once, without asking for the pattern again.
+TEST_F(ResumeAfterCrash, HarvestingRunKeepsEveryAddress)
+{
+    writeSettings("list_1.htm", QStringLiteral("0,True,下一页,False,1,100,0,10"));
+    runAndKillAtThirdPage({QStringLiteral("harvest"), QStringLiteral("*list_#.htm")});
+    EXPECT_FALSE(QFile::exists(outputPath));
+
+    startAgain("list_2.htm");
+    EXPECT_EQ(startMessage, restoredMessage());
+    const QStringList harvested{url("list_1.htm"), url("list_2.htm"), url("list_1.htm"), url("list_3.htm")};
+    EXPECT_EQ(addresses(c().ComboUrl), QStringList{url("list_2.htm")} + harvested);
+    EXPECT_TRUE(c().Check2->isChecked());
+
+    continueRun();
+    ASSERT_TRUE(waitUntil([&] { return c().WebBrowser1->locationUrl() == url("list_3.htm"); }, kPatience));
+    QTest::mouseClick(c().CommandLink, Qt::LeftButton);
+    ASSERT_TRUE(waitForMessage());
+    EXPECT_EQ(dialogs.informed.value(0).first, kLastPage);
+    EXPECT_TRUE(dialogs.asked.isEmpty()) << "the pattern was asked for again";
+    EXPECT_EQ(addresses(c().ComboUrl), QStringList{url("list_2.htm")} + harvested + QStringList{url("list_2.htm")});
+    EXPECT_FALSE(QFile::exists(outputPath));
+    closeAndExpectRegularFilesOnly();
+}
+
+}  // namespace
+}  // namespace vintrel
