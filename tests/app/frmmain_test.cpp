@@ -4,6 +4,7 @@
 #include "browser/browserhost.h"
 #include "codepage/gb18030.h"
 #include "engine/recordtable.h"
+#include "recordingdialogs.h"
 #include "splitter/twips.h"
 #include "ui/dialogs.h"
 #include "ui/maincontrols.h"
@@ -36,15 +37,6 @@
 
 namespace vintrel {
 namespace {
-
-// Records the information boxes; input boxes are answered with Cancel.
-class RecordingDialogs : public Dialogs {
-public:
-    QString askText(const QString&, const QString&, const QString&) override { return QString(); }
-    void inform(const QString& message, const QString& title) override { informed.append({message, title}); }
-
-    QList<QPair<QString, QString>> informed;  // (message, title)
-};
 
 const QString kFixtures = QStringLiteral(VINTREL_FIXTURES_DIR "/app");
 
