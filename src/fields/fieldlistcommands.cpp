@@ -28,20 +28,6 @@ FieldListCommands::FieldListCommands(MainControls& controls, Dialogs& dialogs,
 {
 }
 
-void FieldListCommands::run(int index)
-{
-    switch (index) {
-    case Add: addField(); break;
-    case Import: importFields(); break;
-    case Modify: modifyField(); break;
-    case Delete: deleteField(); break;
-    case ClearAll: clearAll(); break;
-    case CheckContainment: checkContainment(); break;
-    case Export: exportToEditArea(); break;
-    default: break;
-    }
-}
-
 void FieldListCommands::addField()
 {
     const QString clip = m_clipboardText ? m_clipboardText() : QString();

@@ -18,14 +18,8 @@ using ClipboardText = std::function<QString()>;
 class FieldListCommands : public QObject {
     Q_OBJECT
 public:
-    // The item indices of the menu; 5 is its separator line.
-    enum Item { Add = 0, Import = 1, Modify = 2, Delete = 3, ClearAll = 4, CheckContainment = 6, Export = 7 };
-
     FieldListCommands(MainControls& controls, Dialogs& dialogs, ClipboardText clipboardText,
                       QObject* parent = nullptr);
-
-    // The click handler of the menu's items.
-    void run(int index);
 
     void addField();
     void importFields();

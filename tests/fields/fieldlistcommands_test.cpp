@@ -53,7 +53,7 @@ TEST_P(AddField, ProposesClipboardOrArrowsAndAppendsExactlyTheAnswer)
     clipboard = c.clipboard;
     dialogs.answers = c.answers;
 
-    commands.run(FieldListCommands::Add);
+    commands.addField();
 
     ASSERT_EQ(dialogs.asked.size(), 1);
     EXPECT_EQ(dialogs.asked[0].prompt, kAddPrompt);
@@ -107,7 +107,7 @@ TEST_P(ImportFields, CutsTheSelectionAtLineBreaksAndSelectsTheLastEntry)
     f.c.Text1->setPlainText(c.text);
     selectText(f.c.Text1, c.from, c.to);
 
-    commands.run(FieldListCommands::Import);
+    commands.importFields();
 
     EXPECT_EQ(f.entries(), c.expectedEntries);
     EXPECT_EQ(f.selected(), c.expectedEntries.size() - 1);
@@ -131,7 +131,7 @@ TEST_F(FieldCommands, ImportWithoutSelectionTellsHowAndKeepsTheList)
     f.setEntries({QStringLiteral("A")});
     f.c.Text1->setPlainText(QStringLiteral("B\nC"));
 
-    commands.run(FieldListCommands::Import);
+    commands.importFields();
 
     EXPECT_EQ(f.entries(), QStringList{QStringLiteral("A")});
     ASSERT_EQ(dialogs.informed.size(), 1);
@@ -163,7 +163,7 @@ TEST_P(ModifyField, ReplacesTheSelectedEntryInPlace)
     f.c.LabelBar[0]->setText(QStringLiteral("before"));
     dialogs.answers = c.answers;
 
-    commands.run(FieldListCommands::Modify);
+    commands.modifyField();
 
     ASSERT_EQ(dialogs.asked.size(), 1);
     EXPECT_EQ(dialogs.asked[0].prompt, kModifyPrompt);
@@ -189,13 +189,13 @@ TEST_F(FieldCommands, DeleteRemovesTheSelectedEntryAndAlwaysShowsTheCount)
 {
     f.setEntries({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     f.c.List1->setCurrentRow(1);
-    commands.run(FieldListCommands::Delete);
+    commands.deleteField();
     EXPECT_EQ(f.entries(), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
     EXPECT_EQ(f.c.LabelBar[0]->text(), QStringLiteral("共有字段1"));
     EXPECT_EQ(f.selected(), -1) << "a second delete must not take a neighbour";
 
     f.c.LabelBar[0]->clear();
-    commands.run(FieldListCommands::Delete);  // nothing selected
+    commands.deleteField();  // nothing selected
     EXPECT_EQ(f.entries(), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
     EXPECT_EQ(f.c.LabelBar[0]->text(), QStringLiteral("共有字段1"));
 }
@@ -204,7 +204,7 @@ TEST_F(FieldCommands, DeletingTheLastEntrySaysTheListIsEmpty)
 {
     f.setEntries({QStringLiteral("A")});
     f.c.List1->setCurrentRow(0);
-    commands.run(FieldListCommands::Delete);
+    commands.deleteField();
     EXPECT_TRUE(f.entries().isEmpty());
     EXPECT_EQ(f.c.LabelBar[0]->text(), QStringLiteral("字段列表空"));
 }
@@ -212,7 +212,7 @@ TEST_F(FieldCommands, DeletingTheLastEntrySaysTheListIsEmpty)
 TEST_F(FieldCommands, ClearAllEmptiesTheList)
 {
     f.setEntries({QStringLiteral("A"), QStringLiteral("B")});
-    commands.run(FieldListCommands::ClearAll);
+    commands.clearAll();
     EXPECT_TRUE(f.entries().isEmpty());
     EXPECT_EQ(f.c.LabelBar[0]->text(), QStringLiteral("字段列表空"));
 }
@@ -236,7 +236,7 @@ TEST_P(CheckContainment, MarksTheLaterEntryOfTheLastPairAndWarnsOnce)
     if (c.selectedBefore >= 0)
         f.c.List1->setCurrentRow(c.selectedBefore);
 
-    commands.run(FieldListCommands::CheckContainment);
+    commands.checkContainment();
 
     EXPECT_EQ(f.entries(), c.entries) << "the check changes no entry";
     EXPECT_EQ(f.selected(), c.selectedAfter);
@@ -265,11 +265,11 @@ TEST_F(FieldCommands, ExportWritesEveryEntryWithALineBreak)
 {
     f.c.Text1->setPlainText(QStringLiteral("old"));
     f.setEntries({QStringLiteral("姓名："), QStringLiteral("性别：")});
-    commands.run(FieldListCommands::Export);
+    commands.exportToEditArea();
     EXPECT_EQ(f.c.Text1->toPlainText(), QStringLiteral("姓名：\n性别：\n"));
 
     f.setEntries({});
-    commands.run(FieldListCommands::Export);
+    commands.exportToEditArea();
     EXPECT_EQ(f.c.Text1->toPlainText(), QString());
 }
 
@@ -277,9 +277,9 @@ TEST_F(FieldCommands, ExportThenImportGivesTheListBackWithAnEmptyLastEntry)
 {
     const QStringList entries = {QStringLiteral("认证证书→"), QStringLiteral("2个↙"), QStringLiteral("姓名：")};
     f.setEntries(entries);
-    commands.run(FieldListCommands::Export);
+    commands.exportToEditArea();
     f.c.Text1->selectAll();
-    commands.run(FieldListCommands::Import);
+    commands.importFields();
     EXPECT_EQ(f.entries(), entries + QStringList{QString()});
 }
 
