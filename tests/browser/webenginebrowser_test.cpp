@@ -411,10 +411,12 @@ TEST_F(BrowserTest, ANewWindowOpensInTheBrowserTheChooserGives)
     QSignalSpy otherComplete(&other, &BrowserHost::documentComplete);
     QWidget* content = browser.widget()->focusProxy();
     ASSERT_NE(content, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    // A click that comes before the page can be hit-tested is lost: click until one lands,
+    // giving each click time to ask for its window.
+    for (int click = 0; click < 20 && asked == 0; ++click) {
         QTest::mouseClick(content, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-        return asked > 0 || otherComplete.wait(500);
-    }, timeoutMs));
+        (void)QTest::qWaitFor([&] { return asked > 0; }, 1000);
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return other.locationUrl() == address(QStringLiteral("landed.htm?clicked")); }, timeoutMs))
         << other.locationUrl().toStdString();
     EXPECT_EQ(asked, 1);
