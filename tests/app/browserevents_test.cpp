@@ -327,6 +327,18 @@ TEST_F(WindowEvents, WithItsOptionOnALinksNewWindowIsASecondMainWindow)
     EXPECT_TRUE(c().menuguolue[0]->isChecked());
 }
 
+// Only a click asks for a window: a pop-up that a page opens by itself opens nowhere, also with
+// the option on.
+TEST_F(WindowEvents, APopUpThatAPageOpensByItselfOpensNoWindow)
+{
+    clickFilterItem(6);
+    open("popup.htm");
+    QTest::qWait(1000);  // the pop-up, were it let through, has long begun loading by now
+    EXPECT_EQ(furtherWindow(window.get()), nullptr);
+    EXPECT_EQ(browser().locationUrl(), url("popup.htm"));
+    EXPECT_FALSE(server.requestedPaths().contains(QStringLiteral("/landed.htm?popup")));
+}
+
 TEST_F(WindowEvents, CaptionFollowsThePagesTitleAndTheStatusCellTheLinkUnderThePointer)
 {
     open("nuisances.htm");

@@ -332,6 +332,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {"swf", "hidden"}, {"flash", "hidden"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A "span" of another namespace has no style to read or write: every operation on it fails,
+// and the pass goes on with the next element.
+TEST_F(BrowserTest, AFailingOperationIsSkippedAndThePassGoesOn)
+{
+    ASSERT_TRUE(openFixture(QStringLiteral("filter.htm")));
+    evaluate(QStringLiteral("var odd = document.createElementNS('urn:x', 'span'); odd.textContent = '怪';"
+                            "document.body.insertBefore(odd, document.body.firstChild); 0"));
+    ASSERT_EQ(evaluate(QStringLiteral("document.getElementsByTagName('span')[0].namespaceURI")).toString(), QStringLiteral("urn:x"));
+
+    browser.filterPageContent(everything(), QStringLiteral("fixture"));
+    const QJsonObject states = QJsonDocument::fromJson(evaluate(QString::fromLatin1(kElementStates)).toString().toUtf8()).object();
+    EXPECT_EQ(states[QStringLiteral("adSpan")].toString(), QStringLiteral("hidden"));
+    EXPECT_EQ(states[QStringLiteral("both")].toString(), QStringLiteral("hidden+blanked"));
+    EXPECT_EQ(states[QStringLiteral("flash")].toString(), QStringLiteral("hidden")) << "the last step ran";
+}
+
 TEST_F(BrowserTest, TextReadAfterTheFilterPassIsTheFilteredText)
 {
     ASSERT_TRUE(openFixture(QStringLiteral("filter.htm")));
