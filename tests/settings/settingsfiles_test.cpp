@@ -528,6 +528,77 @@ TEST(ChooseAppFolder, KeepsAWritableProgramFolder)
         << "the write probe is removed";
 }
 
+// A scratch install prefix: prefix/bin, and the desktop entry the install rules put beside it.
+struct ScratchPrefix {
+    QTemporaryDir dir;
+    QString bin() const { return dir.path() + QStringLiteral("/prefix/bin"); }
+    explicit ScratchPrefix(const char* desktopEntry = "vintrel.desktop")
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("prefix/bin"));
+        QDir(dir.path()).mkpath(QStringLiteral("prefix/share/applications"));
+        QDir(dir.path()).mkpath(QStringLiteral("build/bin"));
+        QDir(dir.path()).mkpath(QStringLiteral("prefix/tools"));
+        writeFile(dir.path() + QStringLiteral("/prefix/share/applications/") + QString::fromLatin1(desktopEntry), "");
+    }
+};
+
+TEST(IsInstalledProgramFolder, TellsInstalledFromBuildAndUnpackedFolders)
+{
+    ScratchPrefix prefix;
+    ScratchPrefix otherProgram("other.desktop");
+    const QString scratch = prefix.dir.path();
+    ASSERT_TRUE(QFile::link(prefix.bin(), scratch + QStringLiteral("/linked-bin")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin"), scratch + QStringLiteral("/linked-usr-bin")));
+    const struct {
+        QString folder;
+        bool installed;
+    } cases[] = {
+        {QStringLiteral("/usr/bin"), true},
+        {QStringLiteral("/usr/bin/"), true},
+        {QStringLiteral("/usr/local/bin"), true},
+        {QStringLiteral("/bin"), true},
+        {QStringLiteral("/usr/sbin"), true},
+        {QStringLiteral("/sbin"), true},
+        {QStringLiteral("/usr/games"), true},
+        {QStringLiteral("/usr/local/games/"), true},
+        {QStringLiteral("/usr/local/bin/../bin"), true},
+        {prefix.bin(), true},                                   // cmake --install --prefix, anywhere
+        {prefix.bin() + u'/', true},
+        {scratch + QStringLiteral("/linked-bin"), true},
+        {scratch + QStringLiteral("/linked-usr-bin"), true},
+        {scratch + QStringLiteral("/build/bin"), false},        // the build folder
+        {scratch + QStringLiteral("/prefix/tools"), false},     // beside the entry, but not bin
+        {otherProgram.bin(), false},                            // another program's prefix
+        {scratch + QStringLiteral("/unpacked"), false},
+        {QStringLiteral("/home/user/vintrel/build/bin"), false},
+        {QStringLiteral("/usr"), false},
+        {QStringLiteral("/usr/lib"), false},
+        {QStringLiteral("/usr/bin/vintrel"), false},
+        {QStringLiteral("/usr/binaries"), false},
+        {QStringLiteral("/opt/vintrel"), false},
+        {QStringLiteral("/"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsInstalledProgramFolder(c.folder), c.installed) << qPrintable(c.folder);
+}
+
+// Root can write into /usr/bin, and anyone into a prefix of their own: the folder being
+// writable must not keep the files there.
+TEST(ChooseAppFolder, AnInstalledProgramUsesTheUserDataFolder)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    ScratchPrefix prefix;
+    for (const QString& programFolder : {prefix.bin(), QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")}) {
+        SCOPED_TRACE(qPrintable(programFolder));
+        EXPECT_EQ(ChooseAppFolder(programFolder), dataFolder + u'/');
+    }
+    EXPECT_TRUE(QDir(prefix.bin()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(ChooseAppFolder(prefix.dir.path() + QStringLiteral("/build/bin")),
+              prefix.dir.path() + QStringLiteral("/build/bin/"));
+    QStandardPaths::setTestModeEnabled(false);
+}
+
 // Folders that even root cannot write into: a regular file's path, and /proc.
 TEST(ChooseAppFolder, FallsBackToTheUserDataFolder)
 {
