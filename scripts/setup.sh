@@ -8,6 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-noto-cjk
+  # the Debian package: icons rendered from the SVG, then built and checked
+  librsvg2-bin dpkg-dev file lintian appstream desktop-file-utils man-db groff-base
+  xdotool x11-utils openbox wmctrl
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds everything, gives each fuzz target a short run, then runs
-# every test (headless, under Xvfb).
+# Installs the dependencies, builds everything, gives each fuzz target a short run, runs every
+# test (headless, under Xvfb), then builds the Debian package, installs it, checks it and
+# removes it again (scripts/package-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -19,3 +20,5 @@ export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-background-networking
 
 cd build
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 300
+cd ..
+scripts/package-check.sh

@@ -1,15 +1,48 @@
 // Vintrel: collects records out of web pages into CSV files.
 #include "app/frmmain.h"
+#include "app/programicon.h"
+#include "vintrelversion.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// --version and --help answer before the window system is reached, so they work without a
+// display (in a terminal over ssh, in a package check).
+bool answerInformationRequest(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("vintrel %s\n", vintrel::kVersion);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf("Usage: vintrel [Qt options]\n"
+                        "       vintrel --version | --help\n\n"
+                        "Collects records out of web pages into GB18030 CSV files (see vintrel(1)).\n"
+                        "The engine on saved page texts: vintrel-extract(1).\n");
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    if (answerInformationRequest(argc, argv))
+        return 0;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vintrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vintrel"));
     QApplication::setDesktopFileName(QStringLiteral("vintrel"));
+    // Every window and box takes the program's icon unless it sets its own.
+    QApplication::setWindowIcon(vintrel::ProgramIcon());
 
     // Every main window, this one and those that pages open, is deleted when it is closed: its
     // browser and commands stop with it, and the program ends with the last one.

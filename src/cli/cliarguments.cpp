@@ -16,7 +16,7 @@ std::string CliUsage()
   vintrel-extract -f FIELDS [-a] [--raw] [--table] [-o OUT] [INPUT ...]
   vintrel-extract --table [--raw]
   vintrel-extract --match PATTERN
-  vintrel-extract --help
+  vintrel-extract --help | --version
 
 Cuts texts into records by a field list, as the Capture command of Vintrel does.
 
@@ -75,6 +75,10 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args)
             CliArguments help;
             help.mode = CliArguments::Mode::Help;
             return {help, {}};
+        } else if (arg == "--version") {
+            CliArguments version;
+            version.mode = CliArguments::Mode::Version;
+            return {version, {}};
         } else if (arg == "-f") {
             if (haveFields)
                 return usageError("-f is given more than once");
@@ -129,7 +133,7 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args)
         a.mode = CliArguments::Mode::Table;
         return {a, {}};
     }
-    return usageError("missing -f FIELDS (or --table, --match, --help)");
+    return usageError("missing -f FIELDS (or --table, --match, --help, --version)");
 }
 
 }  // namespace vintrel

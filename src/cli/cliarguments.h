@@ -10,6 +10,7 @@ namespace vintrel {
 struct CliArguments {
     enum class Mode {
         Help,     // --help
+        Version,  // --version
         Extract,  // -f FIELDS [-a] [--raw] [--table] [-o OUT] [INPUT ...]
         Table,    // --table [--raw]: record lines on standard input
         Match,    // --match PATTERN: addresses on standard input

@@ -7,6 +7,7 @@
 #include "engine/recordtable.h"
 #include "engine/wildcard.h"
 #include "fileio.h"
+#include "vintrelversion.h"
 
 #include <istream>
 #include <ostream>
@@ -44,6 +45,9 @@ int CliRunner::run(const CliArguments& arguments)
     switch (arguments.mode) {
     case CliArguments::Mode::Help:
         m_out << CliUsage();
+        return finish(kExitOk);
+    case CliArguments::Mode::Version:
+        m_out << "vintrel-extract " << kVersion << '\n';
         return finish(kExitOk);
     case CliArguments::Mode::Extract:
         return runExtract(arguments);

@@ -262,4 +262,16 @@ TEST_F(ExtractProgram, HelpDescribesEveryOption)
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
+// The number comes from project() in CMake, through the generated header.
+TEST_F(ExtractProgram, VersionIsTheProjectVersion)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--version"},
+                                                 std::vector<std::string>{"-f", "missing.txt", "--version"}}) {
+        const ProgramRun r = run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "vintrel-extract " VINTREL_PROJECT_VERSION "\n");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
 }  // namespace
