@@ -3,6 +3,8 @@
 // always runs exactly once (with an empty answer when the page went away or holds no document).
 #pragma once
 
+#include "loadend.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,7 @@ enum class KeywordClick {
     Clicked,     // an element matched and was clicked
     NotFound,    // no element matched and no element has the keyword as its id
     NoDocument,  // nothing to search: no HTML document is shown
+    NoAnswer,    // the page did not answer; its renderer was ended (reported through loadEnded)
 };
 
 class BrowserHost : public QObject {
@@ -44,6 +47,12 @@ public:
     virtual void navigate(const QString& address) = 0;
     virtual void refresh() = 0;
     virtual QString locationUrl() const = 0;
+
+    // True from the start of a top-document load until loadEnded reports its end. (A browser
+    // that cannot tell is never loading and always loaded.)
+    virtual bool loading() const { return false; }
+    // How the last top-document load ended (Loaded, with an empty address, before any load).
+    virtual LoadEnd lastLoadEnd() const { return {}; }
 
     // The innerText of the top document's body, every line break as CR LF. Empty optional when
     // no document with a body is shown.
@@ -78,6 +87,11 @@ signals:
     void downloadComplete();
     // The top-level document finished loading (frames never raise it).
     void documentComplete(const QUrl& url);
+    // A load of the top document started (same-document moves such as "#" start none).
+    void loadStarted(const QUrl& url);
+    // How a load of the top document ended, or that the page's renderer went away. Comes
+    // before documentComplete, which follows every load whatever its end.
+    void loadEnded(const vintrel::LoadEnd& end);
     // A page asked to close its window.
     void windowCloseRequested();
 

@@ -2,7 +2,9 @@
 
 #include "browserpage.h"
 #include "codepage/linebreaks.h"
+#include "pagewatch.h"
 
+#include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
@@ -26,7 +28,7 @@ QString toCrLf(const QString& text)
     return QString::fromStdString(NormalizeLineBreaks(text.toStdString()));
 }
 
-KeywordClick toKeywordClick(const QVariant& answer, bool current)
+KeywordClick toKeywordClick(const QVariant& answer, bool current, bool lost)
 {
     const QString word = answer.toString();
     // A click that happened stays a click even when the navigation it started came first.
@@ -34,13 +36,14 @@ KeywordClick toKeywordClick(const QVariant& answer, bool current)
         return KeywordClick::Clicked;
     if (current && word == QLatin1String("notfound"))
         return KeywordClick::NotFound;
-    return KeywordClick::NoDocument;
+    return lost ? KeywordClick::NoAnswer : KeywordClick::NoDocument;
 }
 
 }  // namespace
 
-WebEngineBrowser::WebEngineBrowser(QWebEngineProfile* profile, QWidget* parentWidget, QObject* parent)
-    : BrowserHost(parent), m_view(new QWebEngineView(parentWidget))
+WebEngineBrowser::WebEngineBrowser(QWebEngineProfile* profile, QWidget* parentWidget, QObject* parent,
+                                   const TimeLimits& limits)
+    : BrowserHost(parent), m_limits(limits), m_view(new QWebEngineView(parentWidget))
 {
     // The page is the view's child: whoever deletes the view (this object, or the window it
     // was put in) deletes the page with it, always before the profile.
@@ -69,6 +72,11 @@ void WebEngineBrowser::connectPage()
     connect(m_page, &QWebEnginePage::loadFinished, this, &WebEngineBrowser::endLoad);
     connect(m_page, &QWebEnginePage::newWindowRequested, this, &WebEngineBrowser::openNewWindowRequest);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, &WebEngineBrowser::answerAllRequests);
+    // Made after the connection above: when the renderer goes away, the requests it leaves are
+    // answered before the end is reported, so that what a run does about that end comes last.
+    m_watch = new PageWatch(m_page, m_limits, this);
+    connect(m_watch, &PageWatch::loadStarted, this, &BrowserHost::loadStarted);
+    connect(m_watch, &PageWatch::loadEnded, this, &BrowserHost::loadEnded);
 }
 
 void WebEngineBrowser::navigate(const QString& address)
@@ -88,6 +96,16 @@ QString WebEngineBrowser::locationUrl() const
     const QUrl url = m_page ? m_page->url() : QUrl();
     // The same encoded form the page's own scripts and link addresses use.
     return url.isEmpty() ? blankPage().toString() : url.toString(QUrl::FullyEncoded);
+}
+
+bool WebEngineBrowser::loading() const
+{
+    return m_watch->loading();
+}
+
+LoadEnd WebEngineBrowser::lastLoadEnd() const
+{
+    return m_watch->lastEnd();
 }
 
 void WebEngineBrowser::load(const QUrl& url)
@@ -146,8 +164,8 @@ void WebEngineBrowser::endLoad()
 
 void WebEngineBrowser::requestPageText(std::function<void(std::optional<QString>)> done)
 {
-    runPageScript(m_scripts.pageText(), [done = std::move(done)](const QVariant& answer, bool current) {
-        if (!current || answer.typeId() != QMetaType::QString)
+    runPageScript(m_scripts.pageText(), [done = std::move(done)](const QVariant& answer, AnswerFor state) {
+        if (state != AnswerFor::Current || answer.typeId() != QMetaType::QString)
             done(std::nullopt);
         else
             done(toCrLf(answer.toString()));
@@ -157,16 +175,16 @@ void WebEngineBrowser::requestPageText(std::function<void(std::optional<QString>
 void WebEngineBrowser::clickNextByKeyword(const QString& keyword, std::function<void(KeywordClick)> done)
 {
     ++m_keywordClicksUnanswered;
-    runPageScript(m_scripts.clickNext(keyword), [this, done = std::move(done)](const QVariant& answer, bool current) {
+    runPageScript(m_scripts.clickNext(keyword), [this, done = std::move(done)](const QVariant& answer, AnswerFor state) {
         --m_keywordClicksUnanswered;
-        done(toKeywordClick(answer, current));
+        done(toKeywordClick(answer, state == AnswerFor::Current, state == AnswerFor::Lost));
     });
 }
 
 void WebEngineBrowser::collectLinkHrefs(std::function<void(std::optional<QStringList>)> done)
 {
-    runPageScript(m_scripts.linkHrefs(), [done = std::move(done)](const QVariant& answer, bool current) {
-        if (!current || answer.typeId() != QMetaType::QVariantList) {
+    runPageScript(m_scripts.linkHrefs(), [done = std::move(done)](const QVariant& answer, AnswerFor state) {
+        if (state != AnswerFor::Current || answer.typeId() != QMetaType::QVariantList) {
             done(std::nullopt);
             return;
         }
@@ -181,7 +199,7 @@ void WebEngineBrowser::collectLinkHrefs(std::function<void(std::optional<QString
 // after this call reads the filtered document.
 void WebEngineBrowser::filterPageContent(const ContentFilterOptions& options, const QString& siteKey)
 {
-    runPageScript(m_scripts.filterPageContent(options, siteKey), [](const QVariant&, bool) {});
+    runPageScript(m_scripts.filterPageContent(options, siteKey), [](const QVariant&, AnswerFor) {});
 }
 
 void WebEngineBrowser::runPageScript(const QString& source, Finish finish)
@@ -189,7 +207,7 @@ void WebEngineBrowser::runPageScript(const QString& source, Finish finish)
     if (!m_page) {
         // The window that held the view has deleted it: there is no document. The answer still
         // comes later, as every answer does.
-        QMetaObject::invokeMethod(this, [finish = std::move(finish)] { finish(QVariant(), false); },
+        QMetaObject::invokeMethod(this, [finish = std::move(finish)] { finish(QVariant(), AnswerFor::Stale); },
                                   Qt::QueuedConnection);
         return;
     }
@@ -200,6 +218,16 @@ void WebEngineBrowser::runPageScript(const QString& source, Finish finish)
         if (self)
             self->answer(id, value);
     });
+    QTimer::singleShot(m_limits.answerMs, this, [this, id] { watchAnswer(id); });
+}
+
+void WebEngineBrowser::watchAnswer(quint64 requestId)
+{
+    const auto found = m_pending.find(requestId);
+    // An answer asked of a page that has been left may never come; only the page shown can
+    // be said to hang.
+    if (found != m_pending.end() && found->second.generation == m_generation)
+        m_watch->rendererHangs();
 }
 
 void WebEngineBrowser::answer(quint64 requestId, const QVariant& value)
@@ -209,7 +237,7 @@ void WebEngineBrowser::answer(quint64 requestId, const QVariant& value)
         return;  // already answered as stale
     Pending pending = std::move(found->second);
     m_pending.erase(found);
-    pending.finish(value, pending.generation == m_generation);
+    pending.finish(value, pending.generation == m_generation ? AnswerFor::Current : AnswerFor::Stale);
 }
 
 void WebEngineBrowser::answerStaleRequests()
@@ -225,7 +253,7 @@ void WebEngineBrowser::answerStaleRequests()
         }
     }
     for (Finish& finish : stale)
-        finish(QVariant(), false);
+        finish(QVariant(), AnswerFor::Stale);
 }
 
 void WebEngineBrowser::answerAllRequests()
@@ -234,7 +262,7 @@ void WebEngineBrowser::answerAllRequests()
     std::map<quint64, Pending> pending;
     pending.swap(m_pending);
     for (auto& [id, request] : pending)
-        request.finish(QVariant(), false);
+        request.finish(QVariant(), AnswerFor::Lost);
 }
 
 }  // namespace vintrel

@@ -8,6 +8,9 @@
 // whose answer never comes (its document is gone) is answered when the next load finishes.
 // While the browser exists every callback runs exactly once; callbacks still waiting when it is
 // destroyed are dropped without running.
+//
+// A request that gets no answer within the answer limit means the renderer hangs: its process
+// is ended, and every request still waiting is answered empty (a keyword click with NoAnswer).
 #pragma once
 
 #include "browserhost.h"
@@ -25,14 +28,16 @@ class QWebEngineView;
 namespace vintrel {
 
 class BrowserPage;
+class PageWatch;
 
 class WebEngineBrowser : public BrowserHost {
     Q_OBJECT
 public:
     // profile: the profile the page lives in (several windows can share one; it must outlive
     // this object). Null means Qt WebEngine's default profile.
+    // limits: when a load has timed out and when the page hangs.
     explicit WebEngineBrowser(QWebEngineProfile* profile = nullptr, QWidget* parentWidget = nullptr,
-                              QObject* parent = nullptr);
+                              QObject* parent = nullptr, const TimeLimits& limits = {});
     ~WebEngineBrowser() override;
 
     QWidget* widget() override;
@@ -40,6 +45,8 @@ public:
     void navigate(const QString& address) override;
     void refresh() override;
     QString locationUrl() const override;
+    bool loading() const override;
+    LoadEnd lastLoadEnd() const override;
 
     void requestPageText(std::function<void(std::optional<QString>)> done) override;
     void clickNextByKeyword(const QString& keyword, std::function<void(KeywordClick)> done) override;
@@ -47,8 +54,12 @@ public:
     void filterPageContent(const ContentFilterOptions& options, const QString& siteKey) override;
 
 private:
-    // Gets the answer and whether it still belongs to the load now shown.
-    using Finish = std::function<void(const QVariant& answer, bool current)>;
+    enum class AnswerFor {
+        Current,  // the load now shown
+        Stale,    // a load that has been left
+        Lost,     // nothing: the renderer went away
+    };
+    using Finish = std::function<void(const QVariant& answer, AnswerFor state)>;
     struct Pending {
         quint64 generation;
         Finish finish;
@@ -65,8 +76,11 @@ private:
     void answer(quint64 requestId, const QVariant& value);
     void answerStaleRequests();
     void answerAllRequests();
+    void watchAnswer(quint64 requestId);
 
     PageScripts m_scripts;
+    TimeLimits m_limits;
+    PageWatch* m_watch = nullptr;
     QPointer<QWebEngineView> m_view;
     QPointer<BrowserPage> m_page;
     quint64 m_generation = 0;

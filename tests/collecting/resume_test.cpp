@@ -84,9 +84,7 @@ protected:
         ASSERT_TRUE(server.listen());
         outputPath = folder.filePath(QStringLiteral("名单.csv"));
         // The third page never comes while the first run waits for it.
-        FixtureServer::Response hang;
-        hang.neverAnswer = true;
-        server.setResponse(QStringLiteral("/list_3.htm"), hang);
+        server.setResponse(QStringLiteral("/list_3.htm"), FixtureServer::neverAnswer());
     }
 
     void TearDown() override

@@ -69,9 +69,28 @@ void FakeBrowserHost::filterPageContent(const ContentFilterOptions& options, con
     filterPasses.append({options, siteKey});
 }
 
+void FakeBrowserHost::startLoading(const QUrl& url)
+{
+    m_loading = true;
+    emit loadStarted(url);
+}
+
 void FakeBrowserHost::finishLoading(const QUrl& url)
 {
-    emit documentComplete(url);
+    if (!m_loading)
+        startLoading(url);
+    LoadEnd loaded;
+    loaded.url = url;
+    endLoading(loaded);
+}
+
+void FakeBrowserHost::endLoading(const LoadEnd& end)
+{
+    m_loading = false;
+    m_lastEnd = end;
+    emit loadEnded(end);
+    if (end.kind != LoadEnd::Kind::RendererGone)
+        emit documentComplete(end.url);
 }
 
 }  // namespace vintrel

@@ -31,6 +31,8 @@ public:
     void navigate(const QString& address) override;
     void refresh() override;
     QString locationUrl() const override;
+    bool loading() const override { return m_loading; }
+    LoadEnd lastLoadEnd() const override { return m_lastEnd; }
     void requestPageText(std::function<void(std::optional<QString>)> done) override;
     void clickNextByKeyword(const QString& keyword, std::function<void(KeywordClick)> done) override;
     void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override;
@@ -39,8 +41,13 @@ public:
     // Answers every page-text request that is being held back, with the current pageText.
     void answerPageText();
     int heldPageTextRequests() const { return static_cast<int>(m_heldPageText.size()); }
-    // Raises documentComplete, as a finished top-level load does.
+    // Raises loadStarted, as the start of a top-level load does.
+    void startLoading(const QUrl& url = QUrl());
+    // Raises loadEnded (Loaded) and documentComplete, as a finished top-level load does (and
+    // loadStarted first, unless startLoading did).
     void finishLoading(const QUrl& url = QUrl());
+    // Raises loadEnded with this end, and documentComplete unless the renderer went away.
+    void endLoading(const LoadEnd& end);
 
     // The script.
     std::optional<QString> pageText;  // empty: no document
@@ -65,6 +72,8 @@ public:
 private:
     std::unique_ptr<QWidget> m_widget;
     QString m_location;
+    bool m_loading = false;
+    LoadEnd m_lastEnd;
     QList<std::function<void(std::optional<QString>)>> m_heldPageText;
 };
 

@@ -22,8 +22,11 @@ QByteArray reasonPhrase(int status)
     case 302: return "Found";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 410: return "Gone";
     case 405: return "Method Not Allowed";
     case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
     default: return "Status";
     }
 }
@@ -60,9 +63,42 @@ QUrl FixtureServer::url(const QString& path) const
     return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server->serverPort()).arg(relative));
 }
 
+namespace {
+
+QString rooted(const QString& path)
+{
+    return path.startsWith(u'/') ? path : u'/' + path;
+}
+
+}  // namespace
+
 void FixtureServer::setResponse(const QString& path, Response response)
 {
-    m_overrides.insert(path.startsWith(u'/') ? path : u'/' + path, std::move(response));
+    m_overrides.insert(rooted(path), std::move(response));
+}
+
+void FixtureServer::queueResponses(const QString& path, QList<Response> responses)
+{
+    m_queued[rooted(path)].append(std::move(responses));
+}
+
+FixtureServer::Response FixtureServer::status(int code)
+{
+    return plainResponse(code, "status " + QByteArray::number(code));
+}
+
+FixtureServer::Response FixtureServer::closeConnection()
+{
+    Response response;
+    response.kind = Response::Kind::CloseConnection;
+    return response;
+}
+
+FixtureServer::Response FixtureServer::neverAnswer()
+{
+    Response response;
+    response.kind = Response::Kind::NeverAnswer;
+    return response;
 }
 
 QByteArray FixtureServer::contentTypeFor(const QString& fileName)
@@ -118,15 +154,24 @@ void FixtureServer::readFrom(QTcpSocket* socket)
     Response response = (method == "GET" || method == "HEAD" || method == "POST")
                             ? respond(target)
                             : plainResponse(405, "method not allowed");
-    if (response.neverAnswer)
-        return;  // the socket stays open until the browser gives up or the server goes
-    send(socket, response, method != "HEAD");
-    socket->disconnectFromHost();
+    switch (response.kind) {
+    case Response::Kind::Answer:
+        send(socket, response, method != "HEAD");
+        socket->disconnectFromHost();
+        break;
+    case Response::Kind::CloseConnection:
+        socket->abort();
+        break;
+    case Response::Kind::NeverAnswer:
+        break;  // the socket is the server's child: it goes, and the connection with it, when the server does
+    }
 }
 
 FixtureServer::Response FixtureServer::respond(const QString& target)
 {
     const QString path = QUrl::fromPercentEncoding(target.section(u'?', 0, 0).toUtf8());
+    if (auto queued = m_queued.find(path); queued != m_queued.end() && !queued->isEmpty())
+        return queued->takeFirst();
     if (auto found = m_overrides.constFind(path); found != m_overrides.cend())
         return *found;
     return fileResponse(path);
