@@ -3,6 +3,7 @@
 #include "capture/autocollector.h"
 #include "capture/capturecommand.h"
 #include "capture/clipboardmonitor.h"
+#include "capture/loadrecovery.h"
 #include "capture/outputfile.h"
 #include "paging/addressbar.h"
 #include "paging/linkharvester.h"
@@ -18,12 +19,12 @@ namespace vintrel {
 // which they need each other, and linked: the append turns the page, a finished load captures,
 // harvesting turns the page and waits.
 void wireCollectingCommands(MainControls& controls, WindowVariables& variables, Dialogs& dialogs, QObject* owner,
-                            std::function<void()> runStepDone)
+                            const TimeLimits& limits, std::function<void()> runStepDone)
 {
     BrowserHost& browser = *controls.WebBrowser1;
     auto* waits = new WindowWait(controls.window, owner);
     new AddressBar(controls, browser, owner);
-    auto* pageTurner = new PageTurner(controls, variables, browser, dialogs, owner);
+    auto* pageTurner = new PageTurner(controls, variables, browser, dialogs, limits.navigationStartMs, owner);
     const QPointer<PageTurner> nextPage(pageTurner);
     auto* output = new OutputFile(
         controls, variables, dialogs,
@@ -34,12 +35,19 @@ void wireCollectingCommands(MainControls& controls, WindowVariables& variables, 
         owner);
     auto* capture = new CaptureCommand(controls, variables, browser, *output, owner);
     new ClipboardMonitor(controls, variables, *output, owner);
-    new AutoCollector(controls, browser, *capture, *waits, owner);
+    auto* collector = new AutoCollector(controls, browser, *capture, *waits, owner);
     auto* harvester = new LinkHarvester(controls, variables, browser, dialogs, *pageTurner, *waits, owner);
+    auto* recovery = new LoadRecovery(controls, browser, dialogs, *waits, limits, owner);
     if (runStepDone) {
         QObject::connect(output, &OutputFile::appended, owner, runStepDone);
         QObject::connect(harvester, &LinkHarvester::harvested, owner, runStepDone);
     }
+
+    // A run that finds its page again, or a page already collected, goes on from there.
+    QObject::connect(capture, &CaptureCommand::samePageAgain, pageTurner, &PageTurner::samePageAgain);
+    QObject::connect(collector, &AutoCollector::pageAlreadyCollected, pageTurner, &PageTurner::run);
+    const QPointer<LinkHarvester> harvesting(harvester);
+    recovery->setHarvestWaiting([harvesting] { return harvesting && harvesting->waitingForNextPage(); });
 }
 
 }  // namespace vintrel

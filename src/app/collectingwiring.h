@@ -2,6 +2,8 @@
 // monitor, automatic collection, link harvesting) to the controls of one main window.
 #pragma once
 
+#include "browser/loadend.h"
+
 #include <functional>
 
 class QObject;
@@ -13,8 +15,9 @@ struct WindowVariables;
 class Dialogs;
 
 // owner: the main window; every object created here is its child and dies with it.
+// limits: when a next-page click has led nowhere, and how far apart failed loads are retried.
 // runStepDone: runs after each append and after each harvesting pass, before the page turns.
 void wireCollectingCommands(MainControls& controls, WindowVariables& variables, Dialogs& dialogs,
-                            QObject* owner, std::function<void()> runStepDone = {});
+                            QObject* owner, const TimeLimits& limits = {}, std::function<void()> runStepDone = {});
 
 }  // namespace vintrel

@@ -51,8 +51,8 @@ void syncToDisk(const QString& path)
 
 }  // namespace
 
-Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent)
-    : QWidget(parent), m_programFolder(programFolder), m_givenDialogs(dialogs)
+Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent, const TimeLimits& limits)
+    : QWidget(parent), m_programFolder(programFolder), m_givenDialogs(dialogs), m_limits(limits)
 {
     setObjectName(QStringLiteral("Frmmain"));
     if (dialogs == nullptr)
@@ -65,7 +65,7 @@ Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent
     QFont designFont = font();
     designFont.setPointSize(9);
     setFont(designFont);
-    m_browser = std::make_unique<WebEngineBrowser>(nullptr, this);
+    m_browser = std::make_unique<WebEngineBrowser>(nullptr, this, nullptr, limits);
     m_controls.window = this;
     m_controls.WebBrowser1 = m_browser.get();
     createMainControls(this, m_browser->widget(), m_controls);
@@ -86,7 +86,7 @@ Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent
     connectWindowHandlers();
     wireFieldList(m_controls, *m_dialogs, [] { return QApplication::clipboard()->text(); }, &m_commands);
     startUp(programFolder);
-    wireCollectingCommands(m_controls, m_variables, *m_dialogs, &m_commands, [this] { saveRunState(); });
+    wireCollectingCommands(m_controls, m_variables, *m_dialogs, &m_commands, limits, [this] { saveRunState(); });
     centreOnScreen();
 }
 
@@ -134,7 +134,7 @@ void Frmmain::connectWindowHandlers()
 // files.
 Frmmain* Frmmain::openFurtherWindow()
 {
-    auto* window = new Frmmain(m_programFolder, m_givenDialogs);
+    auto* window = new Frmmain(m_programFolder, m_givenDialogs, nullptr, m_limits);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/windowlayout.h"
+#include "browser/loadend.h"
 #include "ui/maincontrols.h"
 
 #include <QObject>
@@ -35,8 +36,10 @@ public:
     // Runs the whole start-up before returning, so the window is ready to be shown.
     // programFolder: where history.ini and favorites.ini are looked for (the per-user data
     // folder is used instead when it is not writable). dialogs: answers input boxes and
-    // shows messages; null means the real modal dialogs.
-    explicit Frmmain(const QString& programFolder, Dialogs* dialogs = nullptr, QWidget* parent = nullptr);
+    // shows messages; null means the real modal dialogs. limits: how long pages may take before
+    // they count as failed or stuck.
+    explicit Frmmain(const QString& programFolder, Dialogs* dialogs = nullptr, QWidget* parent = nullptr,
+                     const TimeLimits& limits = {});
     ~Frmmain() override;
 
     MainControls& controls() { return m_controls; }
@@ -70,6 +73,7 @@ private:
 
     QString m_programFolder;
     Dialogs* m_givenDialogs;  // what a further window is given too
+    TimeLimits m_limits;      // and these
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs* m_dialogs;
     MainControls m_controls;

@@ -9,26 +9,47 @@
 #include <QPointer>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace vintrel {
 
 AutoCollector::AutoCollector(MainControls& controls, BrowserHost& browser, CaptureCommand& capture, WindowWait& waits,
                              QObject* parent)
-    : QObject(parent), m_controls(controls), m_capture(capture), m_waits(waits)
+    : QObject(parent), m_controls(controls), m_browser(browser), m_capture(capture), m_waits(waits)
 {
     // Queued: the wait below runs an event loop, which must not run inside the browser's own
     // notification.
-    connect(&browser, &BrowserHost::documentComplete, this, &AutoCollector::DocumentComplete, Qt::QueuedConnection);
+    connect(&browser, &BrowserHost::loadEnded, this, &AutoCollector::DocumentComplete, Qt::QueuedConnection);
 }
 
-void AutoCollector::DocumentComplete()
+void AutoCollector::DocumentComplete(const LoadEnd& end)
 {
     if (!m_controls.CheckAuto->isChecked())
         return;
     if (m_controls.Check1->isChecked() || m_controls.Check2->isChecked())
         return;
+    const QString address = end.url.toString(QUrl::FullyEncoded);
+    if (end.kind == LoadEnd::Kind::RendererGone) {
+        m_rendererLostAt = address;
+        ++m_rendererLosses;
+    }
+    if (!end.loaded())
+        return;
+    const quint64 losses = m_rendererLosses;
+    const QString lostAt = std::exchange(m_rendererLostAt, QString());
+    const bool collectedBefore = !lostAt.isEmpty() && address == lostAt && m_capture.lastAppendedAddress() == address;
     const QPointer<AutoCollector> self(this);
     if (!m_waits.WaitMilliseconds(m_controls.HScroll1->value()) || !self)
         return;  // the window closed during the wait
+    // A load that ended during the wait may have replaced the page with one that failed; a
+    // page whose renderer went away meanwhile is captured by the handler of its next load.
+    if (!m_browser.lastLoadEnd().loaded() || losses != m_rendererLosses)
+        return;
+    if (collectedBefore) {
+        if (m_controls.CheckAuto->isChecked())
+            emit pageAlreadyCollected();
+        return;
+    }
     m_capture.run();
 }
 

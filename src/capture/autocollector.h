@@ -1,9 +1,13 @@
 // Automatic collection: every finished page load, while CheckAuto is checked and neither the
 // clipboard monitor (Check1) nor link walking (Check2) is, waits the delay set on HScroll1 and
 // runs the Capture command; the capture's append turns the page, whose load comes back here.
+// A load that failed starts no capture (LoadRecovery deals with it).
 #pragma once
 
+#include "browser/loadend.h"
+
 #include <QObject>
+#include <QString>
 
 namespace vintrel {
 
@@ -19,12 +23,20 @@ public:
                   QObject* parent);
 
     // The handler of a finished top-level page load.
-    void DocumentComplete();
+    void DocumentComplete(const LoadEnd& end);
+
+signals:
+    // A page whose renderer went away after it had been collected has been loaded again: it is
+    // not collected twice, the run goes on to the next page.
+    void pageAlreadyCollected();
 
 private:
     MainControls& m_controls;
+    BrowserHost& m_browser;
     CaptureCommand& m_capture;
     WindowWait& m_waits;
+    QString m_rendererLostAt;  // the page whose renderer went away during the run
+    quint64 m_rendererLosses = 0;
 };
 
 }  // namespace vintrel

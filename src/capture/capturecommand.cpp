@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <utility>
+
 namespace vintrel {
 
 CaptureCommand::CaptureCommand(MainControls& controls, WindowVariables& variables, BrowserHost& browser,
@@ -27,7 +29,13 @@ void CaptureCommand::run()
 {
     if (m_waiting)
         return;
+    if (m_controls.CheckAuto->isChecked() && !m_browser.lastLoadEnd().loaded()) {
+        // An error page would be appended as if it were a page of records.
+        m_controls.LabelBar[2]->setText(QStringLiteral("网页没有正常载入，未采集"));
+        return;
+    }
     m_waiting = true;
+    m_address = m_browser.locationUrl();
     const QPointer<CaptureCommand> self(this);
     m_browser.requestPageText([self](std::optional<QString> pageText) {
         if (self)
@@ -61,9 +69,27 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
         m_variables.ResultText = pass.text;
         setEditText(m_controls.Text1, pass.text);
         if (m_controls.CheckAuto->isChecked())
-            m_output.AppendToOutputFile(m_variables.ResultText);
+            appendOrStop();
     }
     emit finished();
+}
+
+void CaptureCommand::appendOrStop()
+{
+    const QString text = m_variables.ResultText;
+    if (m_address == m_lastAppendedAddress && text == m_lastAppendedText) {
+        m_variables.ResultText.clear();  // as an article refused for being the last one again
+        emit samePageAgain();
+        return;
+    }
+    // Noted before the append: the append turns the page, which may show a box and let the
+    // next page's capture run meanwhile.
+    const std::optional<QString> appendedAddress = std::exchange(m_lastAppendedAddress, m_address);
+    const QString appendedText = std::exchange(m_lastAppendedText, text);
+    if (m_output.AppendToOutputFile(text) != AppendOutcome::Written) {
+        m_lastAppendedAddress = appendedAddress;
+        m_lastAppendedText = appendedText;
+    }
 }
 
 }  // namespace vintrel

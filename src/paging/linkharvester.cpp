@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -45,6 +46,11 @@ LinkHarvester::LinkHarvester(MainControls& controls, WindowVariables& variables,
     m_controls.CommandLink->installEventFilter(this);
     m_controls.TextNext->setAcceptDrops(true);
     m_controls.TextNext->installEventFilter(this);
+    // Noted as it happens: a page that comes back quickly is there before the wait for it starts.
+    connect(&m_browser, &BrowserHost::loadEnded, this, [this](const LoadEnd& end) {
+        if (m_waitingForPage && end.loaded() && end.url.toString(QUrl::FullyEncoded) == m_turnedFrom)
+            m_cameBack = true;
+    });
 }
 
 QString LinkHarvester::promptText()
@@ -78,6 +84,10 @@ void LinkHarvester::run()
 {
     if (m_reading)
         return;
+    if (m_controls.CheckAuto->isChecked() && !m_browser.lastLoadEnd().loaded()) {
+        m_controls.LabelBar[2]->setText(QStringLiteral("网页没有正常载入，未提取链接"));
+        return;
+    }
     std::optional<WildcardPattern> pattern = patternForPass();
     if (!pattern)
         return;
@@ -119,52 +129,80 @@ void LinkHarvester::harvest(const WildcardPattern& pattern, const QString& snaps
 
 void LinkHarvester::continueOnNextPage(const QString& snapshot, quint64 pass)
 {
-    m_pageTurner.run();
     const QPointer<LinkHarvester> self(this);
-    if (!m_waits.WaitMilliseconds(kSettleMilliseconds) || !self)
+    m_waitingForPage = true;
+    const Arrival arrival = turnAndWait(snapshot, m_browser.locationUrl(), pass);
+    if (!self)
         return;
-    if (!waitForNewPage(snapshot, pass) || !self)
-        return;
+    m_waitingForPage = false;
     // The next pass starts from the event loop once this one has returned: a long chain of
     // pages never deepens the stack.
-    QTimer::singleShot(0, this, &LinkHarvester::run);
+    if (arrival == Arrival::NewPage)
+        QTimer::singleShot(0, this, &LinkHarvester::run);
 }
 
-// Waits until the body text differs from the snapshot. Ends without a new page when the
-// window closes, when CheckAuto is unchecked (the chain is over: the next-page command found
-// no further page, or the user stopped it) or when a newer pass has started.
-bool LinkHarvester::waitForNewPage(const QString& snapshot, quint64 pass)
+LinkHarvester::Arrival LinkHarvester::turnAndWait(const QString& snapshot, const QString& address, quint64 pass)
+{
+    const QPointer<LinkHarvester> self(this);
+    m_turnedFrom = address;
+    m_cameBack = false;
+    m_pageTurner.run();
+    for (;;) {
+        if (!m_waits.WaitMilliseconds(kSettleMilliseconds) || !self)
+            return Arrival::None;
+        const Arrival arrival = waitForNewPage(snapshot, pass);
+        if (!self || arrival != Arrival::SamePage)
+            return arrival;
+        // The address list turns on to its next entry; every other mode has reached its end.
+        m_cameBack = false;
+        m_pageTurner.samePageAgain();
+        if (!self || !m_controls.CheckAuto->isChecked() || pass != m_pass)
+            return Arrival::None;
+    }
+}
+
+// Waits until the body text differs from the snapshot, on a page that has finished loading
+// well. Ends without a new page when the window closes, when CheckAuto is unchecked (the chain
+// is over: the next-page command found no further page, a failed page ended the run, or the
+// user stopped it) or when a newer pass has started; ends with SamePage when a load brought
+// back the page of the snapshot (its address, its text).
+LinkHarvester::Arrival LinkHarvester::waitForNewPage(const QString& snapshot, quint64 pass)
 {
     auto stillWanted = [this, pass] { return pass == m_pass && m_controls.CheckAuto->isChecked(); };
     if (!stillWanted())
-        return false;
+        return Arrival::None;
 
     struct Poll {
         QPointer<QEventLoop> loop;
         bool asking = false;
-        bool changed = false;
+        std::optional<Arrival> arrival;
     };
     QEventLoop loop;
     auto poll = std::make_shared<Poll>();
     poll->loop = &loop;
     auto look = [this, poll, snapshot] {
-        if (poll->changed && poll->loop)
+        if (poll->arrival && poll->loop)
             poll->loop->quit();
-        if (poll->asking || poll->changed)
+        // An error page, or a page still on its way, is no new page.
+        if (poll->asking || poll->arrival || m_browser.loading() || !m_browser.lastLoadEnd().loaded())
             return;
         poll->asking = true;
-        m_browser.requestPageText([poll, snapshot](std::optional<QString> text) {
+        const bool reloaded = m_cameBack;
+        m_browser.requestPageText([poll, snapshot, reloaded](std::optional<QString> text) {
             poll->asking = false;
-            if (text && *text != snapshot) {
-                poll->changed = true;
-                if (poll->loop)
-                    poll->loop->quit();
-            }
+            if (!text || poll->arrival)
+                return;
+            if (*text != snapshot)
+                poll->arrival = Arrival::NewPage;
+            else if (reloaded)
+                poll->arrival = Arrival::SamePage;
+            if (poll->arrival && poll->loop)
+                poll->loop->quit();
         });
     };
     QTimer timer;
     connect(&timer, &QTimer::timeout, &loop, look);
-    connect(&m_browser, &BrowserHost::documentComplete, &loop, look);
+    connect(&m_browser, &BrowserHost::loadEnded, &loop, look);
     connect(m_controls.CheckAuto, &QCheckBox::toggled, &loop, [&loop](bool on) {
         if (!on)
             loop.quit();
@@ -173,15 +211,13 @@ bool LinkHarvester::waitForNewPage(const QString& snapshot, quint64 pass)
     timer.start(kPollMilliseconds);
     look();
 
-    if (poll->changed)  // the first look already saw the new page; quit() before exec() would be lost
-        return true;
+    if (poll->arrival)  // the first look already saw the new page; quit() before exec() would be lost
+        return *poll->arrival;
     const QPointer<LinkHarvester> self(this);
-    m_waitingForPage = true;
     const bool windowOpen = m_waits.runUntilQuit(loop);
-    if (!self)
-        return false;
-    m_waitingForPage = false;
-    return windowOpen && poll->changed && stillWanted();
+    if (!self || !windowOpen || !poll->arrival || !stillWanted())
+        return Arrival::None;
+    return *poll->arrival;
 }
 
 void LinkHarvester::clear()

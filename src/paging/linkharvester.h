@@ -1,7 +1,8 @@
 // Link harvesting (CommandLink): the addresses of the page's links that match a wildcard
 // pattern are appended to ComboUrl's list. With CheckAuto checked the harvest goes on by
 // itself: turn the page, wait for a new body text, harvest again, until the next-page command
-// finds no further page.
+// finds no further page. A page whose load failed is not harvested (LoadRecovery loads it again
+// or ends the run), and a turn that brings back the page before, unchanged, is the last page.
 //
 // Also here: the right button on CommandLink forgets the list and the pattern, and a text
 // dropped on TextNext becomes the next-page keyword.
@@ -32,7 +33,7 @@ public:
 
     // One harvesting pass. Ignored while a pass is still reading its page.
     void run();
-    // True while an automatic pass waits for the next page to arrive.
+    // True while an automatic pass turns the page and waits for the next one to arrive.
     bool waitingForNextPage() const { return m_waitingForPage; }
     // Empties the address list and forgets the pattern.
     void clear();
@@ -52,8 +53,10 @@ private:
     std::optional<WildcardPattern> patternForPass();
     void harvest(const WildcardPattern& pattern, const QString& snapshot, const std::optional<QStringList>& hrefs,
                  quint64 pass);
+    enum class Arrival { NewPage, SamePage, None };
     void continueOnNextPage(const QString& snapshot, quint64 pass);
-    bool waitForNewPage(const QString& snapshot, quint64 pass);
+    Arrival turnAndWait(const QString& snapshot, const QString& address, quint64 pass);
+    Arrival waitForNewPage(const QString& snapshot, quint64 pass);
 
     MainControls& m_controls;
     WindowVariables& m_variables;
@@ -63,6 +66,9 @@ private:
     WindowWait& m_waits;
     bool m_reading = false;
     bool m_waitingForPage = false;
+    QString m_turnedFrom;      // the address of the page a turn started from
+    bool m_cameBack = false;   // a load of that address has ended well since the turn
+
     quint64 m_pass = 0;  // the number of the newest pass
 };
 

@@ -52,10 +52,17 @@ std::optional<qint32> pageNumber(const QString& text)
 }  // namespace
 
 PageTurner::PageTurner(MainControls& controls, WindowVariables& variables, BrowserHost& browser, Dialogs& dialogs,
-                       QObject* parent)
+                       int navigationStartMs, QObject* parent)
     : QObject(parent), m_controls(controls), m_variables(variables), m_browser(browser), m_dialogs(dialogs)
 {
     connect(m_controls.CommandNext, &QPushButton::clicked, this, &PageTurner::run);
+    m_navigationWait.setSingleShot(true);
+    m_navigationWait.setInterval(navigationStartMs);
+    connect(&m_navigationWait, &QTimer::timeout, this, &PageTurner::clickLedNowhere);
+    connect(&browser, &BrowserHost::loadStarted, this, [this] {
+        m_navigationStarted = true;
+        m_navigationWait.stop();
+    });
 }
 
 PageTurner::Mode PageTurner::chooseMode() const
@@ -74,6 +81,7 @@ PageTurner::Mode PageTurner::chooseMode() const
 
 void PageTurner::run()
 {
+    m_navigationWait.stop();
     switch (chooseMode()) {
     case Mode::Keyword:
         byKeyword();
@@ -96,11 +104,36 @@ void PageTurner::lastPage()
     m_dialogs.inform(lastPageMessage(), NoticeTitle());
 }
 
+void PageTurner::samePageAgain()
+{
+    if (chooseMode() == Mode::AddressList)
+        run();
+    else
+        lastPage();
+}
+
+void PageTurner::clickLedNowhere()
+{
+    if (m_controls.CheckAuto->isChecked())
+        lastPage();
+}
+
 void PageTurner::byKeyword()
 {
     const QPointer<PageTurner> self(this);
-    m_browser.clickNextByKeyword(m_controls.TextNext->text(), [self](KeywordClick outcome) {
-        if (!self || outcome == KeywordClick::Clicked)
+    const quint64 turn = ++m_turn;
+    // The navigation may start before the click's answer arrives.
+    m_navigationStarted = false;
+    m_browser.clickNextByKeyword(m_controls.TextNext->text(), [self, turn](KeywordClick outcome) {
+        if (!self)
+            return;
+        if (outcome == KeywordClick::Clicked) {
+            if (turn == self->m_turn && !self->m_navigationStarted)
+                self->m_navigationWait.start();
+            return;
+        }
+        // The page hung and its renderer was ended: loading it again is up to the run.
+        if (outcome == KeywordClick::NoAnswer)
             return;
         // Not found, or no document to search (nothing loaded yet): there is no next page, so
         // automatic collection stops here.

@@ -5,9 +5,13 @@
 //  - address-list mode (keyword empty): open the next entry of ComboUrl's list.
 // It only starts the navigation; the page arrives later through the browser's events. When
 // there is no next page it says so and unchecks CheckAuto, which ends automatic collection.
+//
+// In an automatic run a next-page click that starts no navigation of the page within the
+// navigation limit (a link to "#", a disabled button) counts as finding no next page.
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 namespace vintrel {
 
@@ -19,10 +23,14 @@ class Dialogs;
 class PageTurner : public QObject {
     Q_OBJECT
 public:
+    // navigationStartMs: how long a next-page click may take to start a navigation.
     PageTurner(MainControls& controls, WindowVariables& variables, BrowserHost& browser, Dialogs& dialogs,
-               QObject* parent);
+               int navigationStartMs, QObject* parent);
 
     void run();
+    // The page the run turned to is the one it came from: in address-list mode the list goes
+    // on (an address listed twice in a row), otherwise there is no next page.
+    void samePageAgain();
 
 private:
     enum class Mode { None, Keyword, PageNumber, AddressList };
@@ -32,11 +40,15 @@ private:
     void byPageNumber();
     void byAddressList();
     void lastPage();
+    void clickLedNowhere();
 
     MainControls& m_controls;
     WindowVariables& m_variables;
     BrowserHost& m_browser;
     Dialogs& m_dialogs;
+    QTimer m_navigationWait;
+    quint64 m_turn = 0;
+    bool m_navigationStarted = false;
 };
 
 }  // namespace vintrel

@@ -79,7 +79,7 @@ TEST_P(LoadWithoutCapture, StartsNothing)
     w.controls.CheckAuto->setChecked(GetParam().checkAuto);
     w.controls.Check1->setChecked(GetParam().check1);
     w.controls.Check2->setChecked(GetParam().check2);
-    collector->DocumentComplete();  // returns at once when it will not capture
+    collector->DocumentComplete(LoadEnd{});  // returns at once when it will not capture
     EXPECT_EQ(w.browser.pageTextRequests, 0);
 }
 
@@ -95,7 +95,7 @@ TEST_F(AutoCollectorTest, UncheckingDuringTheDelayStillCapturesButNeitherAppends
     w.controls.HScroll1->setValue(200);
     QTimer::singleShot(0, w.controls.CheckAuto, [&] { w.controls.CheckAuto->setChecked(false); });
     QSignalSpy finished(capture, &CaptureCommand::finished);
-    collector->DocumentComplete();
+    collector->DocumentComplete(LoadEnd{});
     ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
 
     EXPECT_EQ(w.controls.Text1->toPlainText(), QStringLiteral("人1,男"));
@@ -110,7 +110,7 @@ TEST_F(AutoCollectorTest, ClosingTheWindowEndsTheDelayAtOnceAndCapturesNothing)
     bool longTimerFired = false;
     QTimer::singleShot(0, w.window(), [&] { w.window()->close(); });
     QTimer::singleShot(20000, [&] { longTimerFired = true; });
-    collector->DocumentComplete();
+    collector->DocumentComplete(LoadEnd{});
     EXPECT_FALSE(longTimerFired) << "the delay ran on after the window closed";
     EXPECT_EQ(w.browser.pageTextRequests, 0);
 }
@@ -121,7 +121,7 @@ TEST_F(AutoCollectorTest, DestroyingTheWindowDuringTheDelayIsSafe)
     w.controls.HScroll1->setValue(32767);
     QPointer<AutoCollector> alive(collector);
     QTimer::singleShot(0, [&] { delete w.window(); });
-    collector->DocumentComplete();
+    collector->DocumentComplete(LoadEnd{});
     EXPECT_TRUE(alive.isNull());
     EXPECT_EQ(w.browser.pageTextRequests, 0);
 }
@@ -135,9 +135,9 @@ TEST_F(AutoCollectorTest, LoadsDuringTheDelayNestAndEachCaptures)
     QTimer::singleShot(0, collector, [&] {
         ++nested;
         w.controls.HScroll1->setValue(10);  // the inner wait ends well inside the outer one
-        collector->DocumentComplete();
+        collector->DocumentComplete(LoadEnd{});
     });
-    collector->DocumentComplete();
+    collector->DocumentComplete(LoadEnd{});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->waitingForPage() && w.browser.pageTextRequests >= 1; }, 5000));
     EXPECT_EQ(nested, 1);
     // The inner load's capture appended and stopped the run; the outer one then captured

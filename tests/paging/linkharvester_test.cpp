@@ -31,7 +31,7 @@ protected:
     LinkHarvesterTest()
         : waits(new WindowWait(w.window(), w.window())),
           bar(new AddressBar(w.controls, w.browser, w.window())),
-          turner(new PageTurner(w.controls, w.variables, w.browser, w.dialogs, w.window())),
+          turner(new PageTurner(w.controls, w.variables, w.browser, w.dialogs, TimeLimits{}.navigationStartMs, w.window())),
           harvester(new LinkHarvester(w.controls, w.variables, w.browser, w.dialogs, *turner, *waits, w.window()))
     {
         w.browser.pageText = QStringLiteral("第1页");

@@ -21,7 +21,7 @@ const QString kNoPlaceholder =
 
 class PageTurnerTest : public ::testing::Test {
 protected:
-    PageTurnerTest() : turner(new PageTurner(w.controls, w.variables, w.browser, w.dialogs, w.window()))
+    PageTurnerTest() : turner(new PageTurner(w.controls, w.variables, w.browser, w.dialogs, TimeLimits{}.navigationStartMs, w.window()))
     {
         w.controls.CheckAuto->setChecked(true);
     }

@@ -1,0 +1,121 @@
+#include "capture/loadrecovery.h"
+
+#include "browser/browserhost.h"
+#include "ui/dialogs.h"
+#include "ui/maincontrols.h"
+#include "ui/windowwait.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+namespace vintrel {
+
+namespace {
+
+constexpr int kRetries = 2;         // after the first failure
+constexpr int kRendererReloads = 1;
+
+}  // namespace
+
+LoadRecovery::LoadRecovery(MainControls& controls, BrowserHost& browser, Dialogs& dialogs, WindowWait& waits,
+                           const TimeLimits& limits, QObject* parent)
+    : QObject(parent), m_controls(controls), m_browser(browser), m_dialogs(dialogs), m_limits(limits)
+{
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &LoadRecovery::loadAgain);
+    // The run is over, or the window is: nothing is loaded again.
+    connect(controls.CheckAuto, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on)
+            m_retry.stop();
+    });
+    connect(&waits, &WindowWait::closing, &m_retry, &QTimer::stop);
+    // Queued: the box below is modal, and must not open inside the browser's notification.
+    connect(&browser, &BrowserHost::loadEnded, this, &LoadRecovery::loadEnded, Qt::QueuedConnection);
+}
+
+bool LoadRecovery::inAutomaticRun() const
+{
+    if (!m_controls.CheckAuto->isChecked())
+        return false;
+    const bool collecting = !m_controls.Check1->isChecked() && !m_controls.Check2->isChecked();
+    return collecting || (m_harvestWaiting && m_harvestWaiting());
+}
+
+QString LoadRecovery::reason(const LoadEnd& end) const
+{
+    if (end.kind == LoadEnd::Kind::RendererGone)
+        return end.unresponsive ? QStringLiteral("网页没有响应，已被停止") : QStringLiteral("网页进程意外终止");
+    if (end.timedOut)
+        return QStringLiteral("%1秒内没有载入完成").arg(m_limits.loadMs / 1000.0);
+    if (end.httpStatus != 0)
+        return QStringLiteral("服务器返回HTTP状态码%1").arg(end.httpStatus);
+    return QStringLiteral("网络错误 %1").arg(end.error);
+}
+
+void LoadRecovery::countFor(const QUrl& page)
+{
+    if (page == m_page)
+        return;
+    m_page = page;
+    m_failures = 0;
+    m_rendererLosses = 0;
+}
+
+void LoadRecovery::loadEnded(const LoadEnd& end)
+{
+    if (end.loaded()) {
+        // A renderer that keeps going away on the same page is counted across its loads.
+        countFor(end.url);
+        m_failures = 0;
+        return;
+    }
+    if (!inAutomaticRun()) {
+        if (end.kind == LoadEnd::Kind::RendererGone || end.unresponsive) {
+            LoadEnd gone = end;
+            gone.kind = LoadEnd::Kind::RendererGone;
+            m_controls.LabelBar[2]->setText(reason(gone));
+        }
+        return;
+    }
+    countFor(end.url);
+    if (end.kind == LoadEnd::Kind::RendererGone) {
+        if (m_rendererLosses++ < kRendererReloads) {
+            m_controls.LabelBar[2]->setText(reason(end) + QStringLiteral("，重新载入"));
+            m_retryUrl = end.url;
+            m_retry.start(0);
+        } else {
+            endRun(end);
+        }
+        return;
+    }
+    if (end.worthRetrying() && m_failures++ < kRetries) {
+        m_controls.LabelBar[2]->setText(QStringLiteral("网页未能载入：%1，%2秒后再试（第%3次）")
+                                            .arg(reason(end))
+                                            .arg(m_limits.retrySpacingMs / 1000.0)
+                                            .arg(m_failures));
+        m_retryUrl = end.url;
+        m_retry.start(m_limits.retrySpacingMs);
+        return;
+    }
+    endRun(end);
+}
+
+void LoadRecovery::loadAgain()
+{
+    if (m_controls.CheckAuto->isChecked() && !m_retryUrl.isEmpty())
+        m_browser.navigate(m_retryUrl.toString(QUrl::FullyEncoded));
+}
+
+void LoadRecovery::endRun(const LoadEnd& end)
+{
+    m_retry.stop();
+    m_failures = 0;
+    m_rendererLosses = 0;
+    m_page.clear();
+    // Unchecked before the box: the run is over while the box is still open.
+    m_controls.CheckAuto->setChecked(false);
+    m_dialogs.inform(QStringLiteral("网页“%1”无法采集：%2，自动连续采集已停止。").arg(end.url.toString(), reason(end)),
+                     NoticeTitle());
+}
+
+}  // namespace vintrel

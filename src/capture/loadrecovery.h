@@ -1,0 +1,60 @@
+// What an automatic run does when the page it waits for does not load.
+//
+// A time-out, a network error or a server error (5xx) is tried again, twice, a few seconds
+// apart; the window stays responsive meanwhile, and the wait ends when the window closes or
+// CheckAuto is unchecked. A client error (4xx) or a third failure ends the run: CheckAuto is
+// unchecked and a box names the address and the reason. A renderer that went away (it crashed,
+// or it hung and was ended) gets the page loaded once more; the second time ends the run the
+// same way. Outside a run nothing is tried again; status cell 2 tells of a page that did not
+// answer and was stopped, or whose renderer crashed.
+#pragma once
+
+#include "browser/loadend.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+namespace vintrel {
+
+struct MainControls;
+class BrowserHost;
+class Dialogs;
+class WindowWait;
+
+class LoadRecovery : public QObject {
+    Q_OBJECT
+public:
+    LoadRecovery(MainControls& controls, BrowserHost& browser, Dialogs& dialogs, WindowWait& waits,
+                 const TimeLimits& limits, QObject* parent);
+
+    // Link harvesting runs its own chain (with Check2 checked, page loads start no capture):
+    // while this says it waits for its next page, that page's failures are a run's failures too.
+    void setHarvestWaiting(std::function<bool()> waiting) { m_harvestWaiting = std::move(waiting); }
+
+    // The words that name why a load failed, as the box and status cell 2 show them.
+    QString reason(const LoadEnd& end) const;
+
+private:
+    void loadEnded(const LoadEnd& end);
+    bool inAutomaticRun() const;
+    void countFor(const QUrl& page);
+    void retryLater(const LoadEnd& end);
+    void loadAgain();
+    void endRun(const LoadEnd& end);
+
+    MainControls& m_controls;
+    BrowserHost& m_browser;
+    Dialogs& m_dialogs;
+    TimeLimits m_limits;
+    std::function<bool()> m_harvestWaiting;
+    QTimer m_retry;
+    QUrl m_retryUrl;
+    QUrl m_page;                // the page the counts below are for
+    int m_failures = 0;         // failed loads of it since it last loaded
+    int m_rendererLosses = 0;   // times its renderer went away
+};
+
+}  // namespace vintrel

@@ -1,0 +1,356 @@
+// Long unattended runs in the real window when pages fail: server errors, pages that never
+// come, a script that never yields, a renderer that dies, a "下一页" that leads back to its own
+// page or nowhere. Each run either goes on with the right records or ends with a box that says
+// why; the output file never gets a line for a page that failed.
+#include "app/frmmain.h"
+#include "browser/browserhost.h"
+#include "eventwait.h"
+#include "fixtureserver.h"
+#include "qstringprinter.h"
+#include "recordingdialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <functional>
+#include <memory>
+
+namespace vintrel {
+namespace {
+
+constexpr int kPatience = 120000;  // milliseconds a whole run may take on a busy machine
+
+const QString kLastPage = QStringLiteral("已经是翻到最后一页了!   ");
+const QString kTitle = QStringLiteral("提示");
+
+// Short enough for tests, long enough for a loaded machine to load a healthy page in.
+TimeLimits testLimits()
+{
+    TimeLimits limits;
+    limits.loadMs = 10000;
+    limits.answerMs = 5000;
+    limits.navigationStartMs = 4000;
+    limits.retrySpacingMs = 500;
+    return limits;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray fixture(const QString& relative)
+{
+    return readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/") + relative);
+}
+
+// The records of list_1.htm to list_3.htm, in GB18030 with CR LF.
+QByteArray allRecords()
+{
+    return fixture(QStringLiteral("collecting/list_1-3.csv"));
+}
+
+QByteArray firstPageRecords()
+{
+    const QByteArray all = allRecords();
+    const qsizetype second = all.indexOf("\r\n", all.indexOf("\r\n") + 2) + 2;
+    return all.left(second);
+}
+
+// A fixture page served in place of another path.
+FixtureServer::Response sitePage(const char* file)
+{
+    FixtureServer::Response page;
+    page.body = fixture(QStringLiteral("site/") + QLatin1String(file));
+    return page;
+}
+
+QString endedRun(const QString& address, const QString& reason)
+{
+    return QStringLiteral("网页“%1”无法采集：%2，自动连续采集已停止。").arg(address, reason);
+}
+
+class RunFailureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(programFolder.isValid() && outputFolder.isValid());
+        ASSERT_TRUE(server.listen());
+        window = std::make_unique<Frmmain>(programFolder.path(), &dialogs, nullptr, testLimits());
+        window->show();
+        outputPath = outputFolder.filePath(QStringLiteral("名单.csv"));
+        c().Textfile->setText(outputPath);
+        c().List1->addItems({QStringLiteral("姓名："), QStringLiteral("性别："), QStringLiteral("学历："),
+                             QStringLiteral("简要工作经历："), QStringLiteral("1个↙")});
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        window.reset();
+    }
+
+    MainControls& c() { return window->controls(); }
+    BrowserHost& browser() { return *c().WebBrowser1; }
+    QString url(const QString& path) const { return server.url(path).toString(); }
+    qint64 rendererPid() { return static_cast<QWebEngineView*>(browser().widget())->page()->renderProcessPid(); }
+
+    // Ticks CheckAuto and opens list_1.htm by typing its address, as a user starts a run.
+    void startRun()
+    {
+        c().CheckAuto->setChecked(true);
+        c().ComboUrl->setEditText(url(QStringLiteral("list_1.htm")));
+        QTest::keyClick(c().ComboUrl->lineEdit(), Qt::Key_Return);
+    }
+
+    // Waits until the run has ended with a box and a little longer, so that anything a wrong
+    // run would still do (append, open another page) has had its chance.
+    bool runEnds()
+    {
+        if (!waitUntil([&] { return !dialogs.informed.isEmpty() && !c().CheckAuto->isChecked(); }, kPatience))
+            return false;
+        QTest::qWait(1500);
+        return true;
+    }
+
+    int requests(const QString& path) const { return server.requestedPaths().count(u'/' + path); }
+
+    QTemporaryDir programFolder;
+    QTemporaryDir outputFolder;
+    FixtureServer server{QStringLiteral(VINTREL_FIXTURES_DIR "/site")};
+    RecordingDialogs dialogs;  // outlives the window
+    std::unique_ptr<Frmmain> window;
+    QString outputPath;
+};
+
+using Boxes = QList<QPair<QString, QString>>;
+
+TEST_F(RunFailureTest, APageThatFailsOnceIsLoadedAgainAndCollected)
+{
+    server.queueResponses(QStringLiteral("list_2.htm"), {FixtureServer::status(500)});
+    startRun();
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(readFile(outputPath), allRecords());
+    EXPECT_EQ(dialogs.informed, (Boxes{{kLastPage, kTitle}}));
+    EXPECT_EQ(requests(QStringLiteral("list_2.htm")), 2);
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(FixtureServer&)> serve;  // how the server treats list_2.htm
+    const char* reason;
+    int requests;  // of list_2.htm; 0: not counted (the engine may retry a closed connection itself)
+};
+
+class FailedPage : public RunFailureTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedPage, EndsTheRunWithABoxAndNothingFalseInTheFile)
+{
+    const FailureCase& failure = GetParam();
+    failure.serve(server);
+    startRun();
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(dialogs.informed,
+              (Boxes{{endedRun(url(QStringLiteral("list_2.htm")), QString::fromUtf8(failure.reason)), kTitle}}));
+    EXPECT_EQ(readFile(outputPath), firstPageRecords());
+    EXPECT_FALSE(c().CheckAuto->isChecked());
+    if (failure.requests > 0)
+        EXPECT_EQ(requests(QStringLiteral("list_2.htm")), failure.requests);
+    EXPECT_EQ(requests(QStringLiteral("list_3.htm")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, FailedPage,
+    ::testing::Values(
+        FailureCase{"ServerErrorThreeTimes",
+                    [](FixtureServer& s) {
+                        s.queueResponses("list_2.htm", {FixtureServer::status(500), FixtureServer::status(502),
+                                                        FixtureServer::status(500)});
+                    },
+                    "服务器返回HTTP状态码500", 3},
+        FailureCase{"NotFound", [](FixtureServer& s) { s.setResponse("list_2.htm", FixtureServer::status(404)); },
+                    "服务器返回HTTP状态码404", 1},
+        FailureCase{"ConnectionClosed",
+                    [](FixtureServer& s) { s.setResponse("list_2.htm", FixtureServer::closeConnection()); },
+                    "网络错误 net::ERR_EMPTY_RESPONSE", 0},
+        FailureCase{"NeverAnswered", [](FixtureServer& s) { s.setResponse("list_2.htm", FixtureServer::neverAnswer()); },
+                    "10秒内没有载入完成", 3},
+        FailureCase{"ScriptNeverYields",
+                    [](FixtureServer& s) { s.setResponse("list_2.htm", sitePage("list_2-loop.htm")); },
+                    "网页没有响应，已被停止", 2}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunFailureTest, PageNumbersPastTheSitesLastPageEndAtTheFirstMissingPage)
+{
+    c().OptionNext[1]->setChecked(true);
+    c().TextPage[0]->setText(QStringLiteral("1"));
+    c().TextPage[1]->setText(QStringLiteral("6"));
+    c().ComboUrl->setEditText(url(QStringLiteral("list_(*).htm")));
+    c().CheckAuto->setChecked(true);
+    browser().navigate(url(QStringLiteral("list_1.htm")));
+
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(readFile(outputPath), allRecords());
+    EXPECT_EQ(dialogs.informed, (Boxes{{endedRun(url(QStringLiteral("list_4.htm")), QStringLiteral("服务器返回HTTP状态码404")), kTitle}}));
+    EXPECT_EQ(c().TextPage[0]->text(), QStringLiteral("4"));
+    EXPECT_EQ(requests(QStringLiteral("list_5.htm")), 0);
+}
+
+TEST_F(RunFailureTest, ALastPageLinkingToItselfEndsTheRunOnce)
+{
+    server.setResponse(QStringLiteral("list_3.htm"), sitePage("list_3-self.htm"));
+    startRun();
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(readFile(outputPath), allRecords());
+    EXPECT_EQ(dialogs.informed, (Boxes{{kLastPage, kTitle}}));
+    EXPECT_EQ(requests(QStringLiteral("list_3.htm")), 2);
+}
+
+class DeadNextLink : public RunFailureTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DeadNextLink, EndsTheRunAsTheLastPage)
+{
+    server.setResponse(QStringLiteral("list_3.htm"), sitePage(GetParam()));
+    startRun();
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(readFile(outputPath), allRecords());
+    EXPECT_EQ(dialogs.informed, (Boxes{{kLastPage, kTitle}}));
+    EXPECT_EQ(requests(QStringLiteral("list_3.htm")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, DeadNextLink,
+                         ::testing::Values("list_3-hash.htm", "list_3-void.htm", "list_3-disabled.htm"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return QString::fromLatin1(info.param).section(u'-', 1).section(u'.', 0, 0).toStdString();
+                         });
+
+class KilledRenderer : public RunFailureTest, public ::testing::WithParamInterface<int> {};
+
+// The renderer is killed each time list_2.htm has loaded, up to the given number of times.
+TEST_P(KilledRenderer, LoadsThePageOnceMoreThenEndsTheRun)
+{
+    const int kills = GetParam();
+    int killed = 0;
+    c().HScroll1->setValue(1000);  // the renderer dies while the run waits to capture
+    QObject::connect(&browser(), &BrowserHost::loadEnded, window.get(), [&](const LoadEnd& end) {
+        if (end.loaded() && end.url.toString() == url(QStringLiteral("list_2.htm")) && killed < kills) {
+            ++killed;
+            ::kill(static_cast<pid_t>(rendererPid()), SIGKILL);
+        }
+    });
+    startRun();
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(killed, kills);
+    EXPECT_EQ(requests(QStringLiteral("list_2.htm")), 2);
+    if (kills == 1) {
+        EXPECT_EQ(readFile(outputPath), allRecords());
+        EXPECT_EQ(dialogs.informed, (Boxes{{kLastPage, kTitle}}));
+    } else {
+        EXPECT_EQ(readFile(outputPath), firstPageRecords());
+        EXPECT_EQ(dialogs.informed,
+                  (Boxes{{endedRun(url(QStringLiteral("list_2.htm")), QStringLiteral("网页进程意外终止")), kTitle}}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, KilledRenderer, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Times"; });
+
+TEST_F(RunFailureTest, AnAddressListedTwiceInARowIsCollectedOnceAndTheListGoesOn)
+{
+    c().TextNext->clear();
+    c().CheckAuto->setChecked(true);
+    // Filling the empty list chooses its first entry, which opens it.
+    c().ComboUrl->addItems({url(QStringLiteral("list_1.htm")), url(QStringLiteral("list_2.htm")),
+                            url(QStringLiteral("list_2.htm")), url(QStringLiteral("list_3.htm"))});
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(readFile(outputPath), allRecords());
+    EXPECT_EQ(dialogs.informed, (Boxes{{kLastPage, kTitle}}));
+    EXPECT_EQ(c().LabelBar[1]->text(), QStringLiteral("当前已采集链接4条"));
+}
+
+QStringList listed(QComboBox* combo)
+{
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i)
+        entries.append(combo->itemText(i));
+    return entries;
+}
+
+TEST_F(RunFailureTest, HarvestingEndsAtAFailedPageWithoutItsLinks)
+{
+    server.setResponse(QStringLiteral("list_2.htm"), FixtureServer::status(404));
+    c().Check2->setChecked(true);
+    c().CheckAuto->setChecked(true);
+    browser().navigate(url(QStringLiteral("list_1.htm")));
+    ASSERT_TRUE(waitUntil([&] { return browser().locationUrl() == url(QStringLiteral("list_1.htm")) && !browser().loading(); }, kPatience));
+    dialogs.answers = {QStringLiteral("*list_#.htm")};
+    c().CommandLink->click();
+
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(dialogs.informed,
+              (Boxes{{endedRun(url(QStringLiteral("list_2.htm")), QStringLiteral("服务器返回HTTP状态码404")), kTitle}}));
+    EXPECT_EQ(listed(c().ComboUrl), QStringList{url(QStringLiteral("list_2.htm"))});
+}
+
+TEST_F(RunFailureTest, HarvestingEndsAtALastPageLinkingToItself)
+{
+    server.setResponse(QStringLiteral("list_3.htm"), sitePage("list_3-self.htm"));
+    c().Check2->setChecked(true);
+    c().CheckAuto->setChecked(true);
+    browser().navigate(url(QStringLiteral("list_1.htm")));
+    ASSERT_TRUE(waitUntil([&] { return browser().locationUrl() == url(QStringLiteral("list_1.htm")) && !browser().loading(); }, kPatience));
+    dialogs.answers = {QStringLiteral("*list_#.htm")};
+    c().CommandLink->click();
+
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(dialogs.informed, (Boxes{{kLastPage, kTitle}}));
+    EXPECT_EQ(listed(c().ComboUrl), (QStringList{url(QStringLiteral("list_2.htm")), url(QStringLiteral("list_1.htm")),
+                                                 url(QStringLiteral("list_3.htm")), url(QStringLiteral("list_2.htm")),
+                                                 url(QStringLiteral("list_3.htm"))}));
+    EXPECT_EQ(requests(QStringLiteral("list_3.htm")), 2);
+}
+
+TEST_F(RunFailureTest, AHungPageIsStoppedAndAnotherAddressOpensAfterwards)
+{
+    server.setResponse(QStringLiteral("list_2.htm"), sitePage("list_2-loop.htm"));
+    browser().navigate(url(QStringLiteral("list_2.htm")));
+    ASSERT_TRUE(waitUntil([&] { return browser().lastLoadEnd().url.toString() == url(QStringLiteral("list_2.htm")); }, kPatience));
+    const QString shown = c().Text1->toPlainText();
+    c().CommandTiqu->click();
+
+    const QString stopped = QStringLiteral("网页没有响应，已被停止");
+    ASSERT_TRUE(waitUntil([&] { return c().LabelBar[2]->text() == stopped; }, kPatience));
+    EXPECT_EQ(c().Text1->toPlainText(), shown);
+    EXPECT_TRUE(window->variables().ResultText.isEmpty());
+    EXPECT_FALSE(QFile::exists(outputPath));
+    EXPECT_TRUE(dialogs.informed.isEmpty());
+
+    c().ComboUrl->setEditText(url(QStringLiteral("list_1.htm")));
+    QTest::keyClick(c().ComboUrl->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return browser().lastLoadEnd().url.toString() == url(QStringLiteral("list_1.htm")); }, kPatience));
+    c().CommandTiqu->click();
+    ASSERT_TRUE(waitUntil([&] { return !window->variables().ResultText.isEmpty(); }, kPatience));
+    EXPECT_EQ(window->variables().ResultText,
+              QStringLiteral("张三,男,本科,1998年起在纺织厂做技术员\r\n李四,女,硕士,2003年起在研究所工作"));
+}
+
+}  // namespace
+}  // namespace vintrel
