@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 namespace vintrel {
 namespace {
@@ -159,6 +160,11 @@ struct FailureCase {
     const char* reason;
     int requests;  // of list_2.htm; 0: not counted (the engine may retry a closed connection itself)
 };
+
+void PrintTo(const FailureCase& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
 
 class FailedPage : public RunFailureTest, public ::testing::WithParamInterface<FailureCase> {};
 

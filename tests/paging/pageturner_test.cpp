@@ -32,7 +32,7 @@ protected:
         const int before = static_cast<int>(w.dialogs.informed.size());
         w.controls.CommandNext->click();
         if (w.controls.OptionNext[0]->isChecked() && !w.controls.TextNext->text().isEmpty()
-            && w.browser.keywordAnswer != KeywordClick::Clicked)
+            && w.browser.keywordAnswer != KeywordClick::Clicked && w.browser.keywordAnswer != KeywordClick::NoAnswer)
             ASSERT_TRUE(QTest::qWaitFor([&] { return w.dialogs.informed.size() > before; }, 5000));
     }
 
@@ -183,8 +183,34 @@ TEST_P(KeywordMode, ClicksByTheKeywordOrReportsTheLastPage)
 INSTANTIATE_TEST_SUITE_P(Answers, KeywordMode,
                          ::testing::Values(KeywordCase{"Clicked", KeywordClick::Clicked, {}, true},
                                            KeywordCase{"NotFound", KeywordClick::NotFound, {kLastPage}, false},
-                                           KeywordCase{"NoDocument", KeywordClick::NoDocument, {kLastPage}, false}),
+                                           KeywordCase{"NoDocument", KeywordClick::NoDocument, {kLastPage}, false},
+                                           // the page hung and was ended: loading it again is the run's business
+                                           KeywordCase{"NoAnswer", KeywordClick::NoAnswer, {}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PageTurnerTest, AClickThatStartsNoNavigationEndsOnlyAnAutomaticRun)
+{
+    delete turner;
+    turner = new PageTurner(w.controls, w.variables, w.browser, w.dialogs, 200, w.window());
+    w.controls.TextNext->setText(QStringLiteral("下一页"));
+
+    w.browser.onKeywordClick = [&](const QString&) { w.browser.startLoading(); };
+    turn();
+    QTest::qWait(600);  // three times the limit
+    EXPECT_TRUE(w.dialogs.informed.isEmpty());
+
+    w.browser.onKeywordClick = nullptr;  // a link to "#"
+    w.controls.CheckAuto->setChecked(false);
+    turn();
+    QTest::qWait(600);
+    EXPECT_TRUE(w.dialogs.informed.isEmpty());
+
+    w.controls.CheckAuto->setChecked(true);
+    turn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.dialogs.informed.isEmpty(); }, 5000));
+    EXPECT_EQ(messages(), QStringList{kLastPage});
+    EXPECT_FALSE(w.controls.CheckAuto->isChecked());
+}
 
 TEST_F(PageTurnerTest, TheLastPageStopsAutomaticCollectionBeforeTheBoxIsAnswered)
 {
