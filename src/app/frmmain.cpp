@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLockFile>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -149,11 +150,17 @@ void Frmmain::startUp(const QString& programFolder)
     m_variables.DefaultSavePath = m_variables.AppFolder + QStringLiteral("新建记录.csv");
     c.Textfile->setText(m_variables.DefaultSavePath);
 
+    // Recovery files under the lock of a live window (here or in another program) belong to a
+    // run that is still going on: only those of an interrupted run are read.
+    QLockFile runLock(RunLockPath(m_variables.AppFolder));
+    runLock.setStaleLockTime(0);
     RecoveredRun recovered;
-    ReadHistoryFile(m_variables.AppFolder, c, &recovered);
+    RecoveredRun* interrupted = runLock.tryLock(0) ? &recovered : nullptr;
+    runLock.unlock();
+    ReadHistoryFile(m_variables.AppFolder, c, interrupted);
     QCoreApplication::processEvents();
     AddOpenBrowserWindows(c);
-    ReadFavoritesFile(m_variables.AppFolder, c, &recovered);
+    ReadFavoritesFile(m_variables.AppFolder, c, interrupted);
 
     // Choosing entry 0 opens it. The address bar's own handler is connected after start-up, so
     // the choice is carried out here: the bar shows the entry, the browser opens it.
@@ -186,6 +193,11 @@ void Frmmain::saveRunState()
 {
     if (!m_controls.CheckAuto->isChecked())
         return;
+    if (!m_runLock) {
+        m_runLock = std::make_unique<QLockFile>(RunLockPath(m_variables.AppFolder));
+        m_runLock->setStaleLockTime(0);  // held for the whole run, however long
+        m_runLock->tryLock(0);  // held elsewhere: that window's run writes the same files anyway
+    }
     syncToDisk(m_controls.Textfile->text());
     const QString error = WriteRecoveryFiles(m_variables.AppFolder, m_controls, m_variables);
     // Told once, not at every page of a long run; a later success makes the next failure news.
@@ -229,6 +241,7 @@ void Frmmain::shutDown()
     const QString favoritesError = WriteFavoritesFile(m_variables.AppFolder, m_controls);
     if (!favoritesError.isEmpty())
         m_dialogs->inform(favoritesError, NoticeTitle());
+    m_runLock.reset();
 
     m_layout->setSplitters(nullptr, nullptr);
     m_webSplitter.reset();

@@ -19,6 +19,8 @@
 #include <array>
 #include <memory>
 
+class QLockFile;
+
 namespace vintrel {
 
 class ContainedControl;
@@ -94,6 +96,7 @@ private:
     std::unique_ptr<WindowLayout> m_layout;
     bool m_shutDown = false;
     bool m_recoveryFailureTold = false;
+    std::unique_ptr<QLockFile> m_runLock;  // from the first step of a run to shutdown
 
     // Declared after everything they refer to, so that they go first, and in this order: the
     // browser (its view and page must be gone before their profile, which outlives the window),

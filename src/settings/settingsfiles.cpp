@@ -294,20 +294,18 @@ std::optional<QString> readNewestText(const QString& regularPath, QDateTime* rec
 // The fields that only a recovery file's settings line holds, after the ten of history.ini.
 enum RecoveryField { kSelectedAddress = 10, kAddressText, kLinkPattern, kCheck2, kRecoveryFieldCount };
 
-void applyRecoveryFields(const QStringList& fields, const MainControls& c, RecoveredRun* recovered)
+void applyRecoveryFields(const QStringList& fields, const MainControls& c, RecoveredRun& recovered)
 {
     if (fields.size() < kRecoveryFieldCount)
         return;
     if (c.Check2)
         setCheckValue(c.Check2, fields[kCheck2]);
-    if (!recovered)
-        return;
     bool isNumber = false;
     const int selected = fields[kSelectedAddress].toInt(&isNumber);
-    recovered->hasAddressBox = true;
-    recovered->selectedAddress = isNumber && selected >= -1 ? std::optional<int>(selected) : std::nullopt;
-    recovered->addressText = fields[kAddressText];
-    recovered->linkPattern = fields[kLinkPattern];
+    recovered.hasAddressBox = true;
+    recovered.selectedAddress = isNumber && selected >= -1 ? std::optional<int>(selected) : std::nullopt;
+    recovered.addressText = fields[kAddressText];
+    recovered.linkPattern = fields[kLinkPattern];
 }
 
 }  // namespace
@@ -351,16 +349,16 @@ QString ChooseAppFolder(const QString& programFolder)
 void ReadHistoryFile(const QString& appFolder, MainControls& controls, RecoveredRun* recovered)
 {
     QDateTime recoveredAt;
-    const auto text = readNewestText(QDir(appFolder).filePath(kHistoryName), &recoveredAt);
+    const QString path = QDir(appFolder).filePath(kHistoryName);
+    const auto text = recovered ? readNewestText(path, &recoveredAt) : readTextFile(path);
     if (!text)
         return;
     qsizetype fieldListStart = 0;
     const QStringList fields = SplitSettingsLine(*text, &fieldListStart);
     applySettings(fields, controls);
     if (recoveredAt.isValid()) {
-        applyRecoveryFields(fields, controls, recovered);
-        if (recovered)
-            recovered->savedAt = recoveredAt;
+        applyRecoveryFields(fields, controls, *recovered);
+        recovered->savedAt = recoveredAt;
     }
     for (const QString& line : splitLines(QStringView(*text).mid(fieldListStart))) {
         if (!isBlankLine(line))
@@ -378,7 +376,8 @@ void AddOpenBrowserWindows(MainControls& controls)
 void ReadFavoritesFile(const QString& appFolder, MainControls& controls, RecoveredRun* recovered)
 {
     QDateTime recoveredAt;
-    const auto text = readNewestText(QDir(appFolder).filePath(kFavoritesName), &recoveredAt);
+    const QString path = QDir(appFolder).filePath(kFavoritesName);
+    const auto text = recovered ? readNewestText(path, &recoveredAt) : readTextFile(path);
     // The saved index counts the lines of the recovery file that was written with it.
     std::optional<int> savedIndex;
     if (recovered) {
@@ -415,6 +414,11 @@ QString WriteHistoryFile(const QString& appFolder, const MainControls& controls)
 QString WriteFavoritesFile(const QString& appFolder, const MainControls& controls)
 {
     return writeRegularFile(QDir(appFolder).filePath(kFavoritesName), favoritesText(controls));
+}
+
+QString RunLockPath(const QString& appFolder)
+{
+    return QDir(appFolder).filePath(QStringLiteral("recovery.lock"));
 }
 
 QString WriteRecoveryFiles(const QString& appFolder, const MainControls& controls, const WindowVariables& variables)

@@ -48,20 +48,25 @@ bool IsInstalledProgramFolder(const QString& programFolder);
 QString ChooseAppFolder(const QString& programFolder);
 
 // Start-up: read history.ini into the controls (settings in field order, then the field list).
-// A missing file changes nothing. history.ini.recovery is read instead when it is newer; what it
-// holds beyond history.ini goes to *recovered (when given).
+// A missing file changes nothing. Given recovered, history.ini.recovery is read instead when it
+// is newer, and what it holds beyond history.ini goes to *recovered.
 void ReadHistoryFile(const QString& appFolder, MainControls& controls, RecoveredRun* recovered = nullptr);
 // Start-up: add the addresses of the desktop's open browser windows (none on this platform).
 void AddOpenBrowserWindows(MainControls& controls);
-// Start-up: append the lines of favorites.ini (or of favorites.ini.recovery, when newer) to the
-// address list. *recovered: as ReadHistoryFile left it; its selected entry becomes an index of
-// the list as it now stands.
+// Start-up: append the lines of favorites.ini to the address list. Given recovered (as
+// ReadHistoryFile left it), favorites.ini.recovery is read instead when it is newer, and the
+// selected entry becomes an index of the list as it now stands.
 void ReadFavoritesFile(const QString& appFolder, MainControls& controls, RecoveredRun* recovered = nullptr);
 
 // Shutdown: write the files whole (all or nothing) and remove the recovery file of each one
 // written. Return an error a user can read, or an empty string on success.
 QString WriteHistoryFile(const QString& appFolder, const MainControls& controls);
 QString WriteFavoritesFile(const QString& appFolder, const MainControls& controls);
+
+// A lock file beside the recovery files, held by a window from the first step of its run to its
+// shutdown: recovery files under a live lock belong to a run still going on, not to one that
+// was interrupted.
+QString RunLockPath(const QString& appFolder);
 
 // After each step of an automatic run: write both recovery files whole, favorites first (a crash
 // between the two then repeats a step rather than losing its addresses). Returns an error a

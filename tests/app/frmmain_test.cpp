@@ -374,6 +374,34 @@ TEST_F(MainWindow, AutomaticAppendsKeepTheRunStateAndAFailureIsToldOnce)
     EXPECT_EQ(readFile(c.Textfile->text()), gb18030(QStringLiteral("记录\r\n")).repeated(6)) << "every append was written";
 }
 
+// The recovery files of a run that is still going on are no interrupted run's: a second window
+// started on the same folder meanwhile reads the regular files; once the first has closed,
+// nothing is left to restore.
+TEST_F(MainWindow, ASecondWindowLeavesALiveRunsRecoveryFilesAlone)
+{
+    auto first = start();
+    MainControls& c = first->controls();
+    c.TextNext->clear();
+    c.Textfile->setText(folder() + QStringLiteral("out.csv"));
+    c.CheckAuto->setChecked(true);
+    c.Text1->setPlainText(QStringLiteral("记录"));
+    c.CommandSave->click();
+    ASSERT_TRUE(QFile::exists(folder() + QStringLiteral("history.ini.recovery")));
+
+    auto second = start();
+    EXPECT_EQ(second->controls().ComboUrl->count(), 0);
+    EXPECT_EQ(second->controls().LabelBar[2]->text(), QString());
+    second->close();
+    second.reset();
+    first->close();
+    first.reset();
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("history.ini.recovery")));
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("recovery.lock")));
+
+    auto third = start();
+    EXPECT_EQ(third->controls().LabelBar[2]->text(), QString());
+}
+
 TEST_F(MainWindow, MonitorModeSwitchesOncePerChangeOfCheck1)
 {
     auto window = start();
