@@ -11,6 +11,8 @@
 //    (resident and proportional set sizes) when the first page has loaded, every 100 pages
 //    and at the end.
 // 3. Processor time during a three-second timed wait of the window.
+// 4. The recovery files that an automatic run writes after each page, written 200 times with
+//    the window's state: median and slowest write.
 #include "app/frmmain.h"
 #include "browser/browserhost.h"
 #include "capture/capturecommand.h"
@@ -18,6 +20,7 @@
 #include "eventwait.h"
 #include "fixtureserver.h"
 #include "plainwindow.h"
+#include "settings/settingsfiles.h"
 #include "recordingdialogs.h"
 #include "ui/windowwait.h"
 
@@ -337,6 +340,20 @@ int main(int argc, char** argv)
         const Cpu after = cpuNow();
         std::printf("timed wait of 3000 ms: lasted %.0f ms, processor time %.0f ms in this process (%.1f%%)\n", ms,
                     after.self - before.self, (after.self - before.self) * 100.0 / ms);
+    }
+    // 4. What each page of a run adds for the recovery files.
+    {
+        std::vector<double> ms;
+        for (int i = 0; i < 200; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            const QString error = WriteRecoveryFiles(window.variables().AppFolder, c, window.variables());
+            ms.push_back(clock.nsecsElapsed() / 1e6);
+            if (!error.isEmpty())
+                return 1;
+        }
+        const double slowest = *std::max_element(ms.begin(), ms.end());
+        std::printf("recovery files written 200 times: median %.2f ms, slowest %.2f ms\n", median(ms), slowest);
     }
     window.close();
     return 0;
