@@ -189,11 +189,17 @@ TEST(ExtractRecordsTest, AgreesWithLiteralSteps)
     }
 }
 
-TEST(ExtractRecordsTest, CallersTextIsUnchanged)
+// A pass keeps nothing of the one before: the same text and list give the same result after a
+// pass over another list and format.
+TEST(ExtractRecordsTest, APassLeavesNothingBehindForTheNext)
 {
-    const std::string text = kCertificates;
-    ExtractRecords(text, kHelpList, kRecord);
-    EXPECT_EQ(text, kCertificates);
+    const ExtractionResult first = ExtractRecords(kCertificates, kHelpList, kRecord);
+    ASSERT_TRUE(first.succeeded);
+    const ExtractionResult other = ExtractRecords(kTwoPeople, kThreeLabels, kArticle);
+    ASSERT_TRUE(other.succeeded);
+    const ExtractionResult again = ExtractRecords(kCertificates, kHelpList, kRecord);
+    EXPECT_EQ(again.text, first.text);
+    EXPECT_EQ(again.statusMessage, first.statusMessage);
 }
 
 }  // namespace

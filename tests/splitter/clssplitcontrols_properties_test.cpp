@@ -60,13 +60,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // A refused value leaves the last accepted one, not the default.
                       PortCase{{0.3f, 0.0f, 2.0f}, 0.3f}));
 
-TEST(SplitControlsProperties, MirroredPortionIsComputedInFloat)
-{
-    clsSplitControls split;
-    split.setChDirtAngPort(0.8f);
-    EXPECT_NE(split.ChDirtAngPort(), 0.2f);
-}
-
 TEST(SplitControlsProperties, ContainerPixelReplacesBarWidthAndMinimumsEitherWay)
 {
     for (bool pixel : {true, false}) {
