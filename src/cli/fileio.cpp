@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vintrel {
 
@@ -12,71 +13,82 @@ namespace {
 
 std::string systemError() { return std::strerror(errno); }
 
+// An open descriptor, closed when it goes unless close() closed it first to see the result.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (valid())
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    bool valid() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+    // False (errno set) when closing failed: written data may not have reached the file.
+    bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
+
+private:
+    int m_fd;
+};
+
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string& contents, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
         error = systemError();
         return false;
     }
     contents.clear();
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode))
         contents.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[1 << 16];
     while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n == 0)
             break;
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             error = systemError();
-            ::close(fd);
             return false;
         }
         contents.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return true;
 }
 
 bool AppendToFile(const std::string& path, std::string_view bytes, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    if (!fd.valid()) {
         error = systemError();
         return false;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+    if (::fstat(fd.get(), &info) != 0) {
         error = systemError();
-        ::close(fd);
         return false;
     }
     const off_t formerLength = info.st_size;
     std::size_t done = 0;
-    bool ok = true;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ok = false;
-            break;
+            error = systemError();
+            if (::ftruncate(fd.get(), formerLength) != 0)
+                error += " (and the partial append could not be removed: " + systemError() + ")";
+            return false;
         }
         done += static_cast<std::size_t>(n);
     }
-    if (!ok) {
-        error = systemError();
-        if (::ftruncate(fd, formerLength) != 0)
-            error += " (and the partial append could not be removed: " + systemError() + ")";
-        ::close(fd);
-        return false;
-    }
-    if (::close(fd) != 0) {
+    if (!fd.close()) {
         error = systemError();
         // The data may not have reached the file; cut back whatever did.
         if (::truncate(path.c_str(), formerLength) != 0)
