@@ -39,8 +39,6 @@ namespace vintrel {
 
 namespace {
 
-const QString kBlankPage = QStringLiteral("about:blank");
-
 // The recovery files say which pages the output file holds, so they must not outlast its last
 // append on a power cut.
 void syncToDisk(const QString& path)
@@ -121,7 +119,7 @@ void Frmmain::connectWindowHandlers()
     connect(browser, &BrowserHost::statusTextChanged, c.LabelBar[2], &QLabel::setText);
     // A page that closes its own window leaves the browser blank and the program running.
     connect(browser, &BrowserHost::windowCloseRequested, this,
-            [browser] { browser->navigate(kBlankPage); });
+            [browser] { browser->navigate(kBlankPageAddress); });
     browser->setNewWindowChooser([this]() -> BrowserHost* {
         if (!m_controls.menuguolue[6]->isChecked())
             return nullptr;
@@ -144,7 +142,7 @@ Frmmain* Frmmain::openFurtherWindow()
 void Frmmain::startUp(const QString& programFolder)
 {
     MainControls& c = m_controls;
-    c.WebBrowser1->navigate(kBlankPage);
+    c.WebBrowser1->navigate(kBlankPageAddress);
 
     m_variables.AppFolder = ChooseAppFolder(programFolder);
     m_variables.DefaultSavePath = m_variables.AppFolder + QStringLiteral("新建记录.csv");

@@ -17,6 +17,10 @@ class QWidget;
 
 namespace vintrel {
 
+// The empty page: what the browser shows at start-up and when a page closes its own window,
+// and what it reports while no other page is shown.
+inline constexpr QLatin1String kBlankPageAddress("about:blank");
+
 // What the page content filter pass strips from a document; each switch is one item of the
 // filter menu.
 struct ContentFilterOptions {

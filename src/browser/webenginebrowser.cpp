@@ -19,7 +19,7 @@ namespace {
 
 const QUrl& blankPage()
 {
-    static const QUrl blank(QStringLiteral("about:blank"));
+    static const QUrl blank{QString(kBlankPageAddress)};
     return blank;
 }
 

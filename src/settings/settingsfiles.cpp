@@ -38,8 +38,6 @@ const QString kRecoverySuffix = QStringLiteral(".recovery");
 const QString kLineEnd = QStringLiteral("\r\n");
 const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
-// What the browser shows before anything is opened; also stands in when no browser is attached.
-const QString kBlankPage = QStringLiteral("about:blank");
 
 QString withTrailingSlash(QString folder)
 {
@@ -200,7 +198,7 @@ void applySettings(const QStringList& fields, const MainControls& c)
 
 QString pageAddress(const MainControls& c)
 {
-    return c.WebBrowser1 ? c.WebBrowser1->locationUrl() : kBlankPage;
+    return c.WebBrowser1 ? c.WebBrowser1->locationUrl() : QString(kBlankPageAddress);
 }
 
 QStringList settingsFields(const MainControls& c)
