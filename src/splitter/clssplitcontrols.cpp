@@ -12,6 +12,12 @@ namespace {
 
 constexpr float kStandardTwipsPerPixel = 15.0f;  // 96 DPI
 
+// The codes of Style: how the two controls stand to each other.
+enum Style : std::int16_t { kSideBySide = 1, kStacked = 2 };
+
+// The codes of VisibleStyle; any other value shows both controls and the bar.
+enum VisibleStyle : std::int16_t { kOnlyControl2 = 1, kOnlyControl1 = 2, kNothingVisible = 3 };
+
 // Classic pointer numbers of the bar.
 constexpr int kPointerSizeNorthSouth = 7;
 constexpr int kPointerSizeWestEast = 9;
@@ -59,21 +65,21 @@ void clsSplitControls::ResizeControl(bool RefToSplCtrl)
 
     bool layOut = true;
     switch (m_visibleStyle) {
-    case 1:
+    case kOnlyControl2:
         lCtrl2->move(m_boundLeft, m_boundTop, m_boundWidth, m_boundHeight);
         lCtrl2->setVisible(true);
         lCtrl1->setVisible(false);
         lSplitControl->setVisible(false);
         layOut = false;
         break;
-    case 2:
+    case kOnlyControl1:
         lCtrl1->move(m_boundLeft, m_boundTop, m_boundWidth, m_boundHeight);
         lCtrl1->setVisible(true);
         lCtrl2->setVisible(false);
         lSplitControl->setVisible(false);
         layOut = false;
         break;
-    case 3:
+    case kNothingVisible:
         // Hidden, but still laid out so that showing them again needs no new layout.
         lCtrl1->setVisible(false);
         lCtrl2->setVisible(false);
@@ -87,9 +93,9 @@ void clsSplitControls::ResizeControl(bool RefToSplCtrl)
     }
 
     if (layOut) {
-        if (m_style == 1)
+        if (m_style == kSideBySide)
             layoutSideBySide(RefToSplCtrl);
-        else if (m_style == 2)
+        else if (m_style == kStacked)
             layoutStacked(RefToSplCtrl);
     }
 
@@ -184,9 +190,9 @@ void clsSplitControls::HandleSplitMouseMove(std::int16_t Button, std::int16_t /*
         x = x / twipsPerPixelX();
         y = y / twipsPerPixelY();
     }
-    if (m_style == 1)
+    if (m_style == kSideBySide)
         dragSideBySide(x, y);
-    else if (m_style == 2)
+    else if (m_style == kStacked)
         dragStacked(x, y);
 }
 
@@ -204,7 +210,7 @@ void clsSplitControls::dragSideBySide(float x, float y)
         if (bDirectChanged)
             return;
         bToLeftTop = y < p * BH;
-        setStyle(2);
+        setStyle(kStacked);
         // The turned bar's Top is the pointer's offset within the old bar, unlimited.
         MoveSplitControl(y, true);
         bDirectChanged = true;
@@ -232,7 +238,7 @@ void clsSplitControls::dragStacked(float x, float y)
         if (bDirectChanged)
             return;
         bToLeftTop = x < p * BW;
-        setStyle(1);
+        setStyle(kSideBySide);
         MoveSplitControl(x, true);
         bDirectChanged = true;
         return;
@@ -282,7 +288,7 @@ void clsSplitControls::CancelMove()
     lCtrl1 = m_addrCtrl1;
     lCtrl2 = m_addrCtrl2;
     lSplitControl->setBackColor(lSavedBackColor);
-    if (m_style == 1)
+    if (m_style == kSideBySide)
         MoveSplitControl(lCtrl1->width() + m_boundLeft, true);
     else
         MoveSplitControl(lCtrl1->height() + m_boundTop, true);
@@ -295,7 +301,7 @@ void clsSplitControls::MoveSplitControl(float NewPos, bool bForceNotConvPixel)
     if (!lSplitControl)
         return;
     const bool convert = m_containerPixel && !bForceNotConvPixel;
-    if (m_style == 1) {
+    if (m_style == kSideBySide) {
         if (convert)
             NewPos = NewPos / twipsPerPixelX();
         lSplitControl->move(NewPos, m_boundTop + m_spOfTop, m_splitterWidth,
@@ -317,9 +323,9 @@ void clsSplitControls::setStyle(std::int16_t value)
 
 void clsSplitControls::applyPointer()
 {
-    if (m_style == 1)
+    if (m_style == kSideBySide)
         lSplitControl->setMousePointer(kPointerSizeWestEast);
-    else if (m_style == 2)
+    else if (m_style == kStacked)
         lSplitControl->setMousePointer(kPointerSizeNorthSouth);
 }
 
