@@ -284,11 +284,13 @@ TEST_F(WindowEvents, WithItsOptionOnALinksNewWindowIsASecondMainWindow)
     QWidget* content = browser().widget()->focusProxy();
     ASSERT_NE(content, nullptr);
     QPointer<Frmmain> second;
-    // A click that comes before the page can be hit-tested is lost: click until one lands,
-    // giving each click time to open its window.
+    // A click that comes before the page can be hit-tested is lost: click again, but only
+    // while the page has counted no click, or a window slower than the wait opens twice.
+    const auto opened = [&] { return bool(second = furtherWindow(window.get())); };
     for (int click = 0; click < 60 && !second; ++click) {
         QTest::mouseClick(content, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-        waitUntil([&] { return bool(second = furtherWindow(window.get())); }, 1000);
+        if (!waitUntil(opened, 1000) && evaluate(browser(), QStringLiteral("window.clicks || 0")).toInt() > 0)
+            waitUntil(opened, kPatience);
     }
     ASSERT_TRUE(second);
     MainControls& s = second->controls();
