@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -34,6 +35,9 @@ bool answerInformationRequest(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Past a file-size limit a write must fail with EFBIG rather than end the program: the
+    // all-or-nothing append then cuts the file back and the user is told.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (answerInformationRequest(argc, argv))
         return 0;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

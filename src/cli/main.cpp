@@ -1,10 +1,14 @@
 #include "cliarguments.h"
 #include "clirunner.h"
 
+#include <csignal>
 #include <iostream>
 
 int main(int argc, char** argv)
 {
+    // Past a file-size limit the write must fail with EFBIG rather than end the program, so that
+    // a partial append to OUT is cut back and the failure is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const vintrel::CliParseResult parsed = vintrel::ParseCliArguments(args);

@@ -2,13 +2,17 @@
 // its --version / --help, which the built program answers without a display.
 #include "app/programicon.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QSize>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 namespace vintrel {
 namespace {
@@ -65,6 +69,26 @@ TEST(VintrelProgram, AnswersVersionAndHelpWithoutADisplay)
     // Anything else is the window, which needs a display: the run above was not a sham.
     const ProgramRun window = runWithoutDisplay({});
     EXPECT_NE(window.status, 0);
+}
+
+TEST(VintrelProgram, WritePastTheFileSizeLimitFailsWithoutEndingTheProgram)
+{
+    // No byte may be written: the answer's write fails. SIGXFSZ is at its default action here,
+    // as a shell leaves it; the program must not die of it before it can report and cut back.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess process;
+    process.setStandardOutputFile(dir.filePath(QStringLiteral("out")));
+    process.setChildProcessModifier([] {
+        rlimit limit {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(VINTREL_PROGRAM), {QStringLiteral("--version")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("out"))).size(), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,8 +53,10 @@ protected:
 
     fs::path path(const char* name) const { return m_dir / name; }
 
-    // Runs the program with the given arguments and standard input.
-    ProgramRun run(const std::vector<std::string>& args, const std::string& input = {})
+    // Runs the program with the given arguments and standard input, and under the given limit on
+    // the size of the files it writes.
+    ProgramRun run(const std::vector<std::string>& args, const std::string& input = {},
+                   rlim_t fileSizeLimit = RLIM_INFINITY)
     {
         const fs::path in = m_dir / "stdin", out = m_dir / "stdout", err = m_dir / "stderr";
         writeBytes(in, input);
@@ -68,7 +71,18 @@ protected:
         argv.push_back(nullptr);
         pid_t pid = 0;
         ProgramRun r;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        // The child inherits the limit; this process writes nothing while it is lowered.
+        rlimit former {};
+        getrlimit(RLIMIT_FSIZE, &former);
+        if (fileSizeLimit != RLIM_INFINITY) {
+            rlimit lowered = former;
+            lowered.rlim_cur = fileSizeLimit;
+            if (setrlimit(RLIMIT_FSIZE, &lowered) != 0)
+                ADD_FAILURE() << "cannot lower the file size limit";
+        }
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        setrlimit(RLIMIT_FSIZE, &former);
+        if (spawned == 0) {
             int wstatus = 0;
             waitpid(pid, &wstatus, 0);
             r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
@@ -142,6 +156,21 @@ TEST_F(ExtractProgram, AppendsGb18030ToTheOutputFile)
             expected += gbRecords;
         EXPECT_EQ(readBytes(out), expected) << "after run " << i;
     }
+}
+
+TEST_F(ExtractProgram, AppendPastTheFileSizeLimitFailsAndLeavesTheFileAsItWas)
+{
+    // The limit falls inside the result's bytes: the first write goes part way, the next one
+    // meets the limit (this test leaves SIGXFSZ at its default action, as a shell does).
+    const fs::path out = path("out.csv");
+    const std::string before(1000, 'x');  // room below the limit for the messages
+    writeBytes(out, before);
+    const ProgramRun r = run({"-f", fixture("fields.txt"), "-o", out.string(), fixture("page.txt")}, {},
+                             before.size() + 10);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("cannot append to " + out.string() + ": File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(fs::file_size(out), before.size());
+    EXPECT_TRUE(readBytes(out) == before);
 }
 
 TEST_F(ExtractProgram, FailedPassGivesStatusOneAndTheOtherInputsStillRun)
