@@ -22,10 +22,9 @@ namespace {
 std::optional<QByteArray> encodeForFile(const QString& text, QString* reason)
 {
     const QByteArray utf8 = text.toUtf8();
-    std::string error;
-    const auto gb = Utf8ToGb18030(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), &error);
+    const auto gb = Utf8ToGb18030(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     if (!gb) {
-        *reason = QString::fromStdString(error);
+        *reason = QString::fromStdString(gb.error());
         return std::nullopt;
     }
     QByteArray bytes(gb->data(), static_cast<qsizetype>(gb->size()));

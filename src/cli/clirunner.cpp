@@ -91,11 +91,12 @@ bool CliRunner::readInput(const std::string& path, Input& input)
             return false;
     } else {
         input.name = path;
-        std::string error;
-        if (!ReadWholeFile(path, input.text, error)) {
-            fail("cannot read " + path + ": " + error);
+        Result<std::string> contents = ReadWholeFile(path);
+        if (!contents) {
+            fail("cannot read " + path + ": " + contents.error());
             return false;
         }
+        input.text = std::move(contents).value();
     }
     return checkUtf8(input.text, input.name);
 }
@@ -118,15 +119,14 @@ int CliRunner::finish(int status)
 
 int CliRunner::runExtract(const CliArguments& arguments)
 {
-    std::string fieldText;
-    std::string error;
-    if (!ReadWholeFile(arguments.fieldsPath, fieldText, error)) {
-        fail("cannot read the field list " + arguments.fieldsPath + ": " + error);
+    const Result<std::string> fieldText = ReadWholeFile(arguments.fieldsPath);
+    if (!fieldText) {
+        fail("cannot read the field list " + arguments.fieldsPath + ": " + fieldText.error());
         return kExitUsage;
     }
-    if (!checkUtf8(fieldText, "the field list " + arguments.fieldsPath))
+    if (!checkUtf8(*fieldText, "the field list " + arguments.fieldsPath))
         return kExitUsage;
-    const std::vector<std::string> entries = SplitTextLines(fieldText);
+    const std::vector<std::string> entries = SplitTextLines(*fieldText);
     if (entries.empty()) {
         fail("the field list " + arguments.fieldsPath + " holds no entries");
         return kExitUsage;
@@ -163,19 +163,19 @@ int CliRunner::runExtract(const CliArguments& arguments)
         // A result that GB18030 cannot hold fails its own pass only: the other inputs' results
         // still reach OUT.
         if (arguments.outputPath) {
-            auto encoded = Utf8ToGb18030(output, &error);
+            Result<std::string> encoded = Utf8ToGb18030(output);
             if (!encoded) {
-                m_err << input.name << ": the result cannot be written in GB18030: " << error << '\n';
+                m_err << input.name << ": the result cannot be written in GB18030: " << encoded.error() << '\n';
                 status = kExitPassFailed;
                 continue;
             }
-            output = std::move(*encoded);
+            output = std::move(encoded).value();
         }
         m_err << input.name << ": " << result.statusMessage << '\n';
 
         if (arguments.outputPath) {
-            if (!AppendToFile(*arguments.outputPath, output, error)) {
-                fail("cannot append to " + *arguments.outputPath + ": " + error);
+            if (const Result<void> appended = AppendToFile(*arguments.outputPath, output); !appended) {
+                fail("cannot append to " + *arguments.outputPath + ": " + appended.error());
                 return kExitUsage;
             }
         } else if (!writeOutput(output)) {

@@ -35,14 +35,12 @@ private:
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& contents, std::string& error)
+Result<std::string> ReadWholeFile(const std::string& path)
 {
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        error = systemError();
-        return false;
-    }
-    contents.clear();
+    if (!fd.valid())
+        return Failure{systemError()};
+    std::string contents;
     struct stat info {};
     if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode))
         contents.reserve(static_cast<std::size_t>(info.st_size));
@@ -54,26 +52,21 @@ bool ReadWholeFile(const std::string& path, std::string& contents, std::string& 
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            error = systemError();
-            return false;
+            return Failure{systemError()};
         }
         contents.append(buffer, static_cast<std::size_t>(n));
     }
-    return true;
+    return contents;
 }
 
-bool AppendToFile(const std::string& path, std::string_view bytes, std::string& error)
+Result<void> AppendToFile(const std::string& path, std::string_view bytes)
 {
     FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
-    if (!fd.valid()) {
-        error = systemError();
-        return false;
-    }
+    if (!fd.valid())
+        return Failure{systemError()};
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
-        error = systemError();
-        return false;
-    }
+    if (::fstat(fd.get(), &info) != 0)
+        return Failure{systemError()};
     const off_t formerLength = info.st_size;
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -81,21 +74,21 @@ bool AppendToFile(const std::string& path, std::string_view bytes, std::string& 
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            error = systemError();
+            std::string reason = systemError();
             if (::ftruncate(fd.get(), formerLength) != 0)
-                error += " (and the partial append could not be removed: " + systemError() + ")";
-            return false;
+                reason += " (and the partial append could not be removed: " + systemError() + ")";
+            return Failure{std::move(reason)};
         }
         done += static_cast<std::size_t>(n);
     }
     if (!fd.close()) {
-        error = systemError();
+        std::string reason = systemError();
         // The data may not have reached the file; cut back whatever did.
         if (::truncate(path.c_str(), formerLength) != 0)
-            error += " (and the partial append could not be removed: " + systemError() + ")";
-        return false;
+            reason += " (and the partial append could not be removed: " + systemError() + ")";
+        return Failure{std::move(reason)};
     }
-    return true;
+    return {};
 }
 
 }  // namespace vintrel

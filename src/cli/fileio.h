@@ -1,16 +1,18 @@
 // Whole-file reading and all-or-nothing appending for vintrel-extract.
 #pragma once
 
+#include "base/result.h"
+
 #include <string>
 #include <string_view>
 
 namespace vintrel {
 
-// Reads the whole file as bytes. On failure returns false and sets error (naming no file).
-bool ReadWholeFile(const std::string& path, std::string& contents, std::string& error);
+// The whole file as bytes. A failure's reason is the system's and names no file.
+Result<std::string> ReadWholeFile(const std::string& path);
 
 // Opens path for appending (creating it), writes bytes, closes it. When any step fails the file
 // is cut back to its former length, so a failed append leaves nothing partial behind.
-bool AppendToFile(const std::string& path, std::string_view bytes, std::string& error);
+Result<void> AppendToFile(const std::string& path, std::string_view bytes);
 
 }  // namespace vintrel

@@ -28,22 +28,13 @@ private:
     iconv_t m_handle;
 };
 
-void setError(std::string* error, std::string text)
-{
-    if (error)
-        *error = std::move(text);
-}
-
-// Converts the whole input or nothing. On failure error says that the system lacks the
-// conversion, or gives invalidText with the input offset where the conversion stopped.
-std::optional<std::string> convert(const char* to, const char* from, std::string_view input,
-                                   std::string_view invalidText, std::string* error)
+// Converts the whole input or nothing. A failure says that the system lacks the conversion, or
+// gives invalidText with the input offset where the conversion stopped.
+Result<std::string> convert(const char* to, const char* from, std::string_view input, std::string_view invalidText)
 {
     IconvHandle cd(to, from);
-    if (!cd.valid()) {
-        setError(error, "系统不支持 GB18030 编码转换");
-        return std::nullopt;
-    }
+    if (!cd.valid())
+        return Failure{"系统不支持 GB18030 编码转换"};
     std::string out(input.size() + input.size() / 2 + 16, '\0');
     char* in = const_cast<char*>(input.data());
     std::size_t inLeft = input.size();
@@ -62,8 +53,7 @@ std::optional<std::string> convert(const char* to, const char* from, std::string
             out.resize(out.size() * 2);
             continue;
         }
-        setError(error, std::string(invalidText) + "（第 " + std::to_string(input.size() - inLeft + 1) + " 个字节）");
-        return std::nullopt;
+        return Failure{std::string(invalidText) + "（第 " + std::to_string(input.size() - inLeft + 1) + " 个字节）"};
     }
     out.resize(written);
     return out;
@@ -107,21 +97,19 @@ const TwoByteTable& twoByteTable()
 
 }  // namespace
 
-std::optional<std::string> Utf8ToGb18030(std::string_view utf8, std::string* error)
+Result<std::string> Utf8ToGb18030(std::string_view utf8)
 {
     // Checked here first: iconv's UTF-8 reader is lenient about some forms (and says nothing
     // about where), and a clear offset helps the user find the bad byte.
     const std::size_t bad = FindInvalidUtf8(utf8);
-    if (bad != std::string_view::npos) {
-        setError(error, "文本不是有效的 UTF-8（第 " + std::to_string(bad + 1) + " 个字节）");
-        return std::nullopt;
-    }
-    return convert("GB18030", "UTF-8", utf8, "文本无法转换为 GB18030", error);
+    if (bad != std::string_view::npos)
+        return Failure{"文本不是有效的 UTF-8（第 " + std::to_string(bad + 1) + " 个字节）"};
+    return convert("GB18030", "UTF-8", utf8, "文本无法转换为 GB18030");
 }
 
-std::optional<std::string> Gb18030ToUtf8(std::string_view gb18030, std::string* error)
+Result<std::string> Gb18030ToUtf8(std::string_view gb18030)
 {
-    return convert("UTF-8", "GB18030", gb18030, "文本不是有效的 GB18030", error);
+    return convert("UTF-8", "GB18030", gb18030, "文本不是有效的 GB18030");
 }
 
 std::size_t GbkWidth(std::string_view utf8)

@@ -77,10 +77,9 @@ std::optional<QString> readTextFile(const QString& path)
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    std::string error;
-    const auto utf8 = Gb18030ToUtf8(std::string_view(bytes.constData(), bytes.size()), &error);
+    const auto utf8 = Gb18030ToUtf8(std::string_view(bytes.constData(), bytes.size()));
     if (!utf8) {
-        qWarning("Cannot read %s: not GB18030 text (%s)", qPrintable(path), error.c_str());
+        qWarning("Cannot read %s: not GB18030 text (%s)", qPrintable(path), utf8.error().c_str());
         keepUnreadableCopy(path);
         return std::nullopt;
     }
@@ -227,10 +226,9 @@ QString writeError(const QString& path, const QString& reason)
 QString writeTextFile(const QString& path, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    std::string error;
-    const auto bytes = Utf8ToGb18030(std::string_view(utf8.constData(), utf8.size()), &error);
+    const auto bytes = Utf8ToGb18030(std::string_view(utf8.constData(), utf8.size()));
     if (!bytes)
-        return writeError(path, QString::fromStdString(error));
+        return writeError(path, QString::fromStdString(bytes.error()));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return writeError(path, file.errorString());

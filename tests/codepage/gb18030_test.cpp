@@ -17,12 +17,11 @@ class Gb18030RoundTrip : public ::testing::TestWithParam<Encoding> {};
 TEST_P(Gb18030RoundTrip, ConvertsBothWaysWithTheExactBytes)
 {
     const Encoding& e = GetParam();
-    std::string error;
-    const auto encoded = Utf8ToGb18030(e.utf8, &error);
-    ASSERT_TRUE(encoded) << error;
+    const auto encoded = Utf8ToGb18030(e.utf8);
+    ASSERT_TRUE(encoded) << encoded.error();
     EXPECT_EQ(*encoded, e.gb18030);
-    const auto decoded = Gb18030ToUtf8(e.gb18030, &error);
-    ASSERT_TRUE(decoded) << error;
+    const auto decoded = Gb18030ToUtf8(e.gb18030);
+    ASSERT_TRUE(decoded) << decoded.error();
     EXPECT_EQ(*decoded, e.utf8);
 }
 
@@ -54,13 +53,11 @@ TEST(Gb18030, LargeTextRoundTripsWhole)
 TEST(Gb18030, InvalidUtf8IsRefusedWithItsOffset)
 {
     for (const std::string bad : {"ab\xFF", "\xC0\xAF", "\xED\xA0\x80", "中\xE4\xB8", "\xF4\x90\x80\x80", "x\x80y"}) {
-        std::string error;
-        EXPECT_FALSE(Utf8ToGb18030(bad, &error)) << bad;
-        EXPECT_NE(error.find("UTF-8"), std::string::npos) << error;
+        const auto encoded = Utf8ToGb18030(bad);
+        ASSERT_FALSE(encoded) << bad;
+        EXPECT_NE(encoded.error().find("UTF-8"), std::string::npos) << encoded.error();
     }
-    std::string error;
-    Utf8ToGb18030("中\xFF", &error);
-    EXPECT_NE(error.find("第 4 个字节"), std::string::npos) << error;
+    EXPECT_EQ(Utf8ToGb18030("中\xFF").error(), "文本不是有效的 UTF-8（第 4 个字节）");
 }
 
 TEST(Gb18030, PrivateUseCharactersWithoutBytesAreRefusedNotReplaced)
@@ -68,10 +65,11 @@ TEST(Gb18030, PrivateUseCharactersWithoutBytesAreRefusedNotReplaced)
     // glibc writes GB18030 as of its 2022 edition, which has no bytes for these private-use
     // characters any more: refusing them beats writing a different character.
     for (const std::string text : {"\uE78D", "a\uE826b", "\uE864"}) {
-        std::string error;
-        EXPECT_FALSE(Utf8ToGb18030(text, &error)) << text;
-        EXPECT_NE(error.find("GB18030"), std::string::npos) << error;
+        const auto encoded = Utf8ToGb18030(text);
+        ASSERT_FALSE(encoded) << text;
+        EXPECT_NE(encoded.error().find("GB18030"), std::string::npos) << encoded.error();
     }
+    EXPECT_EQ(Utf8ToGb18030("a\uE826b").error(), "文本无法转换为 GB18030（第 2 个字节）");
     EXPECT_TRUE(Utf8ToGb18030("\uE000\uE78C\uE797"));  // their neighbours convert
 }
 
@@ -79,13 +77,11 @@ TEST(Gb18030, InvalidGb18030IsRefusedWhole)
 {
     // a lone high byte, a cut two-byte and a cut four-byte sequence, a bad trail byte
     for (const std::string bad : {"ab\x80", "\xD6", "\x81\x30", "\xD6\x7F\xFF"}) {
-        std::string error;
-        EXPECT_FALSE(Gb18030ToUtf8(bad, &error)) << bad;
-        EXPECT_NE(error.find("GB18030"), std::string::npos) << error;
+        const auto decoded = Gb18030ToUtf8(bad);
+        ASSERT_FALSE(decoded) << bad;
+        EXPECT_NE(decoded.error().find("GB18030"), std::string::npos) << decoded.error();
     }
-    std::string error;
-    Gb18030ToUtf8("ab\x80", &error);
-    EXPECT_NE(error.find("第 3 个字节"), std::string::npos) << error;
+    EXPECT_EQ(Gb18030ToUtf8("ab\x80").error(), "文本不是有效的 GB18030（第 3 个字节）");
 }
 
 TEST(GbkWidth, CountsTwoForEveryTwoByteCharacter)
