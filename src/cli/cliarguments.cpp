@@ -4,12 +4,6 @@
 
 namespace vintrel {
 
-namespace {
-
-CliParseResult usageError(std::string message) { return {std::nullopt, std::move(message)}; }
-
-}  // namespace
-
 std::string CliUsage()
 {
     return R"(Usage:
@@ -58,7 +52,7 @@ Exit status:
 )";
 }
 
-CliParseResult ParseCliArguments(const std::vector<std::string>& args)
+Result<CliArguments> ParseCliArguments(const std::vector<std::string>& args)
 {
     CliArguments a;
     bool haveFields = false;
@@ -74,32 +68,32 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args)
         } else if (arg == "--help" || arg == "-h") {
             CliArguments help;
             help.mode = CliArguments::Mode::Help;
-            return {help, {}};
+            return help;
         } else if (arg == "--version") {
             CliArguments version;
             version.mode = CliArguments::Mode::Version;
-            return {version, {}};
+            return version;
         } else if (arg == "-f") {
             if (haveFields)
-                return usageError("-f is given more than once");
+                return Failure{"-f is given more than once"};
             const std::string* v = value();
             if (!v)
-                return usageError("-f needs a file name (the field list)");
+                return Failure{"-f needs a file name (the field list)"};
             a.fieldsPath = *v;
             haveFields = true;
         } else if (arg == "-o") {
             if (a.outputPath)
-                return usageError("-o is given more than once");
+                return Failure{"-o is given more than once"};
             const std::string* v = value();
             if (!v)
-                return usageError("-o needs a file name (the output file)");
+                return Failure{"-o needs a file name (the output file)"};
             a.outputPath = *v;
         } else if (arg == "--match") {
             if (haveMatch)
-                return usageError("--match is given more than once");
+                return Failure{"--match is given more than once"};
             const std::string* v = value();
             if (!v)
-                return usageError("--match needs a pattern");
+                return Failure{"--match needs a pattern"};
             a.pattern = *v;
             haveMatch = true;
         } else if (arg == "-a") {
@@ -109,31 +103,31 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args)
         } else if (arg == "--table") {
             a.table = true;
         } else {
-            return usageError("unknown option " + arg);
+            return Failure{"unknown option " + arg};
         }
     }
 
     if (haveMatch) {
         if (haveFields || a.article || a.raw || a.table || a.outputPath || !a.inputs.empty())
-            return usageError("--match takes a pattern and nothing else; the addresses come from standard input");
+            return Failure{"--match takes a pattern and nothing else; the addresses come from standard input"};
         a.mode = CliArguments::Mode::Match;
-        return {a, {}};
+        return a;
     }
     if (haveFields) {
         if (a.table && a.article)
-            return usageError("--table shows record format; it cannot be used with -a");
+            return Failure{"--table shows record format; it cannot be used with -a"};
         if (std::count(a.inputs.begin(), a.inputs.end(), "-") > 1)
-            return usageError("standard input (-) can be named only once");
+            return Failure{"standard input (-) can be named only once"};
         a.mode = CliArguments::Mode::Extract;
-        return {a, {}};
+        return a;
     }
     if (a.table) {
         if (a.article || a.outputPath || !a.inputs.empty())
-            return usageError("--table without -f reads record lines from standard input and takes only --raw");
+            return Failure{"--table without -f reads record lines from standard input and takes only --raw"};
         a.mode = CliArguments::Mode::Table;
-        return {a, {}};
+        return a;
     }
-    return usageError("missing -f FIELDS (or --table, --match, --help, --version)");
+    return Failure{"missing -f FIELDS (or --table, --match, --help, --version)"};
 }
 
 }  // namespace vintrel

@@ -1,6 +1,8 @@
 // The command line of vintrel-extract, parsed into plain values (no I/O here).
 #pragma once
 
+#include "base/result.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,13 +27,8 @@ struct CliArguments {
     std::string pattern;
 };
 
-struct CliParseResult {
-    std::optional<CliArguments> arguments;
-    std::string error;  // a usage error when arguments is empty
-};
-
-// args: the arguments after the program name.
-CliParseResult ParseCliArguments(const std::vector<std::string>& args);
+// args: the arguments after the program name. Fails with a usage error.
+Result<CliArguments> ParseCliArguments(const std::vector<std::string>& args);
 
 // The text that --help prints.
 std::string CliUsage();

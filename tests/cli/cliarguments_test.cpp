@@ -14,62 +14,69 @@ using Mode = CliArguments::Mode;
 TEST(ParseCliArguments, ReadsEachMode)
 {
     auto r = ParseCliArguments({"-f", "f.txt", "-a", "--raw", "-o", "out.csv", "a.txt", "-", "--", "-b.txt"});
-    ASSERT_TRUE(r.arguments) << r.error;
-    EXPECT_EQ(r.arguments->mode, Mode::Extract);
-    EXPECT_EQ(r.arguments->fieldsPath, "f.txt");
-    EXPECT_TRUE(r.arguments->article);
-    EXPECT_TRUE(r.arguments->raw);
-    EXPECT_FALSE(r.arguments->table);
-    EXPECT_EQ(r.arguments->outputPath, "out.csv");
-    EXPECT_EQ(r.arguments->inputs, (std::vector<std::string>{"a.txt", "-", "-b.txt"}));
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->mode, Mode::Extract);
+    EXPECT_EQ(r->fieldsPath, "f.txt");
+    EXPECT_TRUE(r->article);
+    EXPECT_TRUE(r->raw);
+    EXPECT_FALSE(r->table);
+    EXPECT_EQ(r->outputPath, "out.csv");
+    EXPECT_EQ(r->inputs, (std::vector<std::string>{"a.txt", "-", "-b.txt"}));
 
     r = ParseCliArguments({"-f", "f.txt", "--table"});
-    ASSERT_TRUE(r.arguments) << r.error;
-    EXPECT_EQ(r.arguments->mode, Mode::Extract);
-    EXPECT_TRUE(r.arguments->table);
-    EXPECT_TRUE(r.arguments->inputs.empty());
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->mode, Mode::Extract);
+    EXPECT_TRUE(r->table);
+    EXPECT_TRUE(r->inputs.empty());
 
     r = ParseCliArguments({"--table", "--raw"});
-    ASSERT_TRUE(r.arguments) << r.error;
-    EXPECT_EQ(r.arguments->mode, Mode::Table);
-    EXPECT_TRUE(r.arguments->raw);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->mode, Mode::Table);
+    EXPECT_TRUE(r->raw);
 
     r = ParseCliArguments({"--match", "*list_#.htm"});
-    ASSERT_TRUE(r.arguments) << r.error;
-    EXPECT_EQ(r.arguments->mode, Mode::Match);
-    EXPECT_EQ(r.arguments->pattern, "*list_#.htm");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->mode, Mode::Match);
+    EXPECT_EQ(r->pattern, "*list_#.htm");
 
     r = ParseCliArguments({"-f", "f.txt", "--help", "a.txt"});
-    ASSERT_TRUE(r.arguments) << r.error;
-    EXPECT_EQ(r.arguments->mode, Mode::Help);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->mode, Mode::Help);
 }
 
 TEST(ParseCliArguments, RefusesMisuse)
 {
-    const std::vector<std::vector<std::string>> misuses = {
-        {},
-        {"a.txt"},
-        {"-f"},
-        {"-f", "a", "-f", "b"},
-        {"-f", "a", "-o"},
-        {"-f", "a", "-x"},
-        {"-f", "a", "-a", "--table"},
-        {"-f", "a", "-", "-"},
-        {"--table", "a.txt"},
-        {"--table", "-a"},
-        {"--table", "-o", "out.csv"},
-        {"--match"},
-        {"--match", "*", "a.txt"},
-        {"--match", "*", "-f", "f.txt"},
-        {"--match", "*", "--table"},
+    const std::string kTableWithoutFields = "--table without -f reads record lines from standard input and takes only --raw";
+    const std::string kMatchAlone = "--match takes a pattern and nothing else; the addresses come from standard input";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } misuses[] = {
+        {{}, "missing -f FIELDS (or --table, --match, --help, --version)"},
+        {{"a.txt"}, "missing -f FIELDS (or --table, --match, --help, --version)"},
+        {{"-f"}, "-f needs a file name (the field list)"},
+        {{"-f", "a", "-f", "b"}, "-f is given more than once"},
+        {{"-f", "a", "-o"}, "-o needs a file name (the output file)"},
+        {{"-f", "a", "-o", "x", "-o", "y"}, "-o is given more than once"},
+        {{"-f", "a", "-x"}, "unknown option -x"},
+        {{"-f", "a", "-a", "--table"}, "--table shows record format; it cannot be used with -a"},
+        {{"-f", "a", "-", "-"}, "standard input (-) can be named only once"},
+        {{"--table", "a.txt"}, kTableWithoutFields},
+        {{"--table", "-a"}, kTableWithoutFields},
+        {{"--table", "-o", "out.csv"}, kTableWithoutFields},
+        {{"--match"}, "--match needs a pattern"},
+        {{"--match", "*", "--match", "?"}, "--match is given more than once"},
+        {{"--match", "*", "a.txt"}, kMatchAlone},
+        {{"--match", "*", "-f", "f.txt"}, kMatchAlone},
+        {{"--match", "*", "--table"}, kMatchAlone},
     };
-    for (const auto& args : misuses) {
-        const auto r = ParseCliArguments(args);
+    for (const auto& misuse : misuses) {
+        const auto r = ParseCliArguments(misuse.args);
         std::string joined;
-        for (const auto& a : args)
+        for (const auto& a : misuse.args)
             joined += a + " ";
-        EXPECT_FALSE(r.arguments) << joined;
-        EXPECT_FALSE(r.error.empty()) << joined;
+        ASSERT_FALSE(r) << joined;
+        EXPECT_EQ(r.error(), misuse.message) << joined;
     }
 }
 
