@@ -46,10 +46,12 @@ void BM_ExtractRecords(benchmark::State& state)
     const std::vector<std::string> entries = bench::ResumeFieldList();
     std::size_t resultBytes = 0;
     for (auto _ : state) {
-        const ExtractionResult result = ExtractRecords(text, entries, RecordFormat::Record);
-        if (!result.succeeded)
-            state.SkipWithError(result.failureReason.c_str());
-        resultBytes = result.text.size();
+        const Result<ExtractedRecords> result = ExtractRecords(text, entries, RecordFormat::Record);
+        if (!result) {
+            state.SkipWithError(result.error().c_str());
+            break;
+        }
+        resultBytes = result->text.size();
         benchmark::DoNotOptimize(resultBytes);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

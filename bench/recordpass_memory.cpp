@@ -25,13 +25,14 @@ int main(int argc, char** argv)
     const std::string text = vintrel::bench::GenerateResumePage(records);
     const std::vector<std::string> entries = vintrel::bench::ResumeFieldList();
     const double before = peakResidentMegabytes();
-    const vintrel::ExtractionResult result = vintrel::ExtractRecords(text, entries, vintrel::RecordFormat::Record);
+    const vintrel::Result<vintrel::ExtractedRecords> result =
+        vintrel::ExtractRecords(text, entries, vintrel::RecordFormat::Record);
     const double after = peakResidentMegabytes();
     const double input = static_cast<double>(text.size()) / (1024.0 * 1024.0);
     std::printf("records %zu, text %.1f MiB, result %.1f MiB (%s)\n", records, input,
-                static_cast<double>(result.text.size()) / (1024.0 * 1024.0),
-                result.succeeded ? result.statusMessage.c_str() : result.failureReason.c_str());
+                result ? static_cast<double>(result->text.size()) / (1024.0 * 1024.0) : 0.0,
+                result ? result->statusMessage.c_str() : result.error().c_str());
     std::printf("peak resident before the pass %.1f MiB, after %.1f MiB: the pass added %.1f MiB = %.2f x the text\n",
                 before, after, after - before, (after - before) / input);
-    return result.succeeded ? 0 : 1;
+    return result ? 0 : 1;
 }

@@ -35,21 +35,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const bool rawBytes = data.ConsumeBool();
     const std::string text = rawBytes ? data.ConsumeRemainingBytesAsString() : BuildFromPieces(data, kTextPieces, 400);
 
-    const vintrel::ExtractionResult result = vintrel::ExtractRecords(text, entries, format);
-    if (!result.succeeded) {
-        require(!result.failureReason.empty());
+    const vintrel::Result<vintrel::ExtractedRecords> result = vintrel::ExtractRecords(text, entries, format);
+    if (!result) {
+        require(!result.error().empty());
         return 0;
     }
-    require(result.statusMessage.rfind("已对信息进行处理，共获取记录", 0) == 0);
-    require(result.text.find('\\') == std::string::npos);  // the record terminator never leaks out
+    require(result->statusMessage.rfind("已对信息进行处理，共获取记录", 0) == 0);
+    require(result->text.find('\\') == std::string::npos);  // the record terminator never leaks out
     if (format == vintrel::RecordFormat::Record) {
-        require(result.text.find(' ') == std::string::npos);  // values lose every space
+        require(result->text.find(' ') == std::string::npos);  // values lose every space
     } else {
-        require(result.text.find("\r\n\r\n") == std::string::npos);  // runs of line breaks collapse
-        for (std::size_t at = result.text.find("\r\n"); at != std::string::npos; at = result.text.find("\r\n", at + 2))
-            require(result.text.compare(at + 2, 4, "    ") == 0);  // later lines are indented
+        require(result->text.find("\r\n\r\n") == std::string::npos);  // runs of line breaks collapse
+        for (std::size_t at = result->text.find("\r\n"); at != std::string::npos; at = result->text.find("\r\n", at + 2))
+            require(result->text.compare(at + 2, 4, "    ") == 0);  // later lines are indented
     }
     if (!rawBytes)
-        require(vintrel::FindInvalidUtf8(result.text) == std::string::npos);
+        require(vintrel::FindInvalidUtf8(result->text) == std::string::npos);
     return 0;
 }

@@ -107,12 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (address.size() > 512)
         return 0;  // the reference table grows with both lengths
 
-    std::string error;
-    const auto parsed = vintrel::WildcardPattern::parse(pattern, &error);
+    const auto parsed = vintrel::WildcardPattern::parse(pattern);
     const auto reference = referenceParse(characters(pattern));
-    require(parsed.has_value() == reference.has_value());
+    require(parsed.ok() == reference.has_value());
     if (!parsed) {
-        require(!error.empty());
+        require(!parsed.error().empty());
         return 0;
     }
     require(parsed->matches(address) == referenceMatch(*reference, characters(address)));

@@ -33,14 +33,15 @@ std::string engineText(const QString& text)
 
 RecordPassRun runRecordPass(std::string_view text, const std::vector<std::string>& entries, bool article)
 {
-    const ExtractionResult result = ExtractRecords(text, entries, article ? RecordFormat::Article : RecordFormat::Record);
+    const Result<ExtractedRecords> result =
+        ExtractRecords(text, entries, article ? RecordFormat::Article : RecordFormat::Record);
     RecordPassRun run;
-    run.succeeded = result.succeeded;
-    if (result.succeeded) {
-        run.text = fromUtf8(result.text);
-        run.message = fromUtf8(result.statusMessage);
+    run.succeeded = result.ok();
+    if (result) {
+        run.text = fromUtf8(result->text);
+        run.message = fromUtf8(result->statusMessage);
     } else {
-        run.message = fromUtf8(result.failureReason);
+        run.message = fromUtf8(result.error());
     }
     return run;
 }

@@ -147,18 +147,18 @@ int CliRunner::runExtract(const CliArguments& arguments)
     for (Input& input : inputs) {
         const std::string text = arguments.raw ? std::move(input.text) : NormalizeLineBreaks(input.text);
         input.text = std::string();
-        const ExtractionResult result = ExtractRecords(text, entries, format);
-        if (!result.succeeded) {
+        const Result<ExtractedRecords> result = ExtractRecords(text, entries, format);
+        if (!result) {
             m_err << input.name << ": extraction failed: "
-                  << (result.failureReason.empty() ? std::string("no result") : result.failureReason) << '\n';
+                  << (result.error().empty() ? std::string("no result") : result.error()) << '\n';
             status = kExitPassFailed;
             continue;
         }
         std::string output;
         if (arguments.table)
-            output = FormatRecordTable(result.text, kRecordSeparator);
-        if (!arguments.table || output == result.text)  // no table could be made: the plain result
-            output = result.text + "\r\n";
+            output = FormatRecordTable(result->text, kRecordSeparator);
+        if (!arguments.table || output == result->text)  // no table could be made: the plain result
+            output = result->text + "\r\n";
 
         // A result that GB18030 cannot hold fails its own pass only: the other inputs' results
         // still reach OUT.
@@ -171,7 +171,7 @@ int CliRunner::runExtract(const CliArguments& arguments)
             }
             output = std::move(encoded).value();
         }
-        m_err << input.name << ": " << result.statusMessage << '\n';
+        m_err << input.name << ": " << result->statusMessage << '\n';
 
         if (arguments.outputPath) {
             if (const Result<void> appended = AppendToFile(*arguments.outputPath, output); !appended) {
@@ -200,10 +200,9 @@ int CliRunner::runMatch(const CliArguments& arguments)
 {
     if (!checkUtf8(arguments.pattern, "the pattern"))
         return kExitUsage;
-    std::string error;
-    const auto pattern = WildcardPattern::parse(arguments.pattern, &error);
+    const Result<WildcardPattern> pattern = WildcardPattern::parse(arguments.pattern);
     if (!pattern) {
-        fail(error);
+        fail(pattern.error());
         return kExitUsage;
     }
     std::string text;

@@ -89,19 +89,12 @@ std::string boundaryText(std::string_view entry, std::string_view anchorMark)
     return std::string(entry);
 }
 
-PlanOutcome failed(std::string reason)
-{
-    PlanOutcome outcome;
-    outcome.failure = std::move(reason);
-    return outcome;
-}
-
 }  // namespace
 
-PlanOutcome BuildExtractionPlan(const std::vector<std::string>& entries)
+Result<ExtractionPlan> BuildExtractionPlan(const std::vector<std::string>& entries)
 {
     if (entries.empty())
-        return failed("字段列表是空的，请先添加字段");
+        return Failure{"字段列表是空的，请先添加字段"};
     const std::size_t n = entries.size();
     ExtractionPlan plan;
 
@@ -125,7 +118,7 @@ PlanOutcome BuildExtractionPlan(const std::vector<std::string>& entries)
     if (leadingIndex) {
         const auto count = anchorCount(entries[*leadingIndex]);
         if (!count)
-            return failed(missingCountFailure(entries[*leadingIndex]));
+            return Failure{missingCountFailure(entries[*leadingIndex])};
         plan.leadingAnchor = anchorOf(*count, referenceOf(entries, *leadingIndex + 1));
     }
 
@@ -133,7 +126,7 @@ PlanOutcome BuildExtractionPlan(const std::vector<std::string>& entries)
     if (isAnchor(entries[n - 1])) {
         const auto count = anchorCount(entries[n - 1]);
         if (!count)
-            return failed(missingCountFailure(entries[n - 1]));
+            return Failure{missingCountFailure(entries[n - 1])};
         plan.trailingAnchor = anchorOf(*count, n >= 2 ? referenceOf(entries, n - 2) : std::string());
     }
 
@@ -143,9 +136,7 @@ PlanOutcome BuildExtractionPlan(const std::vector<std::string>& entries)
     for (std::size_t k = plan.firstValueIndex; k + 1 < n; ++k)
         plan.valuePairs.push_back({boundaryText(entries[k], kBeginMark), boundaryText(entries[k + 1], kEndMark)});
 
-    PlanOutcome outcome;
-    outcome.plan = std::move(plan);
-    return outcome;
+    return plan;
 }
 
 }  // namespace vintrel

@@ -2,8 +2,10 @@
 // pass carries out (replacements, start handling, anchors, value pairs, record delimiter).
 //
 //   auto plan = vintrel::BuildExtractionPlan({"姓名：", "性别：", "学历："});
-//   if (!plan.ok()) show(plan.failure);
+//   if (!plan) show(plan.error());
 #pragma once
+
+#include "base/result.h"
 
 #include <optional>
 #include <string>
@@ -34,13 +36,8 @@ struct ExtractionPlan {
     std::string recordDelimiter;
 };
 
-struct PlanOutcome {
-    std::optional<ExtractionPlan> plan;
-    std::string failure;  // a reason a user can read when plan is empty
-    bool ok() const { return plan.has_value(); }
-};
-
 // Entries are UTF-8. The list must not be empty (callers handle the empty list themselves).
-PlanOutcome BuildExtractionPlan(const std::vector<std::string>& entries);
+// Fails with a reason a user can read when the list cannot be carried out.
+Result<ExtractionPlan> BuildExtractionPlan(const std::vector<std::string>& entries);
 
 }  // namespace vintrel

@@ -18,13 +18,6 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
-ExtractionResult failure(std::string reason)
-{
-    ExtractionResult result;
-    result.failureReason = std::move(reason);
-    return result;
-}
-
 void markLineBreaks(WorkingText& text, const std::optional<Anchor>& anchor, MarkDirection direction)
 {
     if (!anchor)
@@ -35,17 +28,17 @@ void markLineBreaks(WorkingText& text, const std::optional<Anchor>& anchor, Mark
 }
 
 // The text keeps the one character in front of the first occurrence of the start string.
-std::optional<std::string> cutAtStart(WorkingText& text, const std::string& startString)
+Result<void> cutAtStart(WorkingText& text, const std::string& startString)
 {
     if (startString.empty())
-        return std::string("开始截取字符串是空的：请在“→”前写上开始截取的字符串");
+        return Failure{"开始截取字符串是空的：请在“→”前写上开始截取的字符串"};
     const std::size_t at = FindText(text.view(), startString);
     if (at == kNotFound)
-        return "开始截取字符串“" + startString + "”在内容中没有找到";
+        return Failure{"开始截取字符串“" + startString + "”在内容中没有找到"};
     if (at == 0)
-        return "开始截取字符串“" + startString + "”位于内容的最开头，它前面没有可保留的字符，无法截取";
+        return Failure{"开始截取字符串“" + startString + "”位于内容的最开头，它前面没有可保留的字符，无法截取"};
     text.dropFront(Utf8CharacterStartBefore(text.view(), at));
-    return std::nullopt;
+    return {};
 }
 
 struct CollectedRecords {
@@ -173,20 +166,20 @@ void indentParagraphs(std::string& text)
 
 }  // namespace
 
-ExtractionResult ExtractRecords(std::string_view text, const std::vector<std::string>& entries, RecordFormat format)
+Result<ExtractedRecords> ExtractRecords(std::string_view text, const std::vector<std::string>& entries, RecordFormat format)
 {
-    PlanOutcome outcome = BuildExtractionPlan(entries);
-    if (!outcome.ok())
-        return failure(std::move(outcome.failure));
-    const ExtractionPlan& plan = *outcome.plan;
+    Result<ExtractionPlan> planned = BuildExtractionPlan(entries);
+    if (!planned)
+        return Failure{std::move(planned).error()};
+    const ExtractionPlan& plan = *planned;
 
     WorkingText working(text);
     for (const auto& [what, replacement] : plan.replacements)
         working.replaceAll(what, replacement);
 
     if (plan.startHandling == StartHandling::Cut) {
-        if (auto reason = cutAtStart(working, plan.startString))
-            return failure(std::move(*reason));
+        if (Result<void> cut = cutAtStart(working, plan.startString); !cut)
+            return Failure{std::move(cut).error()};
     } else if (plan.startHandling == StartHandling::Break) {
         working.replaceAll(plan.startString, plan.startString + std::string(kLineBreak));
     }
@@ -204,11 +197,8 @@ ExtractionResult ExtractRecords(std::string_view text, const std::vector<std::st
     if (records.accumulator.capacity() / 2 > records.accumulator.size())
         records.accumulator.shrink_to_fit();
 
-    ExtractionResult result;
-    result.succeeded = true;
-    result.text = std::move(records.accumulator);
-    result.statusMessage = "已对信息进行处理，共获取记录" + std::to_string(records.count) + "条";
-    return result;
+    return ExtractedRecords{std::move(records.accumulator),
+                            "已对信息进行处理，共获取记录" + std::to_string(records.count) + "条"};
 }
 
 }  // namespace vintrel

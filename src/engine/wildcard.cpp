@@ -41,7 +41,7 @@ std::string quoted(std::u32string_view characters)
 
 }  // namespace
 
-std::optional<WildcardPattern> WildcardPattern::parse(std::string_view pattern, std::string* error)
+Result<WildcardPattern> WildcardPattern::parse(std::string_view pattern)
 {
     std::u32string chars;
     for (std::size_t pos = 0; pos < pattern.size();)
@@ -62,11 +62,8 @@ std::optional<WildcardPattern> WildcardPattern::parse(std::string_view pattern, 
             break;
         case U'[': {
             const std::size_t close = chars.find(U']', i + 1);
-            if (close == std::u32string::npos) {
-                if (error)
-                    *error = "链接匹配模式无效：“[”没有对应的“]”";
-                return std::nullopt;
-            }
+            if (close == std::u32string::npos)
+                return Failure{"链接匹配模式无效：“[”没有对应的“]”"};
             item.kind = Item::Kind::List;
             std::size_t j = i + 1;
             if (j < close && chars[j] == U'!') {
@@ -77,12 +74,9 @@ std::optional<WildcardPattern> WildcardPattern::parse(std::string_view pattern, 
             // A hyphen joins the characters beside it; at either end of the list it is itself.
             while (j < close) {
                 if (j + 2 < close && chars[j + 1] == U'-') {
-                    if (chars[j] > chars[j + 2]) {
-                        if (error)
-                            *error = "链接匹配模式无效：范围" + quoted(std::u32string_view(chars).substr(j, 3))
-                                     + "的起止顺序颠倒";
-                        return std::nullopt;
-                    }
+                    if (chars[j] > chars[j + 2])
+                        return Failure{"链接匹配模式无效：范围" + quoted(std::u32string_view(chars).substr(j, 3))
+                                       + "的起止顺序颠倒"};
                     result.m_ranges.push_back({chars[j], chars[j + 2]});
                     j += 3;
                 } else {

@@ -2,7 +2,8 @@
 // [list] / [!list] with ranges a-z. The whole address must match; case-sensitive.
 #pragma once
 
-#include <optional>
+#include "base/result.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,9 +12,9 @@ namespace vintrel {
 
 class WildcardPattern {
 public:
-    // Empty result with error set for an invalid pattern: a "[" that is never closed, or a
-    // range written backwards such as "[z-a]".
-    static std::optional<WildcardPattern> parse(std::string_view pattern, std::string* error = nullptr);
+    // Fails for an invalid pattern: a "[" that is never closed, or a range written backwards
+    // such as "[z-a]".
+    static Result<WildcardPattern> parse(std::string_view pattern);
     bool matches(std::string_view address) const;  // UTF-8, character by character
 
 private:

@@ -68,16 +68,15 @@ std::optional<WildcardPattern> LinkHarvester::patternForPass()
         if (text.isEmpty())
             return std::nullopt;
     }
-    std::string error;
-    std::optional<WildcardPattern> pattern = WildcardPattern::parse(text.toStdString(), &error);
+    Result<WildcardPattern> pattern = WildcardPattern::parse(text.toStdString());
     if (!pattern) {
         // Refused rather than matching every link: the user types it again.
         m_variables.LinkPattern.clear();
-        m_dialogs.inform(QString::fromStdString(error), NoticeTitle());
+        m_dialogs.inform(QString::fromStdString(pattern.error()), NoticeTitle());
         return std::nullopt;
     }
     m_variables.LinkPattern = text;
-    return pattern;
+    return std::move(pattern).value();
 }
 
 void LinkHarvester::run()

@@ -42,10 +42,9 @@ class BuildExtractionPlanTest : public ::testing::TestWithParam<PlanRow> {};
 TEST_P(BuildExtractionPlanTest, BuildsPlan)
 {
     const PlanRow& row = GetParam();
-    const PlanOutcome outcome = BuildExtractionPlan(row.entries);
-    ASSERT_TRUE(outcome.ok()) << outcome.failure;
-    EXPECT_TRUE(outcome.failure.empty());
-    EXPECT_EQ(describe(*outcome.plan), row.expected);
+    const Result<ExtractionPlan> plan = BuildExtractionPlan(row.entries);
+    ASSERT_TRUE(plan) << plan.error();
+    EXPECT_EQ(describe(*plan), row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,10 +99,10 @@ class PlanFailureTest : public ::testing::TestWithParam<FailureRow> {};
 TEST_P(PlanFailureTest, NamesTheAnchorWithoutCount)
 {
     const FailureRow& row = GetParam();
-    const PlanOutcome outcome = BuildExtractionPlan(row.entries);
-    ASSERT_FALSE(outcome.ok());
-    EXPECT_NE(outcome.failure.find("“" + row.namedEntry + "”"), std::string::npos) << outcome.failure;
-    EXPECT_NE(outcome.failure.find("个"), std::string::npos) << outcome.failure;
+    const Result<ExtractionPlan> plan = BuildExtractionPlan(row.entries);
+    ASSERT_FALSE(plan);
+    EXPECT_NE(plan.error().find("“" + row.namedEntry + "”"), std::string::npos) << plan.error();
+    EXPECT_NE(plan.error().find("个"), std::string::npos) << plan.error();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,9 +120,9 @@ TEST(BuildExtractionPlanTest, AnchorWithoutCountInTheMiddleIsNoFailure)
 
 TEST(BuildExtractionPlanTest, EmptyListIsRefused)
 {
-    const PlanOutcome outcome = BuildExtractionPlan({});
-    EXPECT_FALSE(outcome.ok());
-    EXPECT_FALSE(outcome.failure.empty());
+    const Result<ExtractionPlan> plan = BuildExtractionPlan({});
+    ASSERT_FALSE(plan);
+    EXPECT_EQ(plan.error(), "字段列表是空的，请先添加字段");
 }
 
 }  // namespace

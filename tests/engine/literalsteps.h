@@ -64,20 +64,20 @@ inline std::string MarkLineBreaks(std::string text, const std::string& reference
     return text;
 }
 
-// The record pass step by step on the plan; on failure the result only says so.
-inline ExtractionResult ExtractRecords(std::string text, const std::vector<std::string>& entries, RecordFormat format)
+// The record pass step by step on the plan; a failure only says so and gives no reason.
+inline Result<ExtractedRecords> ExtractRecords(std::string text, const std::vector<std::string>& entries,
+                                               RecordFormat format)
 {
-    ExtractionResult result;
-    const PlanOutcome outcome = BuildExtractionPlan(entries);
-    if (!outcome.ok())
-        return result;
-    const ExtractionPlan& plan = *outcome.plan;
+    const Result<ExtractionPlan> planned = BuildExtractionPlan(entries);
+    if (!planned)
+        return Failure{std::string()};
+    const ExtractionPlan& plan = *planned;
     for (const auto& [what, replacement] : plan.replacements)
         text = ReplaceAll(text, what, replacement);
     if (plan.startHandling == StartHandling::Cut) {
         std::size_t at = text.find(plan.startString);
         if (at == std::string::npos || at == 0)
-            return result;
+            return Failure{std::string()};
         do
             --at;
         while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
@@ -133,11 +133,8 @@ inline ExtractionResult ExtractRecords(std::string text, const std::vector<std::
             accumulator = ReplaceAll(accumulator, "\r\n\r\n", "\r\n");
         accumulator = ReplaceAll(accumulator, "\r\n", "\r\n    ");
     }
-    result.succeeded = true;
-    result.text = accumulator;
     const std::size_t count = pieces.size() >= 2 ? pieces.size() - 1 : 1;
-    result.statusMessage = "已对信息进行处理，共获取记录" + std::to_string(count) + "条";
-    return result;
+    return ExtractedRecords{accumulator, "已对信息进行处理，共获取记录" + std::to_string(count) + "条"};
 }
 
 }  // namespace vintrel::literal

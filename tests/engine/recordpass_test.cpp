@@ -50,11 +50,10 @@ class ExtractRecordsTest : public ::testing::TestWithParam<PassRow> {};
 TEST_P(ExtractRecordsTest, BuildsRecordText)
 {
     const PassRow& row = GetParam();
-    const ExtractionResult result = ExtractRecords(row.text, row.entries, row.format);
-    ASSERT_TRUE(result.succeeded) << result.failureReason;
-    EXPECT_EQ(result.text, row.expected);
-    EXPECT_EQ(result.statusMessage, "已对信息进行处理，共获取记录" + std::to_string(row.count) + "条");
-    EXPECT_TRUE(result.failureReason.empty());
+    const Result<ExtractedRecords> result = ExtractRecords(row.text, row.entries, row.format);
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result->text, row.expected);
+    EXPECT_EQ(result->statusMessage, "已对信息进行处理，共获取记录" + std::to_string(row.count) + "条");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,11 +120,9 @@ TEST_P(ExtractRecordsFailureTest, FailsWithReason)
 {
     const FailureRow& row = GetParam();
     for (const RecordFormat format : {kRecord, kArticle}) {
-        const ExtractionResult result = ExtractRecords(row.text, row.entries, format);
-        EXPECT_FALSE(result.succeeded);
-        EXPECT_TRUE(result.text.empty());
-        EXPECT_TRUE(result.statusMessage.empty());
-        EXPECT_NE(result.failureReason.find(row.reason), std::string::npos) << result.failureReason;
+        const Result<ExtractedRecords> result = ExtractRecords(row.text, row.entries, format);
+        ASSERT_FALSE(result);
+        EXPECT_NE(result.error().find(row.reason), std::string::npos) << result.error();
     }
 }
 
@@ -153,11 +150,13 @@ TEST(ExtractRecordsTest, ManyRecordsInBothFormats)
         paragraphs += (i ? "\r\n    " : "") + name + "\r\n    " + name + " \r\n    " + (i % 2 ? "女" : "男") +
                       "\r\n    本科 \r\n    2001-07\r\n    " + experience;
     }
-    const ExtractionResult record = ExtractRecords(text, kHelpList, kRecord);
-    EXPECT_EQ(record.text, lines);
-    EXPECT_EQ(record.statusMessage, "已对信息进行处理，共获取记录500条");
-    const ExtractionResult article = ExtractRecords(text, kHelpList, kArticle);
-    EXPECT_EQ(article.text, paragraphs + "\r\n    ");
+    const Result<ExtractedRecords> record = ExtractRecords(text, kHelpList, kRecord);
+    ASSERT_TRUE(record) << record.error();
+    EXPECT_EQ(record->text, lines);
+    EXPECT_EQ(record->statusMessage, "已对信息进行处理，共获取记录500条");
+    const Result<ExtractedRecords> article = ExtractRecords(text, kHelpList, kArticle);
+    ASSERT_TRUE(article) << article.error();
+    EXPECT_EQ(article->text, paragraphs + "\r\n    ");
 }
 
 // Random lists and texts made of the characters that matter, against the pass carried out
@@ -178,14 +177,16 @@ TEST(ExtractRecordsTest, AgreesWithLiteralSteps)
         for (int i = 0; i < length; ++i)
             text += pieces[random() % pieces.size()];
         const RecordFormat format = random() % 2 ? kRecord : kArticle;
-        const ExtractionResult fast = ExtractRecords(text, entries, format);
-        const ExtractionResult slow = literal::ExtractRecords(text, entries, format);
+        const Result<ExtractedRecords> fast = ExtractRecords(text, entries, format);
+        const Result<ExtractedRecords> slow = literal::ExtractRecords(text, entries, format);
         std::string list;
         for (const std::string& entry : entries)
             list += "[" + entry + "]";
-        ASSERT_EQ(fast.succeeded, slow.succeeded) << "round " << round << " list " << list;
-        ASSERT_EQ(fast.text, slow.text) << "round " << round << " list " << list;
-        ASSERT_EQ(fast.statusMessage, slow.statusMessage) << "round " << round << " list " << list;
+        ASSERT_EQ(fast.ok(), slow.ok()) << "round " << round << " list " << list;
+        if (!fast)
+            continue;
+        ASSERT_EQ(fast->text, slow->text) << "round " << round << " list " << list;
+        ASSERT_EQ(fast->statusMessage, slow->statusMessage) << "round " << round << " list " << list;
     }
 }
 
@@ -193,13 +194,14 @@ TEST(ExtractRecordsTest, AgreesWithLiteralSteps)
 // pass over another list and format.
 TEST(ExtractRecordsTest, APassLeavesNothingBehindForTheNext)
 {
-    const ExtractionResult first = ExtractRecords(kCertificates, kHelpList, kRecord);
-    ASSERT_TRUE(first.succeeded);
-    const ExtractionResult other = ExtractRecords(kTwoPeople, kThreeLabels, kArticle);
-    ASSERT_TRUE(other.succeeded);
-    const ExtractionResult again = ExtractRecords(kCertificates, kHelpList, kRecord);
-    EXPECT_EQ(again.text, first.text);
-    EXPECT_EQ(again.statusMessage, first.statusMessage);
+    const Result<ExtractedRecords> first = ExtractRecords(kCertificates, kHelpList, kRecord);
+    ASSERT_TRUE(first);
+    const Result<ExtractedRecords> other = ExtractRecords(kTwoPeople, kThreeLabels, kArticle);
+    ASSERT_TRUE(other);
+    const Result<ExtractedRecords> again = ExtractRecords(kCertificates, kHelpList, kRecord);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->text, first->text);
+    EXPECT_EQ(again->statusMessage, first->statusMessage);
 }
 
 }  // namespace

@@ -18,9 +18,8 @@ class WildcardMatch : public ::testing::TestWithParam<MatchCase> {};
 TEST_P(WildcardMatch, MatchesTheWholeAddress)
 {
     const MatchCase& c = GetParam();
-    std::string error;
-    const auto pattern = WildcardPattern::parse(c.pattern, &error);
-    ASSERT_TRUE(pattern) << error;
+    const auto pattern = WildcardPattern::parse(c.pattern);
+    ASSERT_TRUE(pattern) << pattern.error();
     EXPECT_EQ(pattern->matches(c.address), c.matches) << c.pattern << " vs " << c.address;
 }
 
@@ -77,17 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WildcardPattern, UnclosedListIsRefused)
 {
     for (const std::string bad : {"*list_[0-9.htm", "[", "a[!"}) {
-        std::string error;
-        EXPECT_FALSE(WildcardPattern::parse(bad, &error)) << bad;
-        EXPECT_EQ(error, "链接匹配模式无效：“[”没有对应的“]”");
+        const auto pattern = WildcardPattern::parse(bad);
+        ASSERT_FALSE(pattern) << bad;
+        EXPECT_EQ(pattern.error(), "链接匹配模式无效：“[”没有对应的“]”");
     }
 }
 
 TEST(WildcardPattern, BackwardsRangeIsRefused)
 {
-    std::string error;
-    EXPECT_FALSE(WildcardPattern::parse("[z-a]", &error));
-    EXPECT_EQ(error, "链接匹配模式无效：范围“z-a”的起止顺序颠倒");
+    const auto pattern = WildcardPattern::parse("[z-a]");
+    ASSERT_FALSE(pattern);
+    EXPECT_EQ(pattern.error(), "链接匹配模式无效：范围“z-a”的起止顺序颠倒");
 }
 
 TEST(WildcardPattern, ManyStarsStayFastOnNearMisses)
