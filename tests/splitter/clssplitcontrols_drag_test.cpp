@@ -430,5 +430,65 @@ TEST_F(Drag, WithoutChangeOfDirectionTheEndsOnlyStopAtTheMinimum)
     EXPECT_EQ(c2.rect, Rect(760, 24, 40, 535));
 }
 
+// Each side has its own minimum (left 10, right 20, top 30, bottom 50 pixels): the layout holds
+// the control opposite the fixed one to its own, and a drag stops at the minimum of the side
+// it moves towards.
+TEST_F(Drag, EachSideKeepsItsOwnMinimum)
+{
+    split.setMinLeftWidth(10);
+    split.setMinRightWidth(20);
+    split.setMinTopHeight(30);
+    split.setMinBottomHeight(50);
+
+    const struct {
+        int style;
+        bool firstFixed;
+        float fixedLength;  // control 1's length when it is fixed, control 2's otherwise
+        float want1;
+        float want2;
+    } layouts[] = {
+        {1, true, 790, 778, 20},
+        {1, false, 790, 10, 788},
+        {2, true, 390, 348, 50},
+        {2, false, 390, 30, 368},
+    };
+    for (const auto& l : layouts) {
+        split.setStyle(static_cast<std::int16_t>(l.style));
+        split.setLeftFix(l.firstFixed);
+        split.setTopFix(l.firstFixed);
+        c1.rect = l.style == 1 ? Rect{0, 0, l.fixedLength, 50} : Rect{0, 0, 50, l.fixedLength};
+        c2.rect = c1.rect;
+        split.ResizeControl(false);
+        const auto length = [&](const FakeControl& c) { return l.style == 1 ? c.rect.width : c.rect.height; };
+        EXPECT_EQ(length(c1), l.want1) << "style " << l.style << (l.firstFixed ? ", control 1 fixed" : ", control 2 fixed");
+        EXPECT_EQ(length(c2), l.want2) << "style " << l.style << (l.firstFixed ? ", control 1 fixed" : ", control 2 fixed");
+    }
+
+    const struct {
+        int style;
+        float barPos;
+        float want;
+    } stops[] = {
+        {1, 5, 10},     // left edge 0 + 10
+        {1, 790, 778},  // right edge 800 - bar 2 - 20
+        {2, 30, 54},    // top edge 24 + 30
+        {2, 420, 372},  // bottom edge 424 - 50 - bar 2
+    };
+    for (const auto& stop : stops) {
+        split.setStyle(static_cast<std::int16_t>(stop.style));
+        bar.mouseDown(1, 0, 0);
+        if (stop.style == 1) {
+            bar.rect.left = stop.barPos;
+            bar.mouseMove(1, 0, tw(200));
+            EXPECT_EQ(bar.rect.left, stop.want) << "from " << stop.barPos;
+        } else {
+            bar.rect.top = stop.barPos;
+            bar.mouseMove(1, tw(400), 0);
+            EXPECT_EQ(bar.rect.top, stop.want) << "from " << stop.barPos;
+        }
+        split.CancelMove();
+    }
+}
+
 }  // namespace
 }  // namespace vintrel::test
