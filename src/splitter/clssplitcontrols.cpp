@@ -26,7 +26,59 @@ constexpr int kPointerSizeWestEast = 9;
 // height control 1 reports, so both end up equally tall.
 constexpr float kLeftFixExtraHeight = 135.0f;
 
+struct Lengths {
+    float fixed;
+    float other;
+};
+
+// The fixed control keeps its length unless the other would come out below its minimum; the
+// other takes the rest of the available length beside the bar.
+Lengths shareLength(float available, float fixed, float barWidth, float minOther)
+{
+    float other = available - fixed - barWidth;
+    if (other < minOther) {
+        other = minOther;
+        fixed = available - minOther - barWidth;
+    }
+    return {fixed, other};
+}
+
 }  // namespace
+
+// The split seen along the direction in which the bar moves (x when side by side, y when
+// stacked) and across it. Any style but side by side is seen as stacked; only the layout and the
+// drag refuse the unknown ones.
+struct clsSplitControls::Axis {
+    bool sideBySide;
+    float start;        // of the bound rectangle, along
+    float length;
+    float crossStart;   // and across
+    float crossLength;
+    float minFirst;     // MinLeftWidth or MinTopHeight
+    float minSecond;    // MinRightWidth or MinBottomHeight
+    bool firstFixed;    // LeftFix or TopFix
+    float barCrossOffset;  // SpOfTop or SpOfLeft
+    float barCrossExtra;   // SpOfHeight or SpOfWidth
+
+    float position(const SplitterControl* c) const { return sideBySide ? c->left() : c->top(); }
+    float extent(const SplitterControl* c) const { return sideBySide ? c->width() : c->height(); }
+    void place(SplitterControl* c, float along, float across, float alongLength, float acrossLength) const
+    {
+        if (sideBySide)
+            c->move(along, across, alongLength, acrossLength);
+        else
+            c->move(across, along, acrossLength, alongLength);
+    }
+};
+
+clsSplitControls::Axis clsSplitControls::axis() const
+{
+    if (m_style == kSideBySide)
+        return {true, m_boundLeft, m_boundWidth, m_boundTop, m_boundHeight, m_minLeftWidth, m_minRightWidth,
+                m_leftFix, m_spOfTop, m_spOfHeight};
+    return {false, m_boundTop, m_boundHeight, m_boundLeft, m_boundWidth, m_minTopHeight, m_minBottomHeight,
+            m_topFix, m_spOfLeft, m_spOfWidth};
+}
 
 clsSplitControls::clsSplitControls(const ScreenMetrics* screen)
     : m_screen(screen)
@@ -63,21 +115,21 @@ void clsSplitControls::ResizeControl(bool RefToSplCtrl)
     lCtrl1 = m_addrCtrl1;
     lCtrl2 = m_addrCtrl2;
 
-    bool layOut = true;
+    bool needsLayout = true;
     switch (m_visibleStyle) {
     case kOnlyControl2:
         lCtrl2->move(m_boundLeft, m_boundTop, m_boundWidth, m_boundHeight);
         lCtrl2->setVisible(true);
         lCtrl1->setVisible(false);
         lSplitControl->setVisible(false);
-        layOut = false;
+        needsLayout = false;
         break;
     case kOnlyControl1:
         lCtrl1->move(m_boundLeft, m_boundTop, m_boundWidth, m_boundHeight);
         lCtrl1->setVisible(true);
         lCtrl2->setVisible(false);
         lSplitControl->setVisible(false);
-        layOut = false;
+        needsLayout = false;
         break;
     case kNothingVisible:
         // Hidden, but still laid out so that showing them again needs no new layout.
@@ -92,12 +144,8 @@ void clsSplitControls::ResizeControl(bool RefToSplCtrl)
         break;
     }
 
-    if (layOut) {
-        if (m_style == kSideBySide)
-            layoutSideBySide(RefToSplCtrl);
-        else if (m_style == kStacked)
-            layoutStacked(RefToSplCtrl);
-    }
+    if (needsLayout && (m_style == kSideBySide || m_style == kStacked))
+        layOut(axis(), RefToSplCtrl);
 
     lCtrl1 = nullptr;
     lCtrl2 = nullptr;
@@ -105,69 +153,35 @@ void clsSplitControls::ResizeControl(bool RefToSplCtrl)
 
 // Only the control opposite the fixed one is held to its minimum here; the fixed control may
 // come out smaller (even negative) in a small rectangle. Dragging keeps both minimums.
-void clsSplitControls::layoutSideBySide(bool RefToSplCtrl)
+void clsSplitControls::layOut(const Axis& a, bool RefToSplCtrl)
 {
-    const float BL = m_boundLeft;
-    const float BT = m_boundTop;
-    const float BW = m_boundWidth;
-    const float BH = m_boundHeight;
     const float SW = m_splitterWidth;
-    float w1 = 0;
-    float w2 = 0;
-
-    if (m_leftFix) {
-        w1 = RefToSplCtrl ? lSplitControl->left() - BL : lCtrl1->width();
-        w2 = BW - w1 - SW;
-        if (w2 < m_minRightWidth) {
-            w2 = m_minRightWidth;
-            w1 = BW - m_minRightWidth - SW;
+    if (a.firstFixed) {
+        const Lengths l =
+            shareLength(a.length, RefToSplCtrl ? a.position(lSplitControl) - a.start : a.extent(lCtrl1), SW, a.minSecond);
+        if (a.sideBySide) {
+            // Control 1 is asked for extra height and control 2 follows what control 1 reports:
+            // its left edge and height, not the ones asked for.
+            lCtrl1->move(m_boundLeft, m_boundTop, l.fixed, m_boundHeight + kLeftFixExtraHeight);
+            lCtrl2->move(lCtrl1->left() + l.fixed + SW, m_boundTop, l.other, lCtrl1->height());
+        } else {
+            a.place(lCtrl1, a.start, a.crossStart, l.fixed, a.crossLength);
+            a.place(lCtrl2, a.start + l.fixed + SW, a.crossStart, l.other, a.crossLength);
         }
-        lCtrl1->move(BL, BT, w1, BH + kLeftFixExtraHeight);
-        lCtrl2->move(lCtrl1->left() + w1 + SW, BT, w2, lCtrl1->height());
     } else {
-        w2 = RefToSplCtrl ? BW - (lSplitControl->left() - BL) - SW : lCtrl2->width();
-        w1 = BW - w2 - SW;
-        if (w1 < m_minLeftWidth) {
-            w1 = m_minLeftWidth;
-            w2 = BW - m_minLeftWidth - SW;
-        }
-        lCtrl1->move(BL, BT, w1, BH);
-        lCtrl2->move(lCtrl1->left() + lCtrl1->width() + SW, BT, w2, BH);
+        const Lengths l = shareLength(
+            a.length, RefToSplCtrl ? a.length - (a.position(lSplitControl) - a.start) - SW : a.extent(lCtrl2), SW,
+            a.minFirst);
+        a.place(lCtrl1, a.start, a.crossStart, l.other, a.crossLength);
+        a.place(lCtrl2, a.position(lCtrl1) + a.extent(lCtrl1) + SW, a.crossStart, l.fixed, a.crossLength);
     }
-    // The bar follows the width control 1 really took, not the one asked for.
-    lSplitControl->move(BL + lCtrl1->width(), BT + m_spOfTop, SW, BH + m_spOfHeight);
+    // The bar follows the length control 1 really took, not the one asked for.
+    placeBar(a, a.start + a.extent(lCtrl1));
 }
 
-void clsSplitControls::layoutStacked(bool RefToSplCtrl)
+void clsSplitControls::placeBar(const Axis& a, float along)
 {
-    const float BL = m_boundLeft;
-    const float BT = m_boundTop;
-    const float BW = m_boundWidth;
-    const float BH = m_boundHeight;
-    const float SW = m_splitterWidth;
-    float h1 = 0;
-    float h2 = 0;
-
-    if (m_topFix) {
-        h1 = RefToSplCtrl ? lSplitControl->top() - BT : lCtrl1->height();
-        h2 = BH - h1 - SW;
-        if (h2 < m_minBottomHeight) {
-            h2 = m_minBottomHeight;
-            h1 = BH - m_minBottomHeight - SW;
-        }
-        lCtrl1->move(BL, BT, BW, h1);
-        lCtrl2->move(BL, BT + h1 + SW, BW, h2);
-    } else {
-        h2 = RefToSplCtrl ? BH - (lSplitControl->top() - BT) - SW : lCtrl2->height();
-        h1 = BH - h2 - SW;
-        if (h1 < m_minTopHeight) {
-            h1 = m_minTopHeight;
-            h2 = BH - m_minTopHeight - SW;
-        }
-        lCtrl1->move(BL, BT, BW, h1);
-        lCtrl2->move(BL, lCtrl1->top() + lCtrl1->height() + SW, BW, h2);
-    }
-    lSplitControl->move(BL + m_spOfLeft, BT + lCtrl1->height(), BW + m_spOfWidth, SW);
+    a.place(lSplitControl, along, a.crossStart + a.barCrossOffset, m_splitterWidth, a.crossLength + a.barCrossExtra);
 }
 
 void clsSplitControls::HandleSplitMouseDown(std::int16_t Button, std::int16_t /*Shift*/,
@@ -191,64 +205,36 @@ void clsSplitControls::HandleSplitMouseMove(std::int16_t Button, std::int16_t /*
         y = y / twipsPerPixelY();
     }
     if (m_style == kSideBySide)
-        dragSideBySide(x, y);
+        drag(axis(), x, y);
     else if (m_style == kStacked)
-        dragStacked(x, y);
+        drag(axis(), y, x);
 }
 
-// x and y are measured from the bar's corner, so the bar's leading edge jumps to the pointer
-// on the first move: there is no grab offset.
-void clsSplitControls::dragSideBySide(float x, float y)
+// along and across are measured from the bar's corner, so the bar's leading edge jumps to the
+// pointer on the first move: there is no grab offset.
+void clsSplitControls::drag(const Axis& a, float along, float across)
 {
-    const float BL = m_boundLeft;
-    const float BW = m_boundWidth;
-    const float BH = m_boundHeight;
     const float SW = m_splitterWidth;
     const float p = m_chDirtAngPort;
 
-    if (m_allowChangeDirect && (y < p * BH || y > (1.0f - p) * BH)) {
+    if (m_allowChangeDirect && (across < p * a.crossLength || across > (1.0f - p) * a.crossLength)) {
         if (bDirectChanged)
             return;
-        bToLeftTop = y < p * BH;
-        setStyle(kStacked);
-        // The turned bar's Top is the pointer's offset within the old bar, unlimited.
-        MoveSplitControl(y, true);
+        bToLeftTop = across < p * a.crossLength;
+        setStyle(a.sideBySide ? kStacked : kSideBySide);
+        // The turned bar stands at the pointer's offset within the old bar, unlimited.
+        MoveSplitControl(across, true);
         bDirectChanged = true;
         return;
     }
 
-    float pos = lSplitControl->left() + x;
-    if (BL + m_minLeftWidth > pos)
-        pos = BL + m_minLeftWidth;
-    else if (BL + BW < pos + SW + m_minRightWidth)
-        pos = BL + BW - SW - m_minRightWidth;
-    bDirectChanged = false;
-    MoveSplitControl(pos, true);
-}
-
-void clsSplitControls::dragStacked(float x, float y)
-{
-    const float BT = m_boundTop;
-    const float BW = m_boundWidth;
-    const float BH = m_boundHeight;
-    const float SW = m_splitterWidth;
-    const float p = m_chDirtAngPort;
-
-    if (m_allowChangeDirect && (x < p * BW || x > (1.0f - p) * BW)) {
-        if (bDirectChanged)
-            return;
-        bToLeftTop = x < p * BW;
-        setStyle(kSideBySide);
-        MoveSplitControl(x, true);
-        bDirectChanged = true;
-        return;
+    float pos = a.position(lSplitControl) + along;
+    if (a.start + a.minFirst > pos) {
+        pos = a.start + a.minFirst;
+    } else if (a.start + a.length < pos + SW + a.minSecond) {
+        // One limit, summed in a different order on each axis; float sums keep each order.
+        pos = a.sideBySide ? a.start + a.length - SW - a.minSecond : a.start + a.length - a.minSecond - SW;
     }
-
-    float pos = lSplitControl->top() + y;
-    if (BT + m_minTopHeight > pos)
-        pos = BT + m_minTopHeight;
-    else if (BT + BH < pos + SW + m_minBottomHeight)
-        pos = BT + BH - m_minBottomHeight - SW;
     bDirectChanged = false;
     MoveSplitControl(pos, true);
 }
@@ -288,10 +274,8 @@ void clsSplitControls::CancelMove()
     lCtrl1 = m_addrCtrl1;
     lCtrl2 = m_addrCtrl2;
     lSplitControl->setBackColor(lSavedBackColor);
-    if (m_style == kSideBySide)
-        MoveSplitControl(lCtrl1->width() + m_boundLeft, true);
-    else
-        MoveSplitControl(lCtrl1->height() + m_boundTop, true);
+    const Axis a = axis();
+    MoveSplitControl(a.extent(lCtrl1) + a.start, true);
     lCtrl1 = nullptr;
     lCtrl2 = nullptr;
 }
@@ -300,18 +284,10 @@ void clsSplitControls::MoveSplitControl(float NewPos, bool bForceNotConvPixel)
 {
     if (!lSplitControl)
         return;
-    const bool convert = m_containerPixel && !bForceNotConvPixel;
-    if (m_style == kSideBySide) {
-        if (convert)
-            NewPos = NewPos / twipsPerPixelX();
-        lSplitControl->move(NewPos, m_boundTop + m_spOfTop, m_splitterWidth,
-                            m_boundHeight + m_spOfHeight);
-    } else {
-        if (convert)
-            NewPos = NewPos / twipsPerPixelY();
-        lSplitControl->move(m_boundLeft + m_spOfLeft, NewPos, m_boundWidth + m_spOfWidth,
-                            m_splitterWidth);
-    }
+    const Axis a = axis();
+    if (m_containerPixel && !bForceNotConvPixel)
+        NewPos = NewPos / (a.sideBySide ? twipsPerPixelX() : twipsPerPixelY());
+    placeBar(a, NewPos);
 }
 
 void clsSplitControls::setStyle(std::int16_t value)

@@ -138,11 +138,13 @@ private:
     void barMouseMove(std::int16_t button, std::int16_t shift, float x, float y) override;
     void barMouseUp(std::int16_t button, std::int16_t shift, float x, float y) override;
 
+    struct Axis;
+    Axis axis() const;
+
     void applyPointer();
-    void layoutSideBySide(bool RefToSplCtrl);
-    void layoutStacked(bool RefToSplCtrl);
-    void dragSideBySide(float x, float y);
-    void dragStacked(float x, float y);
+    void layOut(const Axis& axis, bool RefToSplCtrl);
+    void drag(const Axis& axis, float along, float across);
+    void placeBar(const Axis& axis, float along);
     void endDrag();
     float twipsPerPixelX() const;
     float twipsPerPixelY() const;
