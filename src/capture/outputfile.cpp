@@ -1,5 +1,6 @@
 #include "capture/outputfile.h"
 
+#include "base/result.h"
 #include "codepage/gb18030.h"
 #include "ui/dialogs.h"
 #include "ui/edittext.h"
@@ -17,45 +18,42 @@ namespace vintrel {
 
 namespace {
 
-// The bytes that one append adds: the text in GB18030 and CR LF. Empty with a reason when the
-// text cannot be converted.
-std::optional<QByteArray> encodeForFile(const QString& text, QString* reason)
+// The bytes that one append adds: the text in GB18030 and CR LF. Fails when the text cannot be
+// converted.
+Result<QByteArray, QString> encodeForFile(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     const auto gb = Utf8ToGb18030(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-    if (!gb) {
-        *reason = QString::fromStdString(gb.error());
-        return std::nullopt;
-    }
+    if (!gb)
+        return Failure{QString::fromStdString(gb.error())};
     QByteArray bytes(gb->data(), static_cast<qsizetype>(gb->size()));
     bytes.append("\r\n");
     return bytes;
 }
 
-// Why a path cannot be opened for appending, in words the user reads; empty when it can.
-QString pathProblem(const QString& path)
+// Fails, in words the user reads, when the path cannot be opened for appending.
+Result<void, QString> checkPath(const QString& path)
 {
     if (path.isEmpty())
-        return QStringLiteral("没有指定文件名");
+        return Failure{QStringLiteral("没有指定文件名")};
     const QFileInfo info(path);
     if (info.isDir())
-        return QStringLiteral("这是一个文件夹");
+        return Failure{QStringLiteral("这是一个文件夹")};
     if (!info.absoluteDir().exists())
-        return QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(info.absolutePath()));
-    return QString();
+        return Failure{QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(info.absolutePath()))};
+    return {};
 }
 
-// Appends bytes to the file at path, all or nothing. Returns the reason of a failure, or an
-// empty string.
-QString appendAllOrNothing(const QString& path, const QByteArray& bytes)
+// Appends bytes to the file at path, all or nothing.
+Result<void, QString> appendAllOrNothing(const QString& path, const QByteArray& bytes)
 {
-    if (QString problem = pathProblem(path); !problem.isEmpty())
-        return problem;
+    if (Result<void, QString> usable = checkPath(path); !usable)
+        return usable;
     // Unbuffered: a write that fails (disk full, a file size limit) fails here and leaves no
     // tail in a buffer, which a later flush would try again and cutting back would not remove.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return file.errorString();
+        return Failure{file.errorString()};
     const qint64 sizeBefore = file.size();
     if (file.write(bytes) != bytes.size()) {
         QString reason = file.errorString();
@@ -64,12 +62,21 @@ QString appendAllOrNothing(const QString& path, const QByteArray& bytes)
         // Take back a partial line: the file holds whole appends only.
         if (!file.resize(sizeBefore))
             reason += QStringLiteral("（无法删除写入的部分：%1）").arg(file.errorString());
-        return reason;
+        return Failure{reason};
     }
     file.close();
     if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    return QString();
+        return Failure{file.errorString()};
+    return {};
+}
+
+// The text and CR LF at the end of the file at path, all or nothing.
+Result<void, QString> appendLine(const QString& path, const QString& text)
+{
+    const Result<QByteArray, QString> bytes = encodeForFile(text);
+    if (!bytes)
+        return Failure{bytes.error()};
+    return appendAllOrNothing(path, *bytes);
 }
 
 }  // namespace
@@ -90,12 +97,9 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     }
 
     const QString path = m_controls.Textfile->text();
-    QString reason;
-    if (const auto bytes = encodeForFile(text, &reason))
-        reason = appendAllOrNothing(path, *bytes);
-    if (!reason.isEmpty()) {
+    if (const Result<void, QString> written = appendLine(path, text); !written) {
         if (onFailure == OnFailure::Inform)
-            m_dialogs.inform(QStringLiteral("无法写入输出文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason),
+            m_dialogs.inform(QStringLiteral("无法写入输出文件“%1”：%2").arg(QDir::toNativeSeparators(path), written.error()),
                              NoticeTitle());
         return AppendOutcome::Failed;
     }

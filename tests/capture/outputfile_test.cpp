@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct UnwritablePath {
     const char* name;
     QString relativePath;  // below the temporary folder; "-" for the empty path
+    QString reason;        // "%1": the temporary folder
 };
 
 class UnwritableOutput : public OutputFileTest, public ::testing::WithParamInterface<UnwritablePath> {};
@@ -97,9 +98,8 @@ TEST_P(UnwritableOutput, SaysWhyLosesNothingAndDoesNotTurnThePage)
     EXPECT_EQ(pagesTurned, 0);
     ASSERT_EQ(w.dialogs.informed.size(), 1);
     EXPECT_EQ(w.dialogs.informed[0].second, QStringLiteral("提示"));
-    EXPECT_TRUE(w.dialogs.informed[0].first.startsWith(QStringLiteral("无法写入输出文件“%1”：").arg(target)))
-        << w.dialogs.informed[0].first.toStdString();
-    EXPECT_GT(w.dialogs.informed[0].first.size(), QStringLiteral("无法写入输出文件“%1”：").arg(target).size());
+    EXPECT_EQ(w.dialogs.informed[0].first,
+              QStringLiteral("无法写入输出文件“%1”：").arg(target) + QString(GetParam().reason).replace(QStringLiteral("%1"), folder.path()));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
 
     // The monitor's appends fail without a word.
@@ -110,9 +110,10 @@ TEST_P(UnwritableOutput, SaysWhyLosesNothingAndDoesNotTurnThePage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, UnwritableOutput,
-                         ::testing::Values(UnwritablePath{"MissingFolder", QStringLiteral("missing/out.csv")},
-                                           UnwritablePath{"AFolder", QStringLiteral("folder")},
-                                           UnwritablePath{"EmptyPath", QStringLiteral("-")}),
+                         ::testing::Values(UnwritablePath{"MissingFolder", QStringLiteral("missing/out.csv"),
+                                                          QStringLiteral("文件夹“%1/missing”不存在")},
+                                           UnwritablePath{"AFolder", QStringLiteral("folder"), QStringLiteral("这是一个文件夹")},
+                                           UnwritablePath{"EmptyPath", QStringLiteral("-"), QStringLiteral("没有指定文件名")}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A write cut short (here by the file size limit, which binds root too) is taken back whole:
