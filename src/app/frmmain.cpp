@@ -16,6 +16,7 @@
 #include "splitter/widgetscreenmetrics.h"
 #include "splitter/widgetsplittercontrol.h"
 #include "ui/dialogs.h"
+#include "ui/queuedcall.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -155,10 +156,18 @@ void Frmmain::startUp(const QString& programFolder)
     RecoveredRun recovered;
     RecoveredRun* interrupted = runLock.tryLock(0) ? &recovered : nullptr;
     runLock.unlock();
-    ReadHistoryFile(m_variables.AppFolder, c, interrupted);
+    const auto historyFailure = ReadHistoryFile(m_variables.AppFolder, c, interrupted);
     QCoreApplication::processEvents();
     AddOpenBrowserWindows(c);
-    ReadFavoritesFile(m_variables.AppFolder, c, interrupted);
+    const auto favoritesFailure = ReadFavoritesFile(m_variables.AppFolder, c, interrupted);
+    // A file start-up could not take is told once the window is up; one whose bytes are kept
+    // nowhere else is not rewritten at shutdown.
+    for (const auto& failure : {historyFailure, favoritesFailure}) {
+        if (failure)
+            callFromEventLoop(this, [this, message = failure->message] { m_dialogs->inform(message, NoticeTitle()); });
+    }
+    m_keepHistoryFile = historyFailure && historyFailure->keepFile;
+    m_keepFavoritesFile = favoritesFailure && favoritesFailure->keepFile;
 
     // Choosing entry 0 opens it. The address bar's own handler is connected after start-up, so
     // the choice is carried out here: the bar shows the entry, the browser opens it.
@@ -232,11 +241,13 @@ void Frmmain::shutDown()
     if (m_shutDown)
         return;
     m_shutDown = true;
-    // Each file is written whole or not at all; a failure is told, never swallowed.
-    const QString historyError = WriteHistoryFile(m_variables.AppFolder, m_controls);
+    // Each file is written whole or not at all; a failure is told, never swallowed. A file
+    // start-up could neither read nor keep a copy of stays as it is.
+    const QString historyError = m_keepHistoryFile ? QString() : WriteHistoryFile(m_variables.AppFolder, m_controls);
     if (!historyError.isEmpty())
         m_dialogs->inform(historyError, NoticeTitle());
-    const QString favoritesError = WriteFavoritesFile(m_variables.AppFolder, m_controls);
+    const QString favoritesError =
+        m_keepFavoritesFile ? QString() : WriteFavoritesFile(m_variables.AppFolder, m_controls);
     if (!favoritesError.isEmpty())
         m_dialogs->inform(favoritesError, NoticeTitle());
     m_runLock.reset();

@@ -96,6 +96,8 @@ private:
     std::unique_ptr<WindowLayout> m_layout;
     bool m_shutDown = false;
     bool m_recoveryFailureTold = false;
+    bool m_keepHistoryFile = false;    // start-up could not take it, and no copy holds its bytes
+    bool m_keepFavoritesFile = false;
     std::unique_ptr<QLockFile> m_runLock;  // from the first step of a run to shutdown
 
     // Declared after everything they refer to, so that they go first, and in this order: the

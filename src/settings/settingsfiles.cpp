@@ -53,37 +53,62 @@ bool canCreateFilesIn(const QString& folder)
     return probe.open();  // the probe removes its file when it goes out of scope
 }
 
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+const QString kLeftAsItIs = QStringLiteral("程序退出时不会改写这个文件，以免其中的内容丢失。");
+
 // Shutdown rewrites the file from the controls, which never saw its content: keep the bytes
 // beside it as "<name>.unreadable" (or ".unreadable.N" when that is taken) so nothing is lost.
-void keepUnreadableCopy(const QString& path)
+// When no copy can be made, the file itself must stay.
+SettingsReadFailure keepUnreadableCopy(const QString& path)
 {
     QString copy = path + QStringLiteral(".unreadable");
     for (int n = 2; QFile::exists(copy); ++n)
         copy = path + QStringLiteral(".unreadable.") + QString::number(n);
-    if (!QFile::copy(path, copy))
-        qWarning("Cannot keep a copy of %s as %s", qPrintable(path), qPrintable(copy));
+    QFile original(path);
+    if (original.copy(copy)) {
+        return {QStringLiteral("文件“%1”不是可以识别的文本，其中的设置没有读入；原来的内容已另存为“%2”，"
+                               "程序退出时将按当前的设置重写这个文件。")
+                    .arg(shownPath(path), shownPath(copy)),
+                false};
+    }
+    qWarning("Cannot keep a copy of %s as %s: %s", qPrintable(path), qPrintable(copy),
+             qPrintable(original.errorString()));
+    return {QStringLiteral("文件“%1”不是可以识别的文本，其中的设置没有读入，也无法另存为“%2”。").arg(shownPath(path), shownPath(copy))
+                + kLeftAsItIs,
+            true};
 }
 
-// The whole file as text: empty when it does not exist (silently) or cannot be read or decoded
-// (with a warning; the controls then keep their values).
-std::optional<QString> readTextFile(const QString& path)
+// The whole text of a file, or why there is none: a missing file gives neither (silently), one
+// that cannot be read or decoded a failure for the user (the controls then keep their values).
+struct FileText {
+    std::optional<QString> text;
+    std::optional<SettingsReadFailure> failure;
+};
+
+FileText readTextFile(const QString& path)
 {
     QFile file(path);
     if (!file.exists())
-        return std::nullopt;
+        return {};
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning("Cannot read %s: %s", qPrintable(path), qPrintable(file.errorString()));
-        return std::nullopt;
+        return {std::nullopt,
+                SettingsReadFailure{QStringLiteral("无法读取文件“%1”：%2。其中的设置没有读入，").arg(shownPath(path), file.errorString())
+                                        + kLeftAsItIs,
+                                    true}};
     }
     const QByteArray bytes = file.readAll();
     file.close();
     const auto utf8 = Gb18030ToUtf8(std::string_view(bytes.constData(), bytes.size()));
     if (!utf8) {
         qWarning("Cannot read %s: not GB18030 text (%s)", qPrintable(path), utf8.error().c_str());
-        keepUnreadableCopy(path);
-        return std::nullopt;
+        return {std::nullopt, keepUnreadableCopy(path)};
     }
-    return QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size()));
+    return {QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size())), std::nullopt};
 }
 
 // Lines end at CR, at LF or at CR LF (counted once); text after the last line end is a line.
@@ -274,14 +299,17 @@ QString writeRegularFile(const QString& path, const QString& text)
 // A file's text as start-up reads it: the recovery file when it was written after the regular
 // one (or there is no regular one), else the regular file. *recoveredAt receives the recovery
 // file's time when that was read, and stays invalid otherwise.
-std::optional<QString> readNewestText(const QString& regularPath, QDateTime* recoveredAt)
+// A recovery file that cannot be taken gives way to the regular file (its bytes are kept as
+// "<name>.unreadable" when it cannot be decoded).
+FileText readNewestText(const QString& regularPath, QDateTime* recoveredAt)
 {
     const QFileInfo recovery(regularPath + kRecoverySuffix);
     const QFileInfo regular(regularPath);
     if (recovery.isFile() && (!regular.exists() || recovery.lastModified() > regular.lastModified())) {
-        if (auto text = readTextFile(recovery.filePath())) {
+        FileText read = readTextFile(recovery.filePath());
+        if (read.text) {
             *recoveredAt = recovery.lastModified();
-            return text;
+            return read;
         }
     }
     return readTextFile(regularPath);
@@ -342,13 +370,15 @@ QString ChooseAppFolder(const QString& programFolder)
     return withTrailingSlash(dataFolder);
 }
 
-void ReadHistoryFile(const QString& appFolder, MainControls& controls, RecoveredRun* recovered)
+std::optional<SettingsReadFailure> ReadHistoryFile(const QString& appFolder, MainControls& controls,
+                                                   RecoveredRun* recovered)
 {
     QDateTime recoveredAt;
     const QString path = QDir(appFolder).filePath(kHistoryName);
-    const auto text = recovered ? readNewestText(path, &recoveredAt) : readTextFile(path);
+    const FileText read = recovered ? readNewestText(path, &recoveredAt) : readTextFile(path);
+    const std::optional<QString>& text = read.text;
     if (!text)
-        return;
+        return read.failure;
     qsizetype fieldListStart = 0;
     const QStringList fields = SplitSettingsLine(*text, &fieldListStart);
     applySettings(fields, controls);
@@ -360,6 +390,7 @@ void ReadHistoryFile(const QString& appFolder, MainControls& controls, Recovered
         if (!isBlankLine(line))
             controls.List1->addItem(line);
     }
+    return std::nullopt;
 }
 
 void AddOpenBrowserWindows(MainControls& controls)
@@ -369,11 +400,13 @@ void AddOpenBrowserWindows(MainControls& controls)
     Q_UNUSED(controls);
 }
 
-void ReadFavoritesFile(const QString& appFolder, MainControls& controls, RecoveredRun* recovered)
+std::optional<SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, MainControls& controls,
+                                                     RecoveredRun* recovered)
 {
     QDateTime recoveredAt;
     const QString path = QDir(appFolder).filePath(kFavoritesName);
-    const auto text = recovered ? readNewestText(path, &recoveredAt) : readTextFile(path);
+    const FileText read = recovered ? readNewestText(path, &recoveredAt) : readTextFile(path);
+    const std::optional<QString>& text = read.text;
     // The saved index counts the lines of the recovery file that was written with it.
     std::optional<int> savedIndex;
     if (recovered) {
@@ -384,7 +417,7 @@ void ReadFavoritesFile(const QString& appFolder, MainControls& controls, Recover
             recovered->savedAt = recoveredAt;
     }
     if (!text)
-        return;
+        return read.failure;
     const int listedBefore = controls.ComboUrl->count();
     if (savedIndex == -1)
         recovered->selectedAddress = -1;
@@ -400,6 +433,7 @@ void ReadFavoritesFile(const QString& appFolder, MainControls& controls, Recover
         if (savedIndex == i)
             recovered->selectedAddress = listedBefore + listed - 1;
     }
+    return std::nullopt;
 }
 
 QString WriteHistoryFile(const QString& appFolder, const MainControls& controls)

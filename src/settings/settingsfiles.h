@@ -47,16 +47,28 @@ bool IsInstalledProgramFolder(const QString& programFolder);
 // unwritable) the per-user data folder. Always ends in "/".
 QString ChooseAppFolder(const QString& programFolder);
 
+// A file that start-up found but could not take: message tells the user (naming the file);
+// keepFile is set when its bytes are kept nowhere else, and shutdown must then leave the file
+// as it is rather than rewrite it from controls that never saw its content.
+struct SettingsReadFailure {
+    QString message;
+    bool keepFile = false;
+};
+
 // Start-up: read history.ini into the controls (settings in field order, then the field list).
 // A missing file changes nothing. Given recovered, history.ini.recovery is read instead when it
-// is newer, and what it holds beyond history.ini goes to *recovered.
-void ReadHistoryFile(const QString& appFolder, MainControls& controls, RecoveredRun* recovered = nullptr);
+// is newer, and what it holds beyond history.ini goes to *recovered. A file that cannot be
+// opened or decoded changes nothing either and gives a failure; an undecodable one is copied
+// beside it as "<name>.unreadable" first.
+std::optional<SettingsReadFailure> ReadHistoryFile(const QString& appFolder, MainControls& controls,
+                                                   RecoveredRun* recovered = nullptr);
 // Start-up: add the addresses of the desktop's open browser windows (none on this platform).
 void AddOpenBrowserWindows(MainControls& controls);
 // Start-up: append the lines of favorites.ini to the address list. Given recovered (as
 // ReadHistoryFile left it), favorites.ini.recovery is read instead when it is newer, and the
 // selected entry becomes an index of the list as it now stands.
-void ReadFavoritesFile(const QString& appFolder, MainControls& controls, RecoveredRun* recovered = nullptr);
+std::optional<SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, MainControls& controls,
+                                                     RecoveredRun* recovered = nullptr);
 
 // Shutdown: write the files whole (all or nothing) and remove the recovery file of each one
 // written. Return an error a user can read, or an empty string on success.

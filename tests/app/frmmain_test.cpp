@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -324,8 +325,8 @@ TEST_F(MainWindow, FirstRunClosedWritesTheDefaults)
 
 TEST_F(MainWindow, AFileThatCannotBeWrittenIsReportedAndTheOtherIsStillWritten)
 {
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("history.ini")));  // a folder in its way
     auto window = start();
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("history.ini")));  // a folder in its way
     window->close();
 
     ASSERT_EQ(dialogs.informed.size(), 1);
@@ -333,6 +334,40 @@ TEST_F(MainWindow, AFileThatCannotBeWrittenIsReportedAndTheOtherIsStillWritten)
         << dialogs.informed[0].first.toStdString();
     EXPECT_EQ(dialogs.informed[0].second, QStringLiteral("提示"));
     EXPECT_EQ(readFile(folder() + QStringLiteral("favorites.ini")), QByteArray("\r\n"));
+}
+
+// A settings file that start-up cannot take, and whose bytes no copy holds, is told in a box once
+// the window is up and left as it is at shutdown: history.ini cannot be read (a folder in its
+// place), favorites.ini cannot be decoded and its copy cannot be made (the copy's name is a
+// link into a missing folder; both stop root too).
+TEST_F(MainWindow, ASettingsFileThatCannotBeTakenIsToldAndLeftAsItIsAtShutdown)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("history.ini")));
+    const QByteArray notGb18030("http://a.example/\r\n\xff\xff\r\n");
+    writeFile(folder() + QStringLiteral("favorites.ini"), notGb18030);
+    ASSERT_TRUE(QFile::link(folder() + QStringLiteral("missing/copy"), folder() + QStringLiteral("favorites.ini.unreadable")));
+
+    auto window = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.informed.size() == 2; }, 5000)) << dialogs.informed.size();
+    const QString notRewritten = QStringLiteral("程序退出时不会改写这个文件");
+    EXPECT_EQ(dialogs.informed[0].second, QStringLiteral("提示"));
+    EXPECT_TRUE(dialogs.informed[0].first.startsWith(QStringLiteral("无法读取文件“") + folder() + QStringLiteral("history.ini”")))
+        << dialogs.informed[0].first.toStdString();
+    EXPECT_TRUE(dialogs.informed[0].first.contains(notRewritten));
+    EXPECT_EQ(dialogs.informed[1].second, QStringLiteral("提示"));
+    EXPECT_EQ(dialogs.informed[1].first,
+              QStringLiteral("文件“%1favorites.ini”不是可以识别的文本，其中的设置没有读入，也无法另存为“%1favorites.ini.unreadable”。")
+                      .arg(folder())
+                  + notRewritten + QStringLiteral("，以免其中的内容丢失。"));
+    window->controls().ComboUrl->addItem(QStringLiteral("http://new.example/"));
+
+    window->close();
+
+    EXPECT_EQ(dialogs.informed.size(), 2) << "shutdown tries no write that would fail";
+    EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("history.ini")).isDir());
+    EXPECT_EQ(readFile(folder() + QStringLiteral("favorites.ini")), notGb18030);
+    EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("favorites.ini.unreadable")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("missing")));
 }
 
 // Appends of an automatic run keep its state in the recovery files; appends outside a run do

@@ -263,6 +263,82 @@ TEST_F(SettingsFiles, UndecodableFileIsKeptBesideItBeforeItIsRewritten)
     EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable")), notGb18030);
 }
 
+// Runs f with the file size limit (which binds root too) at 16 bytes.
+template <typename F>
+void withSmallFileSizeLimit(F&& f)
+{
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    f();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+}
+
+// A file that is there but cannot be taken is told, naming it. Shutdown may rewrite it only
+// when a copy holds its bytes: not when it cannot be opened (a folder in its place stops root
+// as well), nor when it cannot be decoded and the copy fails (the file size limit).
+TEST_F(SettingsFiles, AFileThatCannotBeTakenIsToldAndKeptWhenNoCopyHoldsIt)
+{
+    const QByteArray notGb18030("P,1,False,a field long enough to pass the limit\r\nA\xff\r\n");
+    enum class Cause { Undecodable, UndecodableNoCopy, Folder };
+    struct Case {
+        const char* name;
+        Cause cause;
+        bool keepFile;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"undecodable, copied", Cause::Undecodable, false, "已另存为"},
+        {"undecodable, no copy", Cause::UndecodableNoCopy, true, "程序退出时不会改写这个文件"},
+        {"folder in its place", Cause::Folder, true, "程序退出时不会改写这个文件"},
+    };
+    for (const Case& c : cases) {
+        for (const QString& name : {QStringLiteral("history.ini"), QStringLiteral("favorites.ini")}) {
+            SCOPED_TRACE(std::string(c.name) + " " + name.toStdString());
+            QTemporaryDir fresh;
+            const QString path = fresh.path() + u'/' + name;
+            if (c.cause == Cause::Folder)
+                ASSERT_TRUE(QDir(fresh.path()).mkdir(name));
+            else
+                writeFile(path, notGb18030);
+            Window w;
+            std::optional<SettingsReadFailure> failure;
+            const auto read = [&] {
+                failure = name == QStringLiteral("history.ini") ? ReadHistoryFile(fresh.path(), w.controls)
+                                                                 : ReadFavoritesFile(fresh.path(), w.controls);
+            };
+            if (c.cause == Cause::UndecodableNoCopy)
+                withSmallFileSizeLimit(read);
+            else
+                read();
+            ASSERT_TRUE(failure.has_value());
+            EXPECT_EQ(failure->keepFile, c.keepFile);
+            EXPECT_TRUE(failure->message.contains(QStringLiteral("“") + path + QStringLiteral("”")))
+                << qPrintable(failure->message);
+            EXPECT_TRUE(failure->message.contains(QString::fromUtf8(c.says))) << qPrintable(failure->message);
+            EXPECT_TRUE(w.addresses().isEmpty());
+            EXPECT_TRUE(w.fields().isEmpty());
+            EXPECT_EQ(w.check1Clicks, 0);
+            if (c.cause == Cause::Folder)
+                EXPECT_TRUE(QFileInfo(path).isDir());
+            else
+                EXPECT_EQ(readFile(path), notGb18030);
+            EXPECT_EQ(readFile(path + QStringLiteral(".unreadable")),
+                      c.cause == Cause::Undecodable ? notGb18030 : QByteArray("<missing>"));
+            EXPECT_EQ(QDir(fresh.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                      c.cause == Cause::Undecodable ? 2 : 1)
+                << "no half-made copy left";
+        }
+    }
+    Window w;
+    EXPECT_FALSE(ReadHistoryFile(folder(), w.controls).has_value()) << "a missing file is no failure";
+    EXPECT_FALSE(ReadFavoritesFile(folder(), w.controls).has_value());
+}
+
 // Favorites follow the history's address and the open browser windows (none here), blank
 // lines dropped, other lines unchanged; nothing gets selected or typed into the address box.
 TEST_F(SettingsFiles, ReadsFavoritesAfterTheHistoryAddress)
