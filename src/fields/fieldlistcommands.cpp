@@ -103,8 +103,8 @@ void FieldListCommands::checkContainment()
         const QString a = list->item(i)->text();
         for (int j = i + 1; j < n; ++j) {
             const QString b = list->item(j)->text();
-            // An empty entry lies inside every entry, another empty one included.
-            if (b.contains(a) || a.contains(b)) {
+            // An empty entry lies inside every non-empty entry; two empty ones are no pair.
+            if ((!a.isEmpty() || !b.isEmpty()) && (b.contains(a) || a.contains(b))) {
                 selectRow(j);
                 ++pairs;
             }

@@ -139,11 +139,13 @@ bool isBlankLine(const QString& line)
     return true;
 }
 
-// The number a field begins with, rounded halves to even. Every value a control accepts lies
-// well inside the 16-bit range, so values beyond it need not be told apart.
+// The number a field begins with, blanks, tabs and line feeds anywhere in it ignored ("1 000"
+// is 1000), rounded halves to even. Every value a control accepts lies well inside the 16-bit
+// range, so values beyond it need not be told apart.
 qint64 readNumber(const QString& field)
 {
-    const QByteArray utf8 = field.toUtf8();
+    QByteArray utf8 = field.toUtf8();
+    utf8.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n'; });
     return RoundHalfEven(ReadLeadingNumber(std::string_view(utf8.constData(), utf8.size())),
                          -1'000'000, 1'000'000);
 }

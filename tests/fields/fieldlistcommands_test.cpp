@@ -258,6 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         ContainmentCase{"DisjointKeepsSelection", {QStringLiteral("姓名："), QStringLiteral("性别：")}, 1, false, 1},
         ContainmentCase{"CaseMatters", {QStringLiteral("ab"), QStringLiteral("AB")}, 0, false, 0},
         ContainmentCase{"EmptyEntryPairsWithEveryEntry", {QStringLiteral("X"), QString(), QStringLiteral("Y")}, -1, true, 2},
+        ContainmentCase{"TwoEmptyEntriesAreNoPair", {QString(), QString()}, 0, false, 0},
+        ContainmentCase{"EmptyEntriesPairOnlyWithNonEmptyOnes", {QString(), QStringLiteral("X"), QString(), QStringLiteral("Y")}, -1, true, 3},
         ContainmentCase{"SingleEntryNoCheck", {QStringLiteral("A")}, -1, false, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
