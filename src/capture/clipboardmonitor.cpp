@@ -2,7 +2,7 @@
 
 #include "capture/outputfile.h"
 #include "capture/recordpassrun.h"
-#include "codepage/utf8.h"
+#include "engine/fieldplan.h"
 #include "ui/edittext.h"
 #include "ui/maincontrols.h"
 
@@ -18,9 +18,6 @@ namespace vintrel {
 
 namespace {
 
-const QChar kStartArrow(0x2192);  // →
-const QChar kAnchorMark(0x2199);  // ↙
-
 QStringList entryTexts(const QListWidget* list)
 {
     QStringList entries;
@@ -33,26 +30,11 @@ QStringList entryTexts(const QListWidget* list)
 
 QString ClipboardMonitor::gateText(const QStringList& entries)
 {
-    qsizetype i = 0;
-    if (!entries.isEmpty() && entries.first().contains(kStartArrow)) {
-        const QByteArray first = entries.first().toUtf8();
-        const QString start = QString::fromUtf8(WithoutLastCharacters(std::string_view(first.constData(), size_t(first.size()))));
-        if (!start.isEmpty())
-            return start;
-        i = 1;
-    }
-    while (i < entries.size() && entries.at(i).contains(kAnchorMark))
-        ++i;
-    if (i == entries.size())
-        return QString();
-    const QString& entry = entries.at(i);
-    const qsizetype bar = entry.indexOf(QLatin1Char('|'));
-    if (bar < 0)
-        return entry;
-    // A replacement entry's label stands in the text only after the pass has replaced its
-    // search text; the copied text still holds the search text.
-    const QString search = entry.left(bar);
-    return search.isEmpty() ? entry.mid(bar + 1) : search;
+    std::vector<std::string> utf8;
+    utf8.reserve(std::size_t(entries.size()));
+    for (const QString& entry : entries)
+        utf8.push_back(entry.toStdString());
+    return QString::fromStdString(FirstSoughtText(utf8));
 }
 
 ClipboardMonitor::ClipboardMonitor(MainControls& controls, WindowVariables& variables, OutputFile& output,

@@ -139,4 +139,24 @@ Result<ExtractionPlan> BuildExtractionPlan(const std::vector<std::string>& entri
     return plan;
 }
 
+std::string FirstSoughtText(const std::vector<std::string>& entries)
+{
+    std::size_t i = 0;
+    if (!entries.empty() && contains(entries[0], kStartArrow)) {
+        std::string start(WithoutLastCharacters(entries[0]));
+        if (!start.empty())
+            return start;
+        i = 1;
+    }
+    while (i < entries.size() && isAnchor(entries[i]))
+        ++i;
+    if (i == entries.size())
+        return std::string();
+    // A replacement entry's label stands in the text only after the pass has replaced its
+    // search text; a source text still holds the search text.
+    if (auto replacement = replacementOf(entries[i]))
+        return replacement->first.empty() ? replacement->second : replacement->first;
+    return entries[i];
+}
+
 }  // namespace vintrel

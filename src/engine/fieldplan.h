@@ -40,4 +40,10 @@ struct ExtractionPlan {
 // Fails with a reason a user can read when the list cannot be carried out.
 Result<ExtractionPlan> BuildExtractionPlan(const std::vector<std::string>& entries);
 
+// The text that a source text must hold for the pass to find the list's first label, before
+// any replacement: a start entry's start string; else the first entry that is not an anchor,
+// and of a replacement entry (either bar, "|" or "｜") the text it replaces, or its label when
+// that is empty. Empty when the list has no such entry (every text then qualifies).
+std::string FirstSoughtText(const std::vector<std::string>& entries);
+
 }  // namespace vintrel

@@ -114,6 +114,16 @@ TEST_F(ClipboardMonitorTest, FailuresInsideATickAreSilent)
     EXPECT_TRUE(w.dialogs.informed.isEmpty());
 }
 
+// An entry with the full-width bar takes part in the pass's replacements, so what the copied
+// text must hold is its search text, as with "|": the text goes through the pass.
+TEST_F(ClipboardMonitorTest, AFullWidthBarEntryLooksForItsSearchText)
+{
+    w.setFields({QStringLiteral("工作经历｜Ω"), QStringLiteral("经历：")});
+    copy(QStringLiteral("经历：无\n工作经历\n"));
+    EXPECT_TRUE(w.controls.LabelBar[2]->text().startsWith(QStringLiteral("已对信息进行处理")))
+        << w.controls.LabelBar[2]->text().toStdString();
+}
+
 struct GateCase {
     const char* name;
     QStringList entries;
@@ -136,6 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"BareArrow", {QStringLiteral("→"), QStringLiteral("1个↙"), QStringLiteral("姓名：")}, QStringLiteral("姓名：")},
         GateCase{"ReplacementTakesItsSearchText", {QStringLiteral("工作经历|Ω"), QStringLiteral("经历：")}, QStringLiteral("工作经历")},
         GateCase{"EmptySearchTextTakesTheLabel", {QStringLiteral("|姓名："), QStringLiteral("性别：")}, QStringLiteral("姓名：")},
+        GateCase{"FullWidthBarIsABarToo", {QStringLiteral("工作经历｜Ω"), QStringLiteral("经历：")}, QStringLiteral("工作经历")},
+        GateCase{"FullWidthBarWithEmptySearchText", {QStringLiteral("｜姓名："), QStringLiteral("性别：")}, QStringLiteral("姓名：")},
+        GateCase{"TheFirstBarOfEitherWidthSplits", {QStringLiteral("甲｜乙|丙"), QStringLiteral("丁")}, QStringLiteral("甲")},
+        GateCase{"ReplacementAfterALeadingAnchor", {QStringLiteral("1个↙"), QStringLiteral("工作经历｜Ω"), QStringLiteral("1个↙")}, QStringLiteral("工作经历")},
         GateCase{"OnlyAnAnchor", {QStringLiteral("1个↙")}, QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
