@@ -1,14 +1,10 @@
 #include "fields/fieldlistevents.h"
 
 #include "codepage/linebreaks.h"
-#include "ui/dropeffect.h"
+#include "ui/dropfilter.h"
 
-#include <QDragEnterEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QListWidget>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 
 namespace vintrel {
@@ -34,12 +30,6 @@ QString withCrLf(const QString& text)
     return QString::fromUtf8(normalized.data(), qsizetype(normalized.size()));
 }
 
-// QMimeData::hasText() also answers true for a list of files, which is no text to take.
-bool holdsText(const QMimeData* data)
-{
-    return data != nullptr && data->hasFormat(QStringLiteral("text/plain"));
-}
-
 }  // namespace
 
 FieldListEvents::FieldListEvents(QListWidget* list, QMenu* menu, QObject* parent)
@@ -48,15 +38,10 @@ FieldListEvents::FieldListEvents(QListWidget* list, QMenu* menu, QObject* parent
     m_list->setAcceptDrops(true);
     m_list->setDragDropMode(QAbstractItemView::DropOnly);
     m_list->viewport()->installEventFilter(this);
-}
-
-Qt::DropAction FieldListEvents::dropText(QListWidget* list, const QMimeData* data,
-                                         Qt::KeyboardModifiers modifiers, Qt::DropActions possible)
-{
-    if (!holdsText(data))
-        return Qt::IgnoreAction;
-    list->addItem(withCrLf(trimBlanks(data->text())));
-    return TextDropEffect(modifiers, possible);
+    auto* drops = new DropFilter(DropFilter::Takes::Text, this);
+    drops->watch(m_list->viewport());
+    connect(drops, &DropFilter::textDropped, this,
+            [this](const QString& text) { m_list->addItem(withCrLf(trimBlanks(text))); });
 }
 
 bool FieldListEvents::eventFilter(QObject* watched, QEvent* event)
@@ -73,27 +58,6 @@ bool FieldListEvents::eventFilter(QObject* watched, QEvent* event)
         // the entry selected before.
         if (event->type() == QEvent::MouseButtonPress)
             m_menu->popup(mouse->globalPosition().toPoint());
-        return true;
-    }
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (holdsText(drag->mimeData()))
-            drag->acceptProposedAction();
-        else
-            drag->ignore();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const Qt::DropAction action =
-            dropText(m_list, drop->mimeData(), drop->modifiers(), drop->possibleActions());
-        if (action == Qt::IgnoreAction) {
-            drop->ignore();
-        } else {
-            drop->setDropAction(action);
-            drop->accept();
-        }
         return true;
     }
     default:

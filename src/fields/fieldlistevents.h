@@ -1,5 +1,6 @@
 // The field list's own mouse and drop handling: a right press opens the menu "记录字段" without
-// touching the selection; dropped text becomes one new entry.
+// touching the selection; dropped text becomes one new entry, blanks trimmed at both ends and
+// line breaks as CR LF (files dropped are no text and add nothing).
 #pragma once
 
 #include <QObject>
@@ -7,7 +8,6 @@
 
 class QListWidget;
 class QMenu;
-class QMimeData;
 
 namespace vintrel {
 
@@ -17,11 +17,6 @@ public:
     // Watches list (and its viewport, where mouse and drop events arrive); menu is shown on a
     // right press. Both must outlive this object (make it a child of the window).
     FieldListEvents(QListWidget* list, QMenu* menu, QObject* parent = nullptr);
-
-    // Appends the dropped text, blanks trimmed at both ends and line breaks as CR LF, as the
-    // last entry. Returns the drop effect to report, or IgnoreAction when the data holds no text.
-    static Qt::DropAction dropText(QListWidget* list, const QMimeData* data,
-                                   Qt::KeyboardModifiers modifiers, Qt::DropActions possible);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

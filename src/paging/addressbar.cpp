@@ -2,35 +2,18 @@
 
 #include "browser/browserhost.h"
 #include "ui/addresslist.h"
-#include "ui/dropeffect.h"
+#include "ui/dropfilter.h"
 #include "ui/maincontrols.h"
 
 #include <QComboBox>
-#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
 
 namespace vintrel {
 
 namespace {
-
-// The files of a drop, when it is a drop of local files. File managers add a plain-text form
-// of the same list; the drop still counts as files.
-QStringList droppedFiles(const QMimeData* mime)
-{
-    QStringList files;
-    if (!mime->hasUrls())
-        return files;
-    for (const QUrl& url : mime->urls()) {
-        if (!url.isLocalFile())
-            return {};
-        files.append(url.toLocalFile());
-    }
-    return files;
-}
 
 // "file:///" and the path, its folder separators as "/".
 QString fileAddress(QString path)
@@ -51,10 +34,23 @@ AddressBar::AddressBar(MainControls& controls, BrowserHost& browser, QObject* pa
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setAcceptDrops(true);
     combo->installEventFilter(this);
+    // Every drop is taken: even one with neither text nor files runs the open command.
+    auto* drops = new DropFilter(DropFilter::Takes::Everything, this);
+    drops->watch(combo);
     if (QLineEdit* edit = combo->lineEdit()) {
         edit->setAcceptDrops(true);
         edit->installEventFilter(this);
+        drops->watch(edit);
     }
+    connect(drops, &DropFilter::textDropped, this, [this](const QString& text) {
+        m_controls.ComboUrl->setEditText(text);
+        openAddress();
+    });
+    connect(drops, &DropFilter::filesDropped, this, [this](const QStringList& files) {
+        m_controls.ComboUrl->setEditText(fileAddress(files.last()));  // only the last one stays
+        openAddress();
+    });
+    connect(drops, &DropFilter::nothingDropped, this, &AddressBar::openAddress);
     connect(combo, &QComboBox::currentIndexChanged, this, &AddressBar::entryChosen);
     connect(m_controls.CommandGoto, &QPushButton::clicked, this, &AddressBar::openAddress);
 }
@@ -98,36 +94,10 @@ bool AddressBar::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-        // Every drop is taken: even one with neither text nor files runs the open command.
-        static_cast<QDragMoveEvent*>(event)->acceptProposedAction();
-        return true;
-    case QEvent::Drop:
-        drop(static_cast<QDropEvent*>(event));
-        return true;
     default:
         break;
     }
     return QObject::eventFilter(watched, event);
-}
-
-void AddressBar::drop(QDropEvent* event)
-{
-    const QMimeData* mime = event->mimeData();
-    const QStringList files = droppedFiles(mime);
-    if (!files.isEmpty()) {
-        for (const QString& file : files)
-            m_controls.ComboUrl->setEditText(fileAddress(file));
-        event->accept();  // the drop action stays as the platform set it
-    } else if (mime->hasText()) {
-        m_controls.ComboUrl->setEditText(mime->text());
-        event->setDropAction(TextDropEffect(event->modifiers(), event->possibleActions()));
-        event->accept();
-    } else {
-        event->accept();
-    }
-    openAddress();
 }
 
 }  // namespace vintrel

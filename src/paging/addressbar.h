@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QString>
 
-class QDropEvent;
-
 namespace vintrel {
 
 struct MainControls;
@@ -31,8 +29,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void drop(QDropEvent* event);
-
     MainControls& m_controls;
     BrowserHost& m_browser;
 };

@@ -4,18 +4,16 @@
 #include "paging/pageturner.h"
 #include "ui/addresslist.h"
 #include "ui/dialogs.h"
-#include "ui/dropeffect.h"
+#include "ui/dropfilter.h"
 #include "ui/maincontrols.h"
 #include "ui/queuedcall.h"
 #include "ui/windowwait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -45,7 +43,9 @@ LinkHarvester::LinkHarvester(MainControls& controls, WindowVariables& variables,
     connect(m_controls.CommandLink, &QPushButton::clicked, this, &LinkHarvester::run);
     m_controls.CommandLink->installEventFilter(this);
     m_controls.TextNext->setAcceptDrops(true);
-    m_controls.TextNext->installEventFilter(this);
+    auto* keywordDrops = new DropFilter(DropFilter::Takes::Text, this);
+    keywordDrops->watch(m_controls.TextNext);
+    connect(keywordDrops, &DropFilter::textDropped, m_controls.TextNext, &QLineEdit::setText);
     // Noted as it happens: a page that comes back quickly is there before the wait for it starts.
     connect(&m_browser, &BrowserHost::loadEnded, this, [this](const LoadEnd& end) {
         if (m_waitingForPage && end.loaded() && end.url.toString(QUrl::FullyEncoded) == m_turnedFrom)
@@ -232,32 +232,6 @@ bool LinkHarvester::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         clear();
         return true;
-    }
-    if (watched == m_controls.TextNext) {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (drag->mimeData()->hasText())
-                drag->acceptProposedAction();
-            else
-                drag->ignore();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (!drop->mimeData()->hasText()) {
-                drop->ignore();
-                return true;
-            }
-            m_controls.TextNext->setText(drop->mimeData()->text());
-            drop->setDropAction(TextDropEffect(drop->modifiers(), drop->possibleActions()));
-            drop->accept();
-            return true;
-        }
-        default:
-            break;
-        }
     }
     return QObject::eventFilter(watched, event);
 }

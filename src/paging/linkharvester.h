@@ -5,7 +5,7 @@
 // or ends the run), and a turn that brings back the page before, unchanged, is the last page.
 //
 // Also here: the right button on CommandLink forgets the list and the pattern, and a text
-// dropped on TextNext becomes the next-page keyword.
+// dropped on TextNext becomes the next-page keyword (files dropped there do nothing).
 #pragma once
 
 #include <QObject>

@@ -94,6 +94,26 @@ TEST(ListDrag, TextIsWelcomeOtherDataIsNot)
     EXPECT_FALSE(enterFiles.isAccepted());
 }
 
+// A list of files is no text, also when the file manager adds a plain-text form of it.
+TEST(ListDrop, FilesAddNothing)
+{
+    FieldControls f;
+    f.setEntries({QStringLiteral("A")});
+    FieldListEvents events(f.c.List1, f.c.mnjilu);
+    for (const bool withPlainText : {false, true}) {
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.htm"))});
+        if (withPlainText)
+            files.setText(QStringLiteral("file:///tmp/a.htm"));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.c.List1->viewport(), &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.c.List1->viewport(), &drop);
+        EXPECT_FALSE(drop.isAccepted()) << withPlainText;
+        EXPECT_EQ(f.entries(), QStringList{QStringLiteral("A")}) << withPlainText;
+    }
+}
+
 TEST(ListRightPress, OpensTheMenuWithoutChangingTheSelection)
 {
     FieldControls f;

@@ -124,6 +124,23 @@ TEST_F(AddressBarTest, DroppedFilesOpenTheLastOne)
     EXPECT_EQ(w.browser.navigations, QStringList{QStringLiteral("file:///data/页 2.htm")});
 }
 
+// The file manager's plain-text form of a file list does not make it text; web addresses
+// dragged without a plain-text form are text.
+TEST_F(AddressBarTest, AFileListIsFilesAndWebAddressesAreText)
+{
+    auto* files = new QMimeData;
+    files->setUrls({QUrl::fromLocalFile(QStringLiteral("/data/a.htm"))});
+    files->setText(QStringLiteral("/data/a.htm"));
+    drop(files, Qt::NoModifier);
+    EXPECT_EQ(combo()->currentText(), QStringLiteral("file:///data/a.htm"));
+    auto* addresses = new QMimeData;
+    addresses->setUrls({QUrl(QStringLiteral("http://a.example/x.htm"))});
+    EXPECT_EQ(drop(addresses, Qt::NoModifier), Qt::MoveAction);
+    EXPECT_EQ(combo()->currentText(), QStringLiteral("http://a.example/x.htm"));
+    EXPECT_EQ(w.browser.navigations,
+              (QStringList{QStringLiteral("file:///data/a.htm"), QStringLiteral("http://a.example/x.htm")}));
+}
+
 TEST_F(AddressBarTest, ADropOfNeitherStillRunsTheOpenCommand)
 {
     combo()->setEditText(QStringLiteral("http://example.com/"));

@@ -10,7 +10,9 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
@@ -162,6 +164,79 @@ TEST_F(LinkHarvesterTest, TextDroppedOnTheKeywordBoxReplacesIt)
     EXPECT_EQ(w.controls.TextNext->text(), QStringLiteral("下页"));
     dropText(QString(), Qt::NoModifier);
     EXPECT_EQ(w.controls.TextNext->text(), QStringLiteral("下页"));
+}
+
+// A list of files is no text: dropped on the keyword box it changes nothing, also when the
+// file manager adds a plain-text form of the list.
+TEST_F(LinkHarvesterTest, FilesDroppedOnTheKeywordBoxLeaveIt)
+{
+    w.controls.TextNext->setText(QStringLiteral("下一页"));
+    for (const bool withPlainText : {false, true}) {
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(QStringLiteral("/data/a.htm"))});
+        if (withPlainText)
+            files.setText(QStringLiteral("file:///data/a.htm"));
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.controls.TextNext, &enter);
+        QDropEvent event(QPointF(2, 2), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.controls.TextNext, &event);
+        EXPECT_FALSE(event.isAccepted()) << withPlainText;
+        EXPECT_EQ(w.controls.TextNext->text(), QStringLiteral("下一页")) << withPlainText;
+    }
+}
+
+// Drags with the real pointer (xdotool) from another program, over X11's drag protocol: the
+// text replaces the keyword, the file manager's file list leaves it and is refused.
+TEST_F(LinkHarvesterTest, RealDragsFromAnotherProgramOntoTheKeywordBox)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X11 display";
+    QWidget* window = w.window();
+    window->setGeometry(500, 100, 400, 200);
+    w.controls.TextNext->setGeometry(20, 20, 300, 40);
+    w.controls.TextNext->raise();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    // Returns the action the source saw the drag end with, or -1 when it never ended.
+    const auto dragFrom = [&](const QStringList& arguments) -> int {
+        QProcess source;
+        source.start(QStringLiteral(VINTREL_DRAG_SOURCE), arguments);
+        QByteArray out;
+        const auto readUntil = [&](const QByteArray& word, int ms) {
+            return QTest::qWaitFor([&] {
+                out += source.readAllStandardOutput();
+                return out.contains(word);
+            }, ms);
+        };
+        if (!readUntil("ready", 10000))
+            return -1;
+        const QList<QByteArray> ready = out.mid(out.indexOf("ready")).split('\n').first().split(' ');
+        const QPoint from(ready.value(1).toInt(), ready.value(2).toInt());
+        const QPoint to = w.controls.TextNext->mapToGlobal(w.controls.TextNext->rect().center());
+        QStringList steps = {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                             QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.3")};
+        for (int i = 1; i <= 12; ++i) {
+            const QPoint at = from + (to - from) * i / 12;
+            steps << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
+                  << QStringLiteral("sleep") << QStringLiteral("0.05");
+        }
+        steps << QStringLiteral("sleep") << QStringLiteral("0.5") << QStringLiteral("mouseup") << QStringLiteral("1");
+        QProcess pointer;
+        pointer.start(QStringLiteral("xdotool"), steps);
+        const bool ended = readUntil("ended", 15000);
+        // Events go on meanwhile: the drop is handled while the source still serves its data.
+        QTest::qWaitFor([&] { return source.state() == QProcess::NotRunning && pointer.state() == QProcess::NotRunning; },
+                        10000);
+        if (!ended)
+            return -1;
+        return out.mid(out.indexOf("ended") + 6).trimmed().toInt();
+    };
+
+    EXPECT_EQ(dragFrom({QStringLiteral("--text"), QStringLiteral("后页")}), int(Qt::MoveAction));
+    EXPECT_EQ(w.controls.TextNext->text(), QStringLiteral("后页"));
+    EXPECT_EQ(dragFrom({QStringLiteral("--files"), QStringLiteral("/data/a.htm")}), int(Qt::IgnoreAction));
+    EXPECT_EQ(w.controls.TextNext->text(), QStringLiteral("后页"));
 }
 
 // Pages 1..last, each with links list_<page>.htm and list_<page>0.htm; the keyword click loads
