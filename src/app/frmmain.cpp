@@ -156,18 +156,18 @@ void Frmmain::startUp(const QString& programFolder)
     RecoveredRun recovered;
     RecoveredRun* interrupted = runLock.tryLock(0) ? &recovered : nullptr;
     runLock.unlock();
-    const auto historyFailure = ReadHistoryFile(m_variables.AppFolder, c, interrupted);
+    const Result<void, SettingsReadFailure> historyRead = ReadHistoryFile(m_variables.AppFolder, c, interrupted);
     QCoreApplication::processEvents();
     AddOpenBrowserWindows(c);
-    const auto favoritesFailure = ReadFavoritesFile(m_variables.AppFolder, c, interrupted);
+    const Result<void, SettingsReadFailure> favoritesRead = ReadFavoritesFile(m_variables.AppFolder, c, interrupted);
     // A file start-up could not take is told once the window is up; one whose bytes are kept
     // nowhere else is not rewritten at shutdown.
-    for (const auto& failure : {historyFailure, favoritesFailure}) {
-        if (failure)
-            callFromEventLoop(this, [this, message = failure->message] { m_dialogs->inform(message, NoticeTitle()); });
+    for (const auto& read : {historyRead, favoritesRead}) {
+        if (!read)
+            callFromEventLoop(this, [this, message = read.error().message] { m_dialogs->inform(message, NoticeTitle()); });
     }
-    m_keepHistoryFile = historyFailure && historyFailure->keepFile;
-    m_keepFavoritesFile = favoritesFailure && favoritesFailure->keepFile;
+    m_keepHistoryFile = !historyRead && historyRead.error().keepFile;
+    m_keepFavoritesFile = !favoritesRead && favoritesRead.error().keepFile;
 
     // Choosing entry 0 opens it. The address bar's own handler is connected after start-up, so
     // the choice is carried out here: the bar shows the entry, the browser opens it.
@@ -206,11 +206,11 @@ void Frmmain::saveRunState()
         m_runLock->tryLock(0);  // held elsewhere: that window's run writes the same files anyway
     }
     syncToDisk(m_controls.Textfile->text());
-    const QString error = WriteRecoveryFiles(m_variables.AppFolder, m_controls, m_variables);
+    const Result<void, QString> written = WriteRecoveryFiles(m_variables.AppFolder, m_controls, m_variables);
     // Told once, not at every page of a long run; a later success makes the next failure news.
-    if (!error.isEmpty() && !m_recoveryFailureTold)
-        m_dialogs->inform(error, NoticeTitle());
-    m_recoveryFailureTold = !error.isEmpty();
+    if (!written && !m_recoveryFailureTold)
+        m_dialogs->inform(written.error(), NoticeTitle());
+    m_recoveryFailureTold = !written;
 }
 
 void Frmmain::setUpSplitters()
@@ -243,13 +243,14 @@ void Frmmain::shutDown()
     m_shutDown = true;
     // Each file is written whole or not at all; a failure is told, never swallowed. A file
     // start-up could neither read nor keep a copy of stays as it is.
-    const QString historyError = m_keepHistoryFile ? QString() : WriteHistoryFile(m_variables.AppFolder, m_controls);
-    if (!historyError.isEmpty())
-        m_dialogs->inform(historyError, NoticeTitle());
-    const QString favoritesError =
-        m_keepFavoritesFile ? QString() : WriteFavoritesFile(m_variables.AppFolder, m_controls);
-    if (!favoritesError.isEmpty())
-        m_dialogs->inform(favoritesError, NoticeTitle());
+    if (!m_keepHistoryFile) {
+        if (const Result<void, QString> written = WriteHistoryFile(m_variables.AppFolder, m_controls); !written)
+            m_dialogs->inform(written.error(), NoticeTitle());
+    }
+    if (!m_keepFavoritesFile) {
+        if (const Result<void, QString> written = WriteFavoritesFile(m_variables.AppFolder, m_controls); !written)
+            m_dialogs->inform(written.error(), NoticeTitle());
+    }
     m_runLock.reset();
 
     m_layout->setSplitters(nullptr, nullptr);

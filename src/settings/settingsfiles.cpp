@@ -82,33 +82,30 @@ SettingsReadFailure keepUnreadableCopy(const QString& path)
             true};
 }
 
-// The whole text of a file, or why there is none: a missing file gives neither (silently), one
-// that cannot be read or decoded a failure for the user (the controls then keep their values).
-struct FileText {
-    std::optional<QString> text;
-    std::optional<SettingsReadFailure> failure;
-};
+// The whole text of a file; none (silently) for a missing file. A file that cannot be read or
+// decoded fails, for the user (the controls then keep their values).
+using FileText = Result<std::optional<QString>, SettingsReadFailure>;
 
 FileText readTextFile(const QString& path)
 {
     QFile file(path);
     if (!file.exists())
-        return {};
+        return std::optional<QString>();
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning("Cannot read %s: %s", qPrintable(path), qPrintable(file.errorString()));
-        return {std::nullopt,
-                SettingsReadFailure{QStringLiteral("无法读取文件“%1”：%2。其中的设置没有读入，").arg(shownPath(path), file.errorString())
-                                        + kLeftAsItIs,
-                                    true}};
+        return Failure{
+            SettingsReadFailure{QStringLiteral("无法读取文件“%1”：%2。其中的设置没有读入，").arg(shownPath(path), file.errorString())
+                                    + kLeftAsItIs,
+                                true}};
     }
     const QByteArray bytes = file.readAll();
     file.close();
     const auto utf8 = Gb18030ToUtf8(std::string_view(bytes.constData(), bytes.size()));
     if (!utf8) {
         qWarning("Cannot read %s: not GB18030 text (%s)", qPrintable(path), utf8.error().c_str());
-        return {std::nullopt, keepUnreadableCopy(path)};
+        return Failure{keepUnreadableCopy(path)};
     }
-    return {QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size())), std::nullopt};
+    return std::optional<QString>(QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size())));
 }
 
 // Lines end at CR, at LF or at CR LF (counted once); text after the last line end is a line.
@@ -244,13 +241,13 @@ QStringList settingsFields(const MainControls& c)
     };
 }
 
-QString writeError(const QString& path, const QString& reason)
+Failure<QString> writeError(const QString& path, const QString& reason)
 {
-    return QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
+    return {QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason)};
 }
 
 // Replaces the file whole or not at all: on any failure the old file stays as it was.
-QString writeTextFile(const QString& path, const QString& text)
+Result<void, QString> writeTextFile(const QString& path, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     const auto bytes = Utf8ToGb18030(std::string_view(utf8.constData(), utf8.size()));
@@ -269,7 +266,7 @@ QString writeTextFile(const QString& path, const QString& text)
     }
     if (!file.commit())
         return writeError(path, file.errorString());
-    return QString();
+    return {};
 }
 
 QString historyText(const QStringList& settings, const MainControls& controls)
@@ -290,12 +287,12 @@ QString favoritesText(const MainControls& controls)
 
 // Writes the regular file; once it holds the state, an older run's recovery file has nothing
 // left to give.
-QString writeRegularFile(const QString& path, const QString& text)
+Result<void, QString> writeRegularFile(const QString& path, const QString& text)
 {
-    QString error = writeTextFile(path, text);
-    if (error.isEmpty())
+    Result<void, QString> written = writeTextFile(path, text);
+    if (written)
         QFile::remove(path + kRecoverySuffix);
-    return error;
+    return written;
 }
 
 // A file's text as start-up reads it: the recovery file when it was written after the regular
@@ -309,7 +306,7 @@ FileText readNewestText(const QString& regularPath, QDateTime* recoveredAt)
     const QFileInfo regular(regularPath);
     if (recovery.isFile() && (!regular.exists() || recovery.lastModified() > regular.lastModified())) {
         FileText read = readTextFile(recovery.filePath());
-        if (read.text) {
+        if (read && read->has_value()) {
             *recoveredAt = recovery.lastModified();
             return read;
         }
@@ -372,15 +369,17 @@ QString ChooseAppFolder(const QString& programFolder)
     return withTrailingSlash(dataFolder);
 }
 
-std::optional<SettingsReadFailure> ReadHistoryFile(const QString& appFolder, MainControls& controls,
-                                                   RecoveredRun* recovered)
+Result<void, SettingsReadFailure> ReadHistoryFile(const QString& appFolder, MainControls& controls,
+                                                  RecoveredRun* recovered)
 {
     QDateTime recoveredAt;
     const QString path = QDir(appFolder).filePath(kHistoryName);
     const FileText read = recovered ? readNewestText(path, &recoveredAt) : readTextFile(path);
-    const std::optional<QString>& text = read.text;
+    if (!read)
+        return Failure{read.error()};
+    const std::optional<QString>& text = *read;
     if (!text)
-        return read.failure;
+        return {};
     qsizetype fieldListStart = 0;
     const QStringList fields = SplitSettingsLine(*text, &fieldListStart);
     applySettings(fields, controls);
@@ -392,7 +391,7 @@ std::optional<SettingsReadFailure> ReadHistoryFile(const QString& appFolder, Mai
         if (!isBlankLine(line))
             controls.List1->addItem(line);
     }
-    return std::nullopt;
+    return {};
 }
 
 void AddOpenBrowserWindows(MainControls& controls)
@@ -402,13 +401,12 @@ void AddOpenBrowserWindows(MainControls& controls)
     Q_UNUSED(controls);
 }
 
-std::optional<SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, MainControls& controls,
-                                                     RecoveredRun* recovered)
+Result<void, SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, MainControls& controls,
+                                                    RecoveredRun* recovered)
 {
     QDateTime recoveredAt;
     const QString path = QDir(appFolder).filePath(kFavoritesName);
     const FileText read = recovered ? readNewestText(path, &recoveredAt) : readTextFile(path);
-    const std::optional<QString>& text = read.text;
     // The saved index counts the lines of the recovery file that was written with it.
     std::optional<int> savedIndex;
     if (recovered) {
@@ -418,8 +416,11 @@ std::optional<SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, M
         if (recoveredAt.isValid() && (!recovered->savedAt.isValid() || recovered->savedAt < recoveredAt))
             recovered->savedAt = recoveredAt;
     }
+    if (!read)
+        return Failure{read.error()};
+    const std::optional<QString>& text = *read;
     if (!text)
-        return read.failure;
+        return {};
     const int listedBefore = controls.ComboUrl->count();
     if (savedIndex == -1)
         recovered->selectedAddress = -1;
@@ -435,15 +436,15 @@ std::optional<SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, M
         if (savedIndex == i)
             recovered->selectedAddress = listedBefore + listed - 1;
     }
-    return std::nullopt;
+    return {};
 }
 
-QString WriteHistoryFile(const QString& appFolder, const MainControls& controls)
+Result<void, QString> WriteHistoryFile(const QString& appFolder, const MainControls& controls)
 {
     return writeRegularFile(QDir(appFolder).filePath(kHistoryName), historyText(settingsFields(controls), controls));
 }
 
-QString WriteFavoritesFile(const QString& appFolder, const MainControls& controls)
+Result<void, QString> WriteFavoritesFile(const QString& appFolder, const MainControls& controls)
 {
     return writeRegularFile(QDir(appFolder).filePath(kFavoritesName), favoritesText(controls));
 }
@@ -453,12 +454,14 @@ QString RunLockPath(const QString& appFolder)
     return QDir(appFolder).filePath(QStringLiteral("recovery.lock"));
 }
 
-QString WriteRecoveryFiles(const QString& appFolder, const MainControls& controls, const WindowVariables& variables)
+Result<void, QString> WriteRecoveryFiles(const QString& appFolder, const MainControls& controls,
+                                         const WindowVariables& variables)
 {
     const QDir folder(appFolder);
-    QString error = writeTextFile(folder.filePath(kFavoritesName) + kRecoverySuffix, favoritesText(controls));
-    if (!error.isEmpty())
-        return error;
+    if (Result<void, QString> written =
+            writeTextFile(folder.filePath(kFavoritesName) + kRecoverySuffix, favoritesText(controls));
+        !written)
+        return written;
     QStringList settings = settingsFields(controls);
     settings << QString::number(controls.ComboUrl->currentIndex()) << controls.ComboUrl->currentText()
              << variables.LinkPattern << (controls.Check2 ? checkValueText(controls.Check2) : QStringLiteral("0"));

@@ -9,6 +9,8 @@
 // later, and shutdown removes each recovery file once its regular file is written.
 #pragma once
 
+#include "base/result.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -58,22 +60,22 @@ struct SettingsReadFailure {
 // Start-up: read history.ini into the controls (settings in field order, then the field list).
 // A missing file changes nothing. Given recovered, history.ini.recovery is read instead when it
 // is newer, and what it holds beyond history.ini goes to *recovered. A file that cannot be
-// opened or decoded changes nothing either and gives a failure; an undecodable one is copied
-// beside it as "<name>.unreadable" first.
-std::optional<SettingsReadFailure> ReadHistoryFile(const QString& appFolder, MainControls& controls,
-                                                   RecoveredRun* recovered = nullptr);
+// opened or decoded changes nothing either and fails; an undecodable one is copied beside it as
+// "<name>.unreadable" first.
+Result<void, SettingsReadFailure> ReadHistoryFile(const QString& appFolder, MainControls& controls,
+                                                  RecoveredRun* recovered = nullptr);
 // Start-up: add the addresses of the desktop's open browser windows (none on this platform).
 void AddOpenBrowserWindows(MainControls& controls);
 // Start-up: append the lines of favorites.ini to the address list. Given recovered (as
 // ReadHistoryFile left it), favorites.ini.recovery is read instead when it is newer, and the
 // selected entry becomes an index of the list as it now stands.
-std::optional<SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, MainControls& controls,
-                                                     RecoveredRun* recovered = nullptr);
+Result<void, SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, MainControls& controls,
+                                                    RecoveredRun* recovered = nullptr);
 
 // Shutdown: write the files whole (all or nothing) and remove the recovery file of each one
-// written. Return an error a user can read, or an empty string on success.
-QString WriteHistoryFile(const QString& appFolder, const MainControls& controls);
-QString WriteFavoritesFile(const QString& appFolder, const MainControls& controls);
+// written. A failure's reason names the file, for the user.
+Result<void, QString> WriteHistoryFile(const QString& appFolder, const MainControls& controls);
+Result<void, QString> WriteFavoritesFile(const QString& appFolder, const MainControls& controls);
 
 // A lock file beside the recovery files, held by a window from the first step of its run to its
 // shutdown: recovery files under a live lock belong to a run still going on, not to one that
@@ -81,8 +83,9 @@ QString WriteFavoritesFile(const QString& appFolder, const MainControls& control
 QString RunLockPath(const QString& appFolder);
 
 // After each step of an automatic run: write both recovery files whole, favorites first (a crash
-// between the two then repeats a step rather than losing its addresses). Returns an error a
-// user can read, or an empty string.
-QString WriteRecoveryFiles(const QString& appFolder, const MainControls& controls, const WindowVariables& variables);
+// between the two then repeats a step rather than losing its addresses). A failure's reason
+// names the file, for the user.
+Result<void, QString> WriteRecoveryFiles(const QString& appFolder, const MainControls& controls,
+                                         const WindowVariables& variables);
 
 }  // namespace vintrel

@@ -347,9 +347,9 @@ int main(int argc, char** argv)
         for (int i = 0; i < 200; ++i) {
             QElapsedTimer clock;
             clock.start();
-            const QString error = WriteRecoveryFiles(window.variables().AppFolder, c, window.variables());
+            const bool written = WriteRecoveryFiles(window.variables().AppFolder, c, window.variables()).ok();
             ms.push_back(clock.nsecsElapsed() / 1e6);
-            if (!error.isEmpty())
+            if (!written)
                 return 1;
         }
         const double slowest = *std::max_element(ms.begin(), ms.end());

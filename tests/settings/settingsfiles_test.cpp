@@ -210,7 +210,7 @@ TEST_F(SettingsFiles, ReadsHistoryIntoTheControls)
         SCOPED_TRACE(c.name);
         writeFile(history(), c.file);
         Window w;
-        ReadHistoryFile(folder(), w.controls);
+        ASSERT_TRUE(ReadHistoryFile(folder(), w.controls).ok());
         const Restored& r = c.restored;
         EXPECT_EQ(w.addresses(), r.addresses);
         EXPECT_EQ(w.combo->currentIndex(), -1);
@@ -239,8 +239,8 @@ TEST_F(SettingsFiles, MissingOrUndecodableFilesChangeNothing)
         if (history)
             writeFile(this->history(), *history);
         Window w;
-        ReadHistoryFile(folder(), w.controls);
-        ReadFavoritesFile(folder(), w.controls);
+        EXPECT_EQ(ReadHistoryFile(folder(), w.controls).ok(), history == nullptr);
+        EXPECT_TRUE(ReadFavoritesFile(folder(), w.controls).ok());
         EXPECT_TRUE(w.addresses().isEmpty());
         EXPECT_TRUE(w.fields().isEmpty());
         EXPECT_EQ(w.check1->checkState(), Qt::Unchecked);
@@ -258,12 +258,12 @@ TEST_F(SettingsFiles, UndecodableFileIsKeptBesideItBeforeItIsRewritten)
     writeFile(history(), notGb18030);
     for (int start = 0; start < 2; ++start) {
         Window w;
-        ReadHistoryFile(folder(), w.controls);
+        EXPECT_FALSE(ReadHistoryFile(folder(), w.controls).ok());
     }
     EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable")), notGb18030);
     EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable.2")), notGb18030);
     Window w;
-    ASSERT_TRUE(WriteHistoryFile(folder(), w.controls).isEmpty());
+    ASSERT_TRUE(WriteHistoryFile(folder(), w.controls).ok());
     EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable")), notGb18030);
 }
 
@@ -312,8 +312,11 @@ TEST_F(SettingsFiles, AFileThatCannotBeTakenIsToldAndKeptWhenNoCopyHoldsIt)
             Window w;
             std::optional<SettingsReadFailure> failure;
             const auto read = [&] {
-                failure = name == QStringLiteral("history.ini") ? ReadHistoryFile(fresh.path(), w.controls)
-                                                                 : ReadFavoritesFile(fresh.path(), w.controls);
+                const Result<void, SettingsReadFailure> r = name == QStringLiteral("history.ini")
+                                                                ? ReadHistoryFile(fresh.path(), w.controls)
+                                                                : ReadFavoritesFile(fresh.path(), w.controls);
+                if (!r)
+                    failure = r.error();
             };
             if (c.cause == Cause::UndecodableNoCopy)
                 withSmallFileSizeLimit(read);
@@ -339,8 +342,8 @@ TEST_F(SettingsFiles, AFileThatCannotBeTakenIsToldAndKeptWhenNoCopyHoldsIt)
         }
     }
     Window w;
-    EXPECT_FALSE(ReadHistoryFile(folder(), w.controls).has_value()) << "a missing file is no failure";
-    EXPECT_FALSE(ReadFavoritesFile(folder(), w.controls).has_value());
+    EXPECT_TRUE(ReadHistoryFile(folder(), w.controls).ok()) << "a missing file is no failure";
+    EXPECT_TRUE(ReadFavoritesFile(folder(), w.controls).ok());
 }
 
 // Favorites follow the history's address and the open browser windows (none here), blank
@@ -350,9 +353,9 @@ TEST_F(SettingsFiles, ReadsFavoritesAfterTheHistoryAddress)
     writeFile(history(), "P0,0\r\n");
     writeFile(favorites(), gb("A\r\n\r\n  \r\n 下一页 \nB,C\r\n\r\n"));
     Window w;
-    ReadHistoryFile(folder(), w.controls);
+    ASSERT_TRUE(ReadHistoryFile(folder(), w.controls).ok());
     AddOpenBrowserWindows(w.controls);
-    ReadFavoritesFile(folder(), w.controls);
+    ASSERT_TRUE(ReadFavoritesFile(folder(), w.controls).ok());
     EXPECT_EQ(w.addresses(), QStringList({"P0", "A", " 下一页 ", "B,C"}));
     EXPECT_EQ(w.combo->currentIndex(), -1);
     EXPECT_EQ(w.combo->currentText(), QString());
@@ -362,16 +365,16 @@ TEST_F(SettingsFiles, ReadsFavoritesAfterTheHistoryAddress)
 TEST_F(SettingsFiles, WritesTheFilesByteForByte)
 {
     Window w;
-    EXPECT_EQ(WriteHistoryFile(folder(), w.controls), QString());
-    EXPECT_EQ(WriteFavoritesFile(folder(), w.controls), QString());
+    EXPECT_TRUE(WriteHistoryFile(folder(), w.controls).ok());
+    EXPECT_TRUE(WriteFavoritesFile(folder(), w.controls).ok());
     EXPECT_EQ(readFile(history()), gb("about:blank,0,True,下一页,False,1,100,0,10,/prog/新建记录.csv\r\n\r\n"))
         << "an empty field list gives the settings line and one empty line";
     EXPECT_EQ(readFile(favorites()), "\r\n") << "an empty address list gives CR LF alone";
 
     w.list->addItems({"姓名：", "性别："});
     w.combo->addItems({"A", "下一页"});
-    EXPECT_EQ(WriteHistoryFile(folder(), w.controls), QString());
-    EXPECT_EQ(WriteFavoritesFile(folder(), w.controls), QString());
+    EXPECT_TRUE(WriteHistoryFile(folder(), w.controls).ok());
+    EXPECT_TRUE(WriteFavoritesFile(folder(), w.controls).ok());
     EXPECT_EQ(readFile(history()),
               gb("about:blank,0,True,下一页,False,1,100,0,10,/prog/新建记录.csv\r\n姓名：\r\n性别：\r\n\r\n"));
     EXPECT_EQ(readFile(favorites()), gb("A\r\n下一页\r\n\r\n"));
@@ -391,14 +394,14 @@ TEST_F(SettingsFiles, WrittenSettingsReadBackUnchanged)
     a.textfile->setText(QStringLiteral("/d/a,\"b\".txt"));
     a.list->addItems({"  姓名：", "a,b", "\"q\""});
     a.combo->addItems({"http://h/?a=1,2", " B "});
-    ASSERT_EQ(WriteHistoryFile(folder(), a.controls), QString());
-    ASSERT_EQ(WriteFavoritesFile(folder(), a.controls), QString());
+    ASSERT_TRUE(WriteHistoryFile(folder(), a.controls).ok());
+    ASSERT_TRUE(WriteFavoritesFile(folder(), a.controls).ok());
     EXPECT_EQ(readFile(history()).left(readFile(history()).indexOf('\r')),
               gb("about:blank,2,False,\"下一页,>\",True,\"\"\"3\"\"\", 9 ,1,32767,\"/d/a,\"\"b\"\".txt\""));
 
     Window b;
-    ReadHistoryFile(folder(), b.controls);
-    ReadFavoritesFile(folder(), b.controls);
+    ASSERT_TRUE(ReadHistoryFile(folder(), b.controls).ok());
+    ASSERT_TRUE(ReadFavoritesFile(folder(), b.controls).ok());
     EXPECT_EQ(b.addresses(), QStringList({"about:blank", "http://h/?a=1,2", " B "}));
     EXPECT_EQ(b.check1->checkState(), Qt::PartiallyChecked);
     EXPECT_FALSE(b.option0->isChecked());
@@ -439,11 +442,11 @@ TEST_F(SettingsFiles, SavesTheBrowsersAddress)
     Window a;
     a.controls.WebBrowser1 = &browser;
     a.combo->setEditText(QStringLiteral("typed"));
-    ASSERT_EQ(WriteHistoryFile(folder(), a.controls), QString());
+    ASSERT_TRUE(WriteHistoryFile(folder(), a.controls).ok());
     EXPECT_TRUE(readFile(history()).startsWith("\"http://h/list?ids=1,2\",0,True,"));
 
     Window b;
-    ReadHistoryFile(folder(), b.controls);
+    ASSERT_TRUE(ReadHistoryFile(folder(), b.controls).ok());
     EXPECT_EQ(b.addresses(), QStringList({"http://h/list?ids=1,2"}));
     EXPECT_EQ(b.textfile->text(), kDefaultPath);
 }
@@ -453,9 +456,13 @@ TEST_F(SettingsFiles, UnwritableFolderGivesAnErrorNamingTheFile)
     const QString notAFolder = folder() + QStringLiteral("plain-file");
     writeFile(notAFolder, "x");
     Window w;
-    const QString error = WriteHistoryFile(notAFolder, w.controls);
-    EXPECT_TRUE(error.contains(notAFolder + QStringLiteral("/history.ini"))) << qPrintable(error);
-    EXPECT_TRUE(WriteFavoritesFile(QStringLiteral("/proc/"), w.controls).contains(QStringLiteral("/proc/favorites.ini")));
+    const Result<void, QString> historyWritten = WriteHistoryFile(notAFolder, w.controls);
+    ASSERT_FALSE(historyWritten);
+    EXPECT_TRUE(historyWritten.error().contains(notAFolder + QStringLiteral("/history.ini")))
+        << qPrintable(historyWritten.error());
+    const Result<void, QString> favoritesWritten = WriteFavoritesFile(QStringLiteral("/proc/"), w.controls);
+    ASSERT_FALSE(favoritesWritten);
+    EXPECT_TRUE(favoritesWritten.error().contains(QStringLiteral("/proc/favorites.ini")));
     EXPECT_EQ(readFile(notAFolder), "x");
 }
 
@@ -476,13 +483,15 @@ TEST_F(SettingsFiles, FailedWriteKeepsTheOldFile)
     rlimit small = saved;
     small.rlim_cur = 16;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString historyError = WriteHistoryFile(folder(), w.controls);
-    const QString favoritesError = WriteFavoritesFile(folder(), w.controls);
+    const Result<void, QString> historyWritten = WriteHistoryFile(folder(), w.controls);
+    const Result<void, QString> favoritesWritten = WriteFavoritesFile(folder(), w.controls);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_TRUE(historyError.contains(history())) << qPrintable(historyError);
-    EXPECT_TRUE(favoritesError.contains(favorites())) << qPrintable(favoritesError);
+    ASSERT_FALSE(historyWritten);
+    ASSERT_FALSE(favoritesWritten);
+    EXPECT_TRUE(historyWritten.error().contains(history())) << qPrintable(historyWritten.error());
+    EXPECT_TRUE(favoritesWritten.error().contains(favorites())) << qPrintable(favoritesWritten.error());
     EXPECT_EQ(readFile(history()), old);
     EXPECT_EQ(readFile(favorites()), "A\r\n\r\n");
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file left";
@@ -500,7 +509,7 @@ TEST_F(SettingsFiles, RecoveryFilesHoldTheRunAndAreReadInPlaceOfTheRegularOnes)
     a.page0->setText(QStringLiteral("7"));
     a.check2->setChecked(true);
     a.variables.LinkPattern = QStringLiteral("*list_#.htm");
-    ASSERT_EQ(WriteRecoveryFiles(folder(), a.controls, a.variables), QString());
+    ASSERT_TRUE(WriteRecoveryFiles(folder(), a.controls, a.variables).ok());
     EXPECT_EQ(readFile(history() + QStringLiteral(".recovery")),
               gb("about:blank,0,True,下一页,False,7,100,0,10,/prog/新建记录.csv,2,http://h/list_(*).htm,*list_#.htm,1\r\n"
                  "姓名：\r\n性别：\r\n\r\n"));
@@ -518,9 +527,9 @@ TEST_F(SettingsFiles, RecoveryFilesHoldTheRunAndAreReadInPlaceOfTheRegularOnes)
     }
     Window b;
     RecoveredRun recovered;
-    ReadHistoryFile(folder(), b.controls, &recovered);
+    ASSERT_TRUE(ReadHistoryFile(folder(), b.controls, &recovered).ok());
     AddOpenBrowserWindows(b.controls);
-    ReadFavoritesFile(folder(), b.controls, &recovered);
+    ASSERT_TRUE(ReadFavoritesFile(folder(), b.controls, &recovered).ok());
     EXPECT_EQ(b.addresses(), QStringList({"about:blank", "A", "B,1", "C"})) << "the blank entry is dropped";
     EXPECT_EQ(b.page0->text(), QStringLiteral("7"));
     EXPECT_EQ(b.fields(), QStringList({"姓名：", "性别："}));
@@ -576,8 +585,8 @@ TEST_F(SettingsFiles, RecoveryFileIsReadOnlyWhenItIsTheNewer)
         }
         Window w;
         RecoveredRun recovered;
-        ReadHistoryFile(dir, w.controls, &recovered);
-        ReadFavoritesFile(dir, w.controls, &recovered);
+        ASSERT_TRUE(ReadHistoryFile(dir, w.controls, &recovered).ok());
+        ASSERT_TRUE(ReadFavoritesFile(dir, w.controls, &recovered).ok());
         EXPECT_EQ(w.addresses(), c.addresses);
         EXPECT_EQ(recovered.restored(), c.restored);
         if (c.restored)
@@ -591,10 +600,10 @@ TEST_F(SettingsFiles, RecoveryFileIsReadOnlyWhenItIsTheNewer)
 TEST_F(SettingsFiles, ShutdownRemovesEachRecoveryFileOnceItsRegularFileIsWritten)
 {
     Window w;
-    ASSERT_EQ(WriteRecoveryFiles(folder(), w.controls, w.variables), QString());
+    ASSERT_TRUE(WriteRecoveryFiles(folder(), w.controls, w.variables).ok());
     ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("favorites.ini")));  // cannot be replaced by a file
-    EXPECT_EQ(WriteHistoryFile(folder(), w.controls), QString());
-    EXPECT_NE(WriteFavoritesFile(folder(), w.controls), QString());
+    EXPECT_TRUE(WriteHistoryFile(folder(), w.controls).ok());
+    EXPECT_FALSE(WriteFavoritesFile(folder(), w.controls).ok());
     EXPECT_FALSE(QFile::exists(history() + QStringLiteral(".recovery")));
     EXPECT_TRUE(QFile::exists(favorites() + QStringLiteral(".recovery")));
 }
