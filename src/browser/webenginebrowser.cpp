@@ -1,5 +1,6 @@
 #include "webenginebrowser.h"
 
+#include "browseraddress.h"
 #include "browserpage.h"
 #include "codepage/linebreaks.h"
 #include "pagewatch.h"
@@ -81,7 +82,7 @@ void WebEngineBrowser::connectPage()
 
 void WebEngineBrowser::navigate(const QString& address)
 {
-    load(QUrl(address, QUrl::TolerantMode));
+    load(AddressToLoad(address));
 }
 
 void WebEngineBrowser::refresh()

@@ -131,6 +131,27 @@ TEST_F(BrowserTest, PageTextOfOtherDocuments)
     }
 }
 
+TEST_F(BrowserTest, OpensAnAddressWithoutSchemeAndAnAbsolutePath)
+{
+    const QString page = QStringLiteral("landed.htm");
+    const QString local = QStringLiteral(VINTREL_FIXTURES_DIR "/browser/") + page;
+    struct Case {
+        QString given;
+        QString location;
+    };
+    const Case cases[] = {
+        {address(page).mid(int(qstrlen("http://"))), address(page)},
+        {local, QUrl::fromLocalFile(local).toString(QUrl::FullyEncoded)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        ASSERT_TRUE(open(QStringLiteral("about:blank")));
+        ASSERT_TRUE(open(c.given));
+        EXPECT_EQ(browser.locationUrl(), c.location);
+        EXPECT_EQ(pageText(), QStringLiteral("到达"));
+    }
+}
+
 TEST_F(BrowserTest, LocationIsBlankBeforeAnythingLoads)
 {
     EXPECT_EQ(browser.locationUrl(), QStringLiteral("about:blank"));
@@ -554,8 +575,9 @@ TEST_F(BrowserTest, EveryTopLevelLoadEndsInOneDownloadCompleteAndOneDocumentComp
         {address(QStringLiteral("keyword-frames.htm")), server.url(QStringLiteral("keyword-frames.htm"))},
         {refused, QUrl(refused)},
         {address(QStringLiteral("login.htm")), server.url(QStringLiteral("login.htm"))},
-        // An address without a scheme cannot be opened; the load still ends.
-        {QStringLiteral("www.example.invalid"), QUrl(QStringLiteral("about:blank"))},
+        // An address without a scheme is a web address; one whose host does not exist fails,
+        // and the load still ends.
+        {QStringLiteral("www.example.invalid"), QUrl(QStringLiteral("http://www.example.invalid/"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.toStdString());

@@ -1,5 +1,6 @@
 #include "paging/addressbar.h"
 
+#include "browser/browseraddress.h"
 #include "plainwindow.h"
 
 #include <QComboBox>
@@ -11,6 +12,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace vintrel {
 namespace {
@@ -149,6 +152,37 @@ TEST_F(AddressBarTest, ADropOfNeitherStillRunsTheOpenCommand)
     drop(data, Qt::NoModifier);
     EXPECT_EQ(w.browser.navigations, QStringList{QStringLiteral("http://example.com/")});
 }
+
+
+// ---- what the browser opens for a given text ---------------------------------------------------
+
+struct LoadCase {
+    const char* name;
+    QString text;
+    QUrl loaded;
+};
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
+class AddressLoaded : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(AddressLoaded, AsABrowsersAddressBarTakesIt)
+{
+    EXPECT_EQ(AddressToLoad(GetParam().text).toString(QUrl::FullyEncoded), GetParam().loaded.toString(QUrl::FullyEncoded));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, AddressLoaded,
+    ::testing::Values(
+        LoadCase{"WithScheme", QStringLiteral("http://www.site.com/list_(*).htm"), QUrl(QStringLiteral("http://www.site.com/list_(*).htm"))},
+        LoadCase{"HostWithoutScheme", QStringLiteral("www.example.com"), QUrl(QStringLiteral("http://www.example.com"))},
+        LoadCase{"HostAndPortWithoutScheme", QStringLiteral("127.0.0.1:8080/page.htm"), QUrl(QStringLiteral("http://127.0.0.1:8080/page.htm"))},
+        LoadCase{"NamedHostAndPortWithoutScheme", QStringLiteral("localhost:8080/a.htm"), QUrl(QStringLiteral("http://localhost:8080/a.htm"))},
+        LoadCase{"AbsolutePath", QStringLiteral("/data/页 2.htm"), QUrl::fromLocalFile(QStringLiteral("/data/页 2.htm"))},
+        LoadCase{"FileAddress", QStringLiteral("file:///data/a.htm"), QUrl(QStringLiteral("file:///data/a.htm"))},
+        LoadCase{"BlankPage", QStringLiteral("about:blank"), QUrl(QStringLiteral("about:blank"))},
+        LoadCase{"WordsAsTheyStand", QStringLiteral("two words"), QUrl(QStringLiteral("two words"), QUrl::TolerantMode)},
+        LoadCase{"Empty", QString(), QUrl()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vintrel
