@@ -49,6 +49,13 @@ void syncToDisk(const QString& path)
         ::fdatasync(file.handle());
 }
 
+// Qt reads "[*]" in a window title as the place of the unsaved-changes mark and drops it; a
+// doubled one stands for itself. A page title may hold it.
+QString verbatimTitle(QString title)
+{
+    return title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
 }  // namespace
 
 Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent, const TimeLimits& limits)
@@ -116,7 +123,7 @@ void Frmmain::connectWindowHandlers()
 
     BrowserHost* browser = c.WebBrowser1;
     connect(browser, &BrowserHost::titleChanged, this,
-            [this](const QString& title) { setWindowTitle(QStringLiteral(" Vintrel - ") + title); });
+            [this](const QString& title) { setWindowTitle(verbatimTitle(QStringLiteral(" Vintrel - ") + title)); });
     connect(browser, &BrowserHost::statusTextChanged, c.LabelBar[2], &QLabel::setText);
     // A page that closes its own window leaves the browser blank and the program running.
     connect(browser, &BrowserHost::windowCloseRequested, this,

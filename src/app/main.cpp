@@ -42,8 +42,10 @@ int main(int argc, char** argv)
         return 0;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // No display name: on X11 and Wayland Qt appends it to every window's and box's title, and
+    // the captions must read exactly as the program sets them. The window class still comes
+    // from the application name, the icon from the desktop file name.
     QApplication::setApplicationName(QStringLiteral("Vintrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vintrel"));
     QApplication::setDesktopFileName(QStringLiteral("vintrel"));
     // Every window and box takes the program's icon unless it sets its own.
     QApplication::setWindowIcon(vintrel::ProgramIcon());

@@ -1,0 +1,147 @@
+// The titles the window system shows for the program's windows: the built vintrel runs in a
+// folder of its own under a window manager, is driven by real keys, and each title is read off
+// the window (_NET_WM_NAME) as the title bar shows it.
+#include "fixtureserver.h"
+#include "qstringprinter.h"
+#include "xsession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace vintrel {
+namespace {
+
+using namespace xsession;
+
+constexpr int kPatience = 60000;
+
+class ProgramWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(xsession::windowManagerRunning()) << "no window manager on the display (see tests/support/windowmanager.sh)";
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(server.listen());
+        // The program keeps its files in its own folder: a copy of it runs in one of the test's.
+        const QString program = folder.filePath(QStringLiteral("vintrel"));
+        const QByteArray source = QFile::encodeName(QStringLiteral(VINTREL_PROGRAM));
+        if (::link(source.constData(), QFile::encodeName(program).constData()) != 0)
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VINTREL_PROGRAM), program));
+        vintrel.setProcessChannelMode(QProcess::ForwardedChannels);
+        vintrel.start(program, {});
+        ASSERT_TRUE(vintrel.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (mainWindow = firstWindow(false)) != 0; }, kPatience))
+            << "no window of vintrel appeared";
+        // Read at once: the caption of the start lasts until the blank page reports its title.
+        titleAtStart = titleOf(mainWindow);
+        ASSERT_TRUE(activate(mainWindow));
+    }
+
+    void TearDown() override
+    {
+        if (vintrel.state() == QProcess::NotRunning)
+            return;
+        vintrel.kill();
+        vintrel.waitForFinished();
+    }
+
+    // The first visible window of the program that is, or is not, a dialog box.
+    quint64 firstWindow(bool dialog) const
+    {
+        for (quint64 window : visibleWindowsOf(vintrel.processId())) {
+            if (isDialog(window) == dialog)
+                return window;
+        }
+        return 0;
+    }
+
+    QString titleOf(quint64 window) const { return windowTitle(window).value_or(QStringLiteral("<no title>")); }
+
+    // Waits until the window's title is the expected one; false with the last title read.
+    ::testing::AssertionResult titleBecomes(quint64 window, const QString& expected) const
+    {
+        QString shown;
+        if (QTest::qWaitFor([&] { return (shown = titleOf(window)) == expected; }, kPatience))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the title bar shows \"" << shown.toStdString() << "\", not \""
+                                             << expected.toStdString() << "\"";
+    }
+
+    // Waits for a dialog box of the program and reads its title.
+    QString dialogTitle()
+    {
+        quint64 box = 0;
+        if (!QTest::qWaitFor([&] { return (box = firstWindow(true)) != 0; }, kPatience))
+            return QStringLiteral("<no box appeared>");
+        return titleOf(box);
+    }
+
+    QTemporaryDir folder{QDir::currentPath() + QStringLiteral("/windowtitles-XXXXXX")};
+    FixtureServer server{QStringLiteral(VINTREL_FIXTURES_DIR "/app")};
+    QProcess vintrel;
+    quint64 mainWindow = 0;
+    QString titleAtStart;
+};
+
+struct TitledPage {
+    const char* path;
+    QByteArray head;  // what the page's head holds
+    QString caption;
+};
+
+TEST_F(ProgramWindows, MainWindowCaptionIsTheProgramsAndThenThePagesTitle)
+{
+    EXPECT_EQ(titleAtStart, QStringLiteral("Vintrel V2.2"));
+
+    const QList<TitledPage> pages = {
+        {"third.htm", "<title>第3页</title>", QStringLiteral(" Vintrel - 第3页")},
+        // Qt would take "[*]" for its unsaved-changes mark and drop it.
+        {"marked.htm", "<title>列表 [*] 第3页</title>", QStringLiteral(" Vintrel - 列表 [*] 第3页")},
+        {"untitled.htm", "", QStringLiteral(" Vintrel - ")},
+    };
+    for (const TitledPage& page : pages) {
+        FixtureServer::Response response;
+        response.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\">" + page.head + "</head><body><p>页</p></body></html>";
+        server.setResponse(QString::fromLatin1(page.path), response);
+        // Typed into the address box as a user does, without a scheme.
+        const QString address = server.url(QString::fromLatin1(page.path)).toString().mid(int(qstrlen("http://")));
+        ASSERT_TRUE(pressKeys({QStringLiteral("alt+d"), QStringLiteral("ctrl+a")}));
+        ASSERT_TRUE(typeText(address));
+        ASSERT_TRUE(pressKeys({QStringLiteral("Return")}));
+        EXPECT_TRUE(titleBecomes(mainWindow, page.caption)) << page.path;
+    }
+}
+
+TEST_F(ProgramWindows, ModeCaptionsReadAsSet)
+{
+    // Alt+M clicks the clipboard monitor's check box: on, then off again.
+    ASSERT_TRUE(pressKeys({QStringLiteral("alt+m")}));
+    EXPECT_TRUE(titleBecomes(mainWindow, QStringLiteral("Kessane   剪切板监视模式(&B)...")));
+    ASSERT_TRUE(pressKeys({QStringLiteral("alt+m")}));
+    EXPECT_TRUE(titleBecomes(mainWindow, QStringLiteral("Kessane   网页动态采集模式(&B)...")));
+}
+
+TEST_F(ProgramWindows, InformationBoxIsTitledNotice)
+{
+    // 翻页 on the blank page finds no next page and says so.
+    ASSERT_TRUE(pressKeys({QStringLiteral("alt+n")}));
+    EXPECT_EQ(dialogTitle(), QStringLiteral("提示"));
+}
+
+TEST_F(ProgramWindows, InputBoxIsTitledAsItsCallerSays)
+{
+    // 提取链接 with no link pattern yet asks for one.
+    ASSERT_TRUE(pressKeys({QStringLiteral("alt+u")}));
+    EXPECT_EQ(dialogTitle(), QStringLiteral("链接提取设置"));
+}
+
+}  // namespace
+}  // namespace vintrel
