@@ -32,6 +32,9 @@ AddressBar::AddressBar(MainControls& controls, BrowserHost& browser, QObject* pa
     QComboBox* combo = m_controls.ComboUrl;
     // Enter lists the text itself; the box must not add it a second time.
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // The box holds exactly what is typed: no completion from the list, which would make Enter
+    // open and list an address the user did not type.
+    combo->setCompleter(nullptr);
     combo->setAcceptDrops(true);
     combo->installEventFilter(this);
     // Every drop is taken: even one with neither text nor files runs the open command.
@@ -51,7 +54,10 @@ AddressBar::AddressBar(MainControls& controls, BrowserHost& browser, QObject* pa
         openAddress();
     });
     connect(drops, &DropFilter::nothingDropped, this, &AddressBar::openAddress);
-    connect(combo, &QComboBox::currentIndexChanged, this, &AddressBar::entryChosen);
+    // A choice by the user (list, arrow keys, wheel) opens the entry even when it is the current
+    // one already. A selection made in code opens it when the index changes.
+    connect(combo, &QComboBox::currentIndexChanged, this, &AddressBar::indexChanged);
+    connect(combo, &QComboBox::activated, this, &AddressBar::entryChosen);
     connect(m_controls.CommandGoto, &QPushButton::clicked, this, &AddressBar::openAddress);
 }
 
@@ -62,10 +68,23 @@ void AddressBar::enterPressed()
     appendAddresses(m_controls.ComboUrl, {text});
 }
 
-void AddressBar::entryChosen(int index)
+void AddressBar::indexChanged(int index)
 {
     if (index < 0)
         return;  // the list was emptied
+    m_browser.navigate(m_controls.ComboUrl->itemText(index));
+    // A user's choice of another entry reports the change and then, at once, the choice; the
+    // entry is open already. The mark lasts until control returns to the event loop.
+    m_openedByChange = index;
+    QMetaObject::invokeMethod(this, [this] { m_openedByChange = -1; }, Qt::QueuedConnection);
+}
+
+void AddressBar::entryChosen(int index)
+{
+    const bool opened = index == m_openedByChange;
+    m_openedByChange = -1;
+    if (index < 0 || opened)
+        return;
     m_browser.navigate(m_controls.ComboUrl->itemText(index));
 }
 

@@ -17,7 +17,10 @@ public:
     AddressBar(MainControls& controls, BrowserHost& browser, QObject* parent);
 
     void enterPressed();
+    // The user chose an entry of the list.
     void entryChosen(int index);
+    // The current entry changed, by the user or in code.
+    void indexChanged(int index);
     // The open-address command (CommandGoto).
     void openAddress();
 
@@ -31,6 +34,7 @@ protected:
 private:
     MainControls& m_controls;
     BrowserHost& m_browser;
+    int m_openedByChange = -1;  // the entry indexChanged has just opened
 };
 
 }  // namespace vintrel

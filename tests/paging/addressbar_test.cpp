@@ -2,8 +2,11 @@
 
 #include "browser/browseraddress.h"
 #include "plainwindow.h"
+#include "xsession.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -153,6 +156,145 @@ TEST_F(AddressBarTest, ADropOfNeitherStillRunsTheOpenCommand)
     EXPECT_EQ(w.browser.navigations, QStringList{QStringLiteral("http://example.com/")});
 }
 
+
+// ---- by hand: real keys and clicks on the shown bar, under a window manager ----------------
+
+class AddressBarByHand : public AddressBarTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(xsession::windowManagerRunning()) << "no window manager on the display (see tests/support/windowmanager.sh)";
+        QWidget* window = w.window();
+        window->resize(640, 360);
+        combo()->setGeometry(10, 10, 420, 30);
+        w.controls.CommandGoto->setGeometry(440, 10, 120, 30);
+        combo()->raise();
+        w.controls.CommandGoto->raise();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(xsession::activate(window->winId()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    static QPoint centreOf(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
+
+    // Clicks into the box, selects its text and types over it.
+    void typeIntoBox(const QString& text)
+    {
+        ASSERT_TRUE(xsession::clickAt(centreOf(combo()->lineEdit())));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo()->lineEdit()->hasFocus(); }, 10000));
+        ASSERT_TRUE(xsession::pressKeys({QStringLiteral("ctrl+a")}));
+        ASSERT_TRUE(xsession::typeText(text));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo()->lineEdit()->text().startsWith(text); }, 10000))
+            << combo()->lineEdit()->text().toStdString();
+    }
+
+    // Waits until the browser has been asked for this many navigations, and a little more for
+    // any further one.
+    QStringList navigationsAfter(qsizetype count)
+    {
+        if (QTest::qWaitFor([&] { return w.browser.navigations.size() >= count; }, 10000))
+            QTest::qWait(300);
+        return w.browser.navigations;
+    }
+
+};
+
+struct TypedCase {
+    const char* name;
+    QString listed;     // the entry that begins with the typed text
+    QString typed;
+    bool openButton;    // 打开 clicked with the mouse; else Enter
+    QString opened;
+    QStringList listAfter;
+};
+void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.name; }
+
+class TypedAddress : public AddressBarByHand, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedAddress, TheBoxHoldsExactlyWhatWasTyped)
+{
+    const TypedCase& c = GetParam();
+    combo()->addItem(c.listed);
+    combo()->setCurrentIndex(-1);
+    combo()->clearEditText();
+    w.browser.navigations.clear();
+
+    typeIntoBox(c.typed);
+    EXPECT_EQ(combo()->currentText(), c.typed) << "nothing completed";
+    if (c.openButton)
+        ASSERT_TRUE(xsession::clickAt(centreOf(w.controls.CommandGoto)));
+    else
+        ASSERT_TRUE(xsession::pressKeys({QStringLiteral("Return")}));
+
+    EXPECT_EQ(navigationsAfter(1), QStringList{c.opened});
+    EXPECT_EQ(listed(), c.listAfter);
+    EXPECT_EQ(combo()->currentText(), c.typed);
+}
+
+const QString kListPage = QStringLiteral("http://www.site.com/list_(*).htm");
+
+INSTANTIATE_TEST_SUITE_P(
+    Typing, TypedAddress,
+    ::testing::Values(
+        TypedCase{"EnterOpensAndListsTheTypedAddress", kListPage, QStringLiteral("http://www.site.com/"), false,
+                  QStringLiteral("http://www.site.com/"), {kListPage, QStringLiteral("http://www.site.com/")}},
+        TypedCase{"OpenButtonSearchesTheTypedWord", kListPage, QStringLiteral("http"), true, kSearch + QStringLiteral("http"),
+                  {kListPage}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ChoiceCase {
+    const char* name;
+    QString typedOver;  // typed over the box before choosing; empty for nothing
+    int chosen;         // the entry chosen from the list; entry 0 is the current one
+    bool mouse;         // chosen with the mouse, else with the keys
+    QString opened;
+};
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
+
+class ChosenEntry : public AddressBarByHand, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ChosenEntry, OpensOnceEvenWhenItIsTheCurrentOne)
+{
+    const ChoiceCase& c = GetParam();
+    combo()->addItems({QStringLiteral("http://a/1"), QStringLiteral("http://a/2")});
+    combo()->setCurrentIndex(0);
+    if (!c.typedOver.isEmpty())
+        typeIntoBox(c.typedOver);
+    w.browser.navigations.clear();
+
+    // The list opens from the keyboard (Alt+Down) or by a click on the box's arrow.
+    ASSERT_TRUE(xsession::clickAt(centreOf(combo()->lineEdit())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo()->lineEdit()->hasFocus(); }, 10000));
+    if (c.mouse)
+        ASSERT_TRUE(xsession::clickAt(combo()->mapToGlobal(QPoint(combo()->width() - 8, combo()->height() / 2))));
+    else
+        ASSERT_TRUE(xsession::pressKeys({QStringLiteral("alt+Down")}));
+    QAbstractItemView* view = combo()->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 10000)) << "the list did not open";
+    QTest::qWait(300);  // the list takes clicks once it has settled
+
+    if (c.mouse) {
+        const QRect item = view->visualRect(view->model()->index(c.chosen, 0));
+        ASSERT_TRUE(xsession::clickAt(view->viewport()->mapToGlobal(item.center())));
+    } else {
+        QStringList keys(c.chosen, QStringLiteral("Down"));
+        keys.append(QStringLiteral("Return"));
+        ASSERT_TRUE(xsession::pressKeys(keys));
+    }
+
+    EXPECT_EQ(navigationsAfter(1), QStringList{c.opened});
+    EXPECT_EQ(combo()->currentText(), c.opened);
+    EXPECT_EQ(listed().size(), 2) << "a choice lists nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choosing, ChosenEntry,
+    ::testing::Values(ChoiceCase{"CurrentEntryByKeys", QString(), 0, false, QStringLiteral("http://a/1")},
+                      ChoiceCase{"CurrentEntryByMouse", QString(), 0, true, QStringLiteral("http://a/1")},
+                      ChoiceCase{"CurrentEntryAfterTypingOverIt", QStringLiteral("zzz"), 0, false, QStringLiteral("http://a/1")},
+                      ChoiceCase{"AnotherEntryOpensOnce", QString(), 1, false, QStringLiteral("http://a/2")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- what the browser opens for a given text ---------------------------------------------------
 
