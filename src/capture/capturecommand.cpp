@@ -63,11 +63,11 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
     }
 
     status->setText(QStringLiteral("接受到新网页信息，并进入记录采集处理过程"));
-    const RecordPassRun pass = runRecordPass(text, entries, m_controls.CheckType->isChecked());
-    status->setText(pass.message);
-    if (pass.succeeded) {
-        m_variables.ResultText = pass.text;
-        setEditText(m_controls.Text1, pass.text);
+    const Result<PassRecords, QString> pass = runRecordPass(text, entries, m_controls.CheckType->isChecked());
+    status->setText(pass ? pass->message : pass.error());
+    if (pass) {
+        m_variables.ResultText = pass->text;
+        setEditText(m_controls.Text1, pass->text);
         if (m_controls.CheckAuto->isChecked())
             appendOrStop();
     }

@@ -81,12 +81,13 @@ void ClipboardMonitor::capture(const QString& text, const std::string& utf8)
     if (!text.contains(gateText(entries)))
         return;
     m_controls.LabelBar[2]->setText(QStringLiteral("接受到剪切板信息，并进入记录采集处理过程"));
-    const RecordPassRun pass = runRecordPass(utf8, fieldEntries(m_controls.List1), m_controls.CheckType->isChecked());
-    if (!pass.succeeded)
+    const Result<PassRecords, QString> pass =
+        runRecordPass(utf8, fieldEntries(m_controls.List1), m_controls.CheckType->isChecked());
+    if (!pass)
         return;  // a failed pass ends the tick silently
-    m_controls.LabelBar[2]->setText(pass.message);
-    m_variables.ResultText = pass.text;
-    setEditText(m_controls.Text1, pass.text);
+    m_controls.LabelBar[2]->setText(pass->message);
+    m_variables.ResultText = pass->text;
+    setEditText(m_controls.Text1, pass->text);
     if (autoAppend)
         m_output.AppendToOutputFile(m_variables.ResultText, OutputFile::OnFailure::Silent);
 }

@@ -31,19 +31,13 @@ std::string engineText(const QString& text)
     return NormalizeLineBreaks(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
-RecordPassRun runRecordPass(std::string_view text, const std::vector<std::string>& entries, bool article)
+Result<PassRecords, QString> runRecordPass(std::string_view text, const std::vector<std::string>& entries, bool article)
 {
     const Result<ExtractedRecords> result =
         ExtractRecords(text, entries, article ? RecordFormat::Article : RecordFormat::Record);
-    RecordPassRun run;
-    run.succeeded = result.ok();
-    if (result) {
-        run.text = fromUtf8(result->text);
-        run.message = fromUtf8(result->statusMessage);
-    } else {
-        run.message = fromUtf8(result.error());
-    }
-    return run;
+    if (!result)
+        return Failure{fromUtf8(result.error())};
+    return PassRecords{fromUtf8(result->text), fromUtf8(result->statusMessage)};
 }
 
 }  // namespace vintrel

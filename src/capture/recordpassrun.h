@@ -2,6 +2,8 @@
 // widgets as QStrings, the engine works on UTF-8 with CR LF line breaks.
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 
 #include <string>
@@ -12,10 +14,10 @@ class QListWidget;
 
 namespace vintrel {
 
-struct RecordPassRun {
-    bool succeeded = false;
+// What a pass that succeeded gives the widgets.
+struct PassRecords {
     QString text;     // the record text, CR LF line breaks
-    QString message;  // the status message, or the reason of the failure
+    QString message;  // the status message
 };
 
 // The entries of the field list as UTF-8, in list order.
@@ -25,7 +27,8 @@ std::vector<std::string> fieldEntries(const QListWidget* list);
 // from the browser, the clipboard or the edit widget become CR LF).
 std::string engineText(const QString& text);
 
-// text: UTF-8 with CR LF line breaks; article: the format check box is checked.
-RecordPassRun runRecordPass(std::string_view text, const std::vector<std::string>& entries, bool article);
+// text: UTF-8 with CR LF line breaks; article: the format check box is checked. Fails with the
+// reason, for the status bar.
+Result<PassRecords, QString> runRecordPass(std::string_view text, const std::vector<std::string>& entries, bool article);
 
 }  // namespace vintrel

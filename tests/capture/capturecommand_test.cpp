@@ -84,7 +84,7 @@ struct FailedCapture {
     const char* name;
     std::optional<QString> pageText;
     QStringList fields;
-    QString status;  // empty: any non-empty reason
+    QString status;  // what status cell 2 says
 };
 
 class CaptureFailure : public CaptureTest, public ::testing::WithParamInterface<FailedCapture> {};
@@ -102,13 +102,7 @@ TEST_P(CaptureFailure, LeavesEverythingAsItWasAndSaysWhy)
     EXPECT_EQ(w.controls.Text1->toPlainText(), QStringLiteral("帮助"));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(pagesTurned, 0);
-    const QString status = w.controls.LabelBar[2]->text();
-    if (c.status.isEmpty()) {
-        EXPECT_FALSE(status.isEmpty());
-        EXPECT_NE(status, QStringLiteral("接受到新网页信息，并进入记录采集处理过程"));
-    } else {
-        EXPECT_EQ(status, c.status);
-    }
+    EXPECT_EQ(w.controls.LabelBar[2]->text(), c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailedCapture{"NoDocument", std::nullopt, {QStringLiteral("姓名：")}, QStringLiteral("无法读取网页内容")},
         FailedCapture{"NoDocumentWithoutFields", std::nullopt, {}, QStringLiteral("无法读取网页内容")},
-        FailedCapture{"AnchorWithoutCount", kPage, {QStringLiteral("姓名："), QStringLiteral("学历："), QStringLiteral("1↙")}, {}}),
+        FailedCapture{"AnchorWithoutCount", kPage, {QStringLiteral("姓名："), QStringLiteral("学历："), QStringLiteral("1↙")},
+                      QStringLiteral("字段“1↙”含有“↙”却没有“个”：按行截取的字段要写成“N个↙”，N为行数，例如“1个↙”")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CaptureTest, ASecondCaptureWhileTheFirstWaitsForItsPageIsIgnored)
