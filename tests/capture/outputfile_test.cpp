@@ -1,5 +1,6 @@
 #include "capture/outputfile.h"
 
+#include "filesizelimit.h"
 #include "outputfixture.h"
 
 #include <QCheckBox>
@@ -11,9 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 namespace vintrel {
 namespace {
@@ -128,15 +127,12 @@ TEST_F(OutputFileTest, AnAppendCutShortLeavesTheFileAsItWas)
     const QString record = QStringLiteral("a record longer than the limit");
     w.variables.ResultText = record;
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const AppendOutcome outcome = output.AppendToOutputFile(w.variables.ResultText);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    AppendOutcome outcome = AppendOutcome::Written;
+    {
+        const FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.active());
+        outcome = output.AppendToOutputFile(w.variables.ResultText);
+    }
 
     EXPECT_EQ(outcome, AppendOutcome::Failed);
     EXPECT_EQ(fileBytes(), QByteArray("old\r\n"));

@@ -1,4 +1,5 @@
 #include "settings/settingsfiles.h"
+#include "filesizelimit.h"
 
 #include "browser/browserhost.h"
 #include "ui/maincontrols.h"
@@ -19,9 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
-#include <sys/resource.h>
 
 namespace vintrel {
 namespace {
@@ -267,21 +266,6 @@ TEST_F(SettingsFiles, UndecodableFileIsKeptBesideItBeforeItIsRewritten)
     EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable")), notGb18030);
 }
 
-// Runs f with the file size limit (which binds root too) at 16 bytes.
-template <typename F>
-void withSmallFileSizeLimit(F&& f)
-{
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    f();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-}
-
 // A file that is there but cannot be taken is told, naming it. Shutdown may rewrite it only
 // when a copy holds its bytes: not when it cannot be opened (a folder in its place stops root
 // as well), nor when it cannot be decoded and the copy fails (the file size limit).
@@ -318,10 +302,13 @@ TEST_F(SettingsFiles, AFileThatCannotBeTakenIsToldAndKeptWhenNoCopyHoldsIt)
                 if (!r)
                     failure = r.error();
             };
-            if (c.cause == Cause::UndecodableNoCopy)
-                withSmallFileSizeLimit(read);
-            else
+            if (c.cause == Cause::UndecodableNoCopy) {
+                const FileSizeLimit limit(16);
+                ASSERT_TRUE(limit.active());
                 read();
+            } else {
+                read();
+            }
             ASSERT_TRUE(failure.has_value());
             EXPECT_EQ(failure->keepFile, c.keepFile);
             EXPECT_TRUE(failure->message.contains(QStringLiteral("“") + path + QStringLiteral("”")))
@@ -477,16 +464,14 @@ TEST_F(SettingsFiles, FailedWriteKeepsTheOldFile)
     w.list->addItem(QStringLiteral("a field long enough to pass the limit"));
     w.combo->addItem(QStringLiteral("an address long enough to pass the limit"));
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const Result<void, QString> historyWritten = WriteHistoryFile(folder(), w.controls);
-    const Result<void, QString> favoritesWritten = WriteFavoritesFile(folder(), w.controls);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    Result<void, QString> historyWritten;
+    Result<void, QString> favoritesWritten;
+    {
+        const FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.active());
+        historyWritten = WriteHistoryFile(folder(), w.controls);
+        favoritesWritten = WriteFavoritesFile(folder(), w.controls);
+    }
 
     ASSERT_FALSE(historyWritten);
     ASSERT_FALSE(favoritesWritten);
