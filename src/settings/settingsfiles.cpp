@@ -298,8 +298,9 @@ Result<void, QString> writeRegularFile(const QString& path, const QString& text)
 // A file's text as start-up reads it: the recovery file when it was written after the regular
 // one (or there is no regular one), else the regular file. *recoveredAt receives the recovery
 // file's time when that was read, and stays invalid otherwise.
-// A recovery file that cannot be taken gives way to the regular file (its bytes are kept as
-// "<name>.unreadable" when it cannot be decoded).
+// A recovery file that cannot be taken gives way to the regular file when its bytes are kept as
+// "<name>.unreadable"; when they are kept nowhere else, it fails: shutdown writes the regular
+// file it read and then removes the recovery file.
 FileText readNewestText(const QString& regularPath, QDateTime* recoveredAt)
 {
     const QFileInfo recovery(regularPath + kRecoverySuffix);
@@ -310,6 +311,8 @@ FileText readNewestText(const QString& regularPath, QDateTime* recoveredAt)
             *recoveredAt = recovery.lastModified();
             return read;
         }
+        if (!read && read.error().keepFile)
+            return read;
     }
     return readTextFile(regularPath);
 }

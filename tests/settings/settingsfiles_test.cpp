@@ -580,6 +580,47 @@ TEST_F(SettingsFiles, RecoveryFileIsReadOnlyWhenItIsTheNewer)
     }
 }
 
+// A newer recovery file that can be neither decoded nor copied holds bytes kept nowhere else:
+// start-up says so rather than read the regular file in its place, since shutdown writes that
+// one and then removes the recovery file.
+TEST_F(SettingsFiles, ANewerRecoveryFileNoCopyHoldsIsToldAndNotPassedOver)
+{
+    const QByteArray notGb18030("R,1,False,a field long enough to pass the limit\r\nA\xff\r\n");
+    for (const QString& name : {QStringLiteral("history.ini"), QStringLiteral("favorites.ini")}) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir scratch;
+        const QString dir = scratch.path() + u'/';
+        const QString recoveryPath = dir + name + QStringLiteral(".recovery");
+        writeFile(dir + name, "H,0\r\n");
+        {
+            QFile regular(dir + name);
+            ASSERT_TRUE(regular.open(QIODevice::ReadWrite)
+                        && regular.setFileTime(QDateTime::currentDateTime().addSecs(-600),
+                                               QFileDevice::FileModificationTime));
+        }
+        writeFile(recoveryPath, notGb18030);
+        Window w;
+        RecoveredRun recovered;
+        std::optional<SettingsReadFailure> failure;
+        {
+            const FileSizeLimit limit(16);  // no copy can be made
+            ASSERT_TRUE(limit.active());
+            const Result<void, SettingsReadFailure> r = name == QStringLiteral("history.ini")
+                                                            ? ReadHistoryFile(dir, w.controls, &recovered)
+                                                            : ReadFavoritesFile(dir, w.controls, &recovered);
+            if (!r)
+                failure = r.error();
+        }
+        ASSERT_TRUE(failure.has_value()) << "the regular file was read in its place";
+        EXPECT_TRUE(failure->keepFile);
+        EXPECT_TRUE(failure->message.contains(QStringLiteral("“") + recoveryPath + QStringLiteral("”")))
+            << qPrintable(failure->message);
+        EXPECT_TRUE(w.addresses().isEmpty());
+        EXPECT_EQ(readFile(recoveryPath), notGb18030);
+        EXPECT_FALSE(QFile::exists(recoveryPath + QStringLiteral(".unreadable")));
+    }
+}
+
 // Shutdown: each recovery file goes once its regular file is written, and stays when that
 // write fails.
 TEST_F(SettingsFiles, ShutdownRemovesEachRecoveryFileOnceItsRegularFileIsWritten)
