@@ -4,8 +4,8 @@
 // caption and the status text.
 #include "app/frmmain.h"
 #include "browser/browserhost.h"
-#include "codepage/gb18030.h"
 #include "eventwait.h"
+#include "filebytes.h"
 #include "fixtureserver.h"
 #include "qstringprinter.h"
 #include "recordingdialogs.h"
@@ -39,26 +39,6 @@ namespace vintrel {
 namespace {
 
 constexpr int kPatience = 60000;
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray gb18030(const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    const auto bytes = Utf8ToGb18030(std::string_view(utf8.constData(), size_t(utf8.size())));
-    return bytes ? QByteArray(bytes->data(), qsizetype(bytes->size())) : QByteArray();
-}
 
 // What each element of nuisances.htm that has an id looks like: "shown", "hidden" (all three
 // style writes made), "blanked" (its content gone) or both.

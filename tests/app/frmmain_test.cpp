@@ -2,8 +2,8 @@
 #include "app/frmmain.h"
 #include "app/helptext.h"
 #include "browser/browserhost.h"
-#include "codepage/gb18030.h"
 #include "engine/recordtable.h"
+#include "filebytes.h"
 #include "recordingdialogs.h"
 #include "splitter/twips.h"
 #include "ui/dialogs.h"
@@ -44,26 +44,6 @@ const QString kFixtures = QStringLiteral(VINTREL_FIXTURES_DIR "/app");
 QString pageAddress()
 {
     return QUrl::fromLocalFile(kFixtures + QStringLiteral("/page.htm")).toString();
-}
-
-QByteArray gb18030(const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    const auto bytes = Utf8ToGb18030(std::string_view(utf8.constData(), size_t(utf8.size())));
-    return bytes ? QByteArray(bytes->data(), qsizetype(bytes->size())) : QByteArray();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 bool waitForAddress(BrowserHost* browser, const QString& address)

@@ -3,6 +3,7 @@
 #include "app/frmmain.h"
 #include "browser/browserhost.h"
 #include "eventwait.h"
+#include "filebytes.h"
 #include "fixtureserver.h"
 #include "qstringprinter.h"
 #include "recordingdialogs.h"
@@ -33,12 +34,6 @@ namespace {
 constexpr int kPatience = 60000;  // milliseconds a whole run may take on a busy machine
 
 const QString kLastPage = QStringLiteral("已经是翻到最后一页了!   ");
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray expectedFile(const char* name)
 {

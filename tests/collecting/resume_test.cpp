@@ -4,8 +4,8 @@
 // restores the run's state; turning the page goes on from there and collects nothing twice.
 #include "app/frmmain.h"
 #include "browser/browserhost.h"
-#include "codepage/gb18030.h"
 #include "eventwait.h"
+#include "filebytes.h"
 #include "fixtureserver.h"
 #include "qstringprinter.h"
 #include "recordingdialogs.h"
@@ -38,25 +38,6 @@ constexpr int kPatience = 90000;  // milliseconds a run may take on a busy machi
 
 const QString kLastPage = QStringLiteral("已经是翻到最后一页了!   ");
 const QString kFieldLines = QStringLiteral("姓名：\r\n性别：\r\n学历：\r\n简要工作经历：\r\n1个↙\r\n");
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QByteArray gb18030(const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    const auto bytes = Utf8ToGb18030(std::string_view(utf8.constData(), size_t(utf8.size())));
-    return bytes ? QByteArray(bytes->data(), qsizetype(bytes->size())) : QByteArray("<not GB18030>");
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // The records of list_1.htm to list_3.htm, one append per page (two lines each).
 QByteArray expectedLines(int pages)
@@ -104,10 +85,10 @@ protected:
     // path, then the people fields.
     void writeSettings(const char* startPage, const QString& fields2to9, const QString& favoriteLines = QString())
     {
-        ASSERT_TRUE(writeFile(history(), gb18030(url(startPage) + u',' + fields2to9 + u',' + outputPath + QStringLiteral("\r\n")
+        ASSERT_NO_FATAL_FAILURE(writeFile(history(), gb18030(url(startPage) + u',' + fields2to9 + u',' + outputPath + QStringLiteral("\r\n")
                                                  + kFieldLines + QStringLiteral("\r\n"))));
         if (!favoriteLines.isNull())
-            ASSERT_TRUE(writeFile(favorites(), gb18030(favoriteLines)));
+            ASSERT_NO_FATAL_FAILURE(writeFile(favorites(), gb18030(favoriteLines)));
     }
 
     // Starts the real window in a process of its own, lets its run reach the held third page

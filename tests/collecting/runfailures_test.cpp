@@ -5,6 +5,7 @@
 #include "app/frmmain.h"
 #include "browser/browserhost.h"
 #include "eventwait.h"
+#include "filebytes.h"
 #include "fixtureserver.h"
 #include "qstringprinter.h"
 #include "recordingdialogs.h"
@@ -49,12 +50,6 @@ TimeLimits testLimits()
     limits.navigationStartMs = 4000;
     limits.retrySpacingMs = 500;
     return limits;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray fixture(const QString& relative)

@@ -1,4 +1,5 @@
 #include "settings/settingsfiles.h"
+#include "filebytes.h"
 #include "filesizelimit.h"
 
 #include "browser/browserhost.h"
@@ -101,19 +102,6 @@ QByteArray gb(const char* utf8)
     bytes.replace("性别：", QByteArray::fromHex("d0d4b1f0a3ba"));
     bytes.replace("新建记录", QByteArray::fromHex("d0c2bda8bcc7c2bc"));
     return bytes;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 class SettingsFiles : public ::testing::Test {

@@ -1,0 +1,36 @@
+// Files as bytes, for tests that compare what the program wrote byte for byte.
+#pragma once
+
+#include "codepage/gb18030.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+// The whole file; "<missing>" when it cannot be read, which no expected content equals.
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Writes the file whole (a fatal failure of the test otherwise: wrap in ASSERT_NO_FATAL_FAILURE
+// where the test must stop there).
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    ASSERT_EQ(file.write(bytes), bytes.size()) << qPrintable(path);
+}
+
+// The text in GB18030, as the program's files hold it.
+inline QByteArray gb18030(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const auto bytes = vintrel::Utf8ToGb18030(std::string_view(utf8.constData(), size_t(utf8.size())));
+    return bytes ? QByteArray(bytes->data(), qsizetype(bytes->size())) : QByteArray("<not GB18030>");
+}
