@@ -299,8 +299,8 @@ Result<void, QString> writeRegularFile(const QString& path, const QString& text)
 // one (or there is no regular one), else the regular file. *recoveredAt receives the recovery
 // file's time when that was read, and stays invalid otherwise.
 // A recovery file that cannot be taken gives way to the regular file when its bytes are kept as
-// "<name>.unreadable"; when they are kept nowhere else, it fails: shutdown writes the regular
-// file it read and then removes the recovery file.
+// "<name>.unreadable"; when they are kept nowhere else, the read fails, since shutdown would
+// otherwise write the regular file and then remove the recovery file with its bytes.
 FileText readNewestText(const QString& regularPath, QDateTime* recoveredAt)
 {
     const QFileInfo recovery(regularPath + kRecoverySuffix);
