@@ -18,8 +18,8 @@ namespace vintrel {
 // Each command hooks itself to the controls it handles; here they are made, in the order in
 // which they need each other, and linked: the append turns the page, a finished load captures,
 // harvesting turns the page and waits.
-void wireCollectingCommands(MainControls& controls, WindowVariables& variables, Dialogs& dialogs, QObject* owner,
-                            const TimeLimits& limits, std::function<void()> runStepDone)
+CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariables& variables, Dialogs& dialogs,
+                                          QObject* owner, const TimeLimits& limits, std::function<void()> runStepDone)
 {
     BrowserHost& browser = *controls.WebBrowser1;
     auto* waits = new WindowWait(controls.window, owner);
@@ -33,7 +33,7 @@ void wireCollectingCommands(MainControls& controls, WindowVariables& variables, 
                 nextPage->run();
         },
         owner);
-    auto* capture = new CaptureCommand(controls, variables, browser, *output, owner);
+    auto* capture = new CaptureCommand(controls, variables, browser, *output, owner, limits.rowsArrivalMs);
     new ClipboardMonitor(controls, variables, *output, owner);
     auto* collector = new AutoCollector(controls, browser, *capture, *waits, owner);
     auto* harvester = new LinkHarvester(controls, variables, browser, dialogs, *pageTurner, *waits, owner);
@@ -46,8 +46,13 @@ void wireCollectingCommands(MainControls& controls, WindowVariables& variables, 
     // A run that finds its page again, or a page already collected, goes on from there.
     QObject::connect(capture, &CaptureCommand::samePageAgain, pageTurner, &PageTurner::samePageAgain);
     QObject::connect(collector, &AutoCollector::pageAlreadyCollected, pageTurner, &PageTurner::run);
+    QObject::connect(capture, &CaptureCommand::pageAlreadyCollected, pageTurner, &PageTurner::run);
+    // Queued, as a load's end is: the window's filter pass, connected directly, comes first.
+    QObject::connect(pageTurner, &PageTurner::turnedInPlace, collector, &AutoCollector::pageTurnedInPlace,
+                     Qt::QueuedConnection);
     const QPointer<LinkHarvester> harvesting(harvester);
     recovery->setHarvestWaiting([harvesting] { return harvesting && harvesting->waitingForNextPage(); });
+    return CollectingCommands{pageTurner};
 }
 
 }  // namespace vintrel

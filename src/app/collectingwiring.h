@@ -13,11 +13,18 @@ namespace vintrel {
 struct MainControls;
 struct WindowVariables;
 class Dialogs;
+class PageTurner;
+
+// What the window connects to besides the controls.
+struct CollectingCommands {
+    PageTurner* pageTurner = nullptr;  // turnedInPlace: a page that came without a load
+};
 
 // owner: the main window; every object created here is its child and dies with it.
-// limits: when a next-page click has led nowhere, and how far apart failed loads are retried.
+// limits: when a next-page click has led nowhere, how far apart failed loads are retried, how
+// long rows may take to arrive.
 // runStepDone: runs after each append and after each harvesting pass, before the page turns.
-void wireCollectingCommands(MainControls& controls, WindowVariables& variables, Dialogs& dialogs,
+CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariables& variables, Dialogs& dialogs,
                             QObject* owner, const TimeLimits& limits = {}, std::function<void()> runStepDone = {});
 
 }  // namespace vintrel

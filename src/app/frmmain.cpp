@@ -8,6 +8,7 @@
 #include "browser/webenginebrowser.h"
 #include "codepage/utf8.h"
 #include "fields/fieldlistwiring.h"
+#include "paging/pageturner.h"
 #include "filter/contentfilter.h"
 #include "settings/settingsfiles.h"
 #include "splitter/clssplitcontrols.h"
@@ -58,8 +59,9 @@ QString verbatimTitle(QString title)
 
 }  // namespace
 
-Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent, const TimeLimits& limits)
-    : QWidget(parent), m_programFolder(programFolder), m_givenDialogs(dialogs), m_limits(limits)
+Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent, const TimeLimits& limits,
+                 QWebEngineProfile* profile)
+    : QWidget(parent), m_programFolder(programFolder), m_givenDialogs(dialogs), m_limits(limits), m_profile(profile)
 {
     setObjectName(QStringLiteral("Frmmain"));
     if (dialogs == nullptr)
@@ -72,7 +74,7 @@ Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent
     QFont designFont = font();
     designFont.setPointSize(9);
     setFont(designFont);
-    m_browser = std::make_unique<WebEngineBrowser>(nullptr, this, nullptr, limits);
+    m_browser = std::make_unique<WebEngineBrowser>(profile, this, nullptr, limits);
     m_controls.window = this;
     m_controls.WebBrowser1 = m_browser.get();
     createMainControls(this, m_browser->widget(), m_controls);
@@ -93,7 +95,10 @@ Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent
     connectWindowHandlers();
     wireFieldList(m_controls, *m_dialogs, [] { return QApplication::clipboard()->text(); }, &m_commands);
     startUp(programFolder);
-    wireCollectingCommands(m_controls, m_variables, *m_dialogs, &m_commands, limits, [this] { saveRunState(); });
+    const CollectingCommands commands =
+        wireCollectingCommands(m_controls, m_variables, *m_dialogs, &m_commands, limits, [this] { saveRunState(); });
+    // A page that a next-page click changed in place is filtered as a loaded page is.
+    connect(commands.pageTurner, &PageTurner::turnedInPlace, m_contentFilter, &ContentFilter::FilterPageContent);
     centreOnScreen();
 }
 
@@ -116,7 +121,7 @@ void Frmmain::connectWindowHandlers()
     connect(c.Check1, &QCheckBox::stateChanged, this, &Frmmain::check1Click);
     connect(c.CheckType, &QCheckBox::stateChanged, this, &Frmmain::checkTypeClick);
 
-    new ContentFilter(c, *c.WebBrowser1, &m_commands);
+    m_contentFilter = new ContentFilter(c, *c.WebBrowser1, &m_commands);
     c.LabelBar[1]->installEventFilter(this);
     c.Picture1->installEventFilter(this);
     connect(static_cast<EditArea*>(c.Text1), &EditArea::mousePressed, this, &Frmmain::showCaretPosition);
@@ -141,7 +146,7 @@ void Frmmain::connectWindowHandlers()
 // files.
 Frmmain* Frmmain::openFurtherWindow()
 {
-    auto* window = new Frmmain(m_programFolder, m_givenDialogs, nullptr, m_limits);
+    auto* window = new Frmmain(m_programFolder, m_givenDialogs, nullptr, m_limits, m_profile);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;
@@ -200,6 +205,7 @@ void Frmmain::resumeInterruptedRun(const RecoveredRun& recovered)
         c.ComboUrl->setEditText(recovered.addressText);
         m_variables.LinkPattern = recovered.linkPattern;
     }
+    m_variables.LastAppendedPage = recovered.lastAppended;
     c.LabelBar[2]->setText(RecoveredRunMessage(recovered.savedAt));
 }
 
@@ -218,6 +224,15 @@ void Frmmain::saveRunState()
     if (!written && !m_recoveryFailureTold)
         m_dialogs->inform(written.error(), NoticeTitle());
     m_recoveryFailureTold = !written;
+}
+
+bool Frmmain::runGoesOnElsewhere() const
+{
+    if (m_runLock && m_runLock->isLocked())
+        return false;
+    QLockFile runLock(RunLockPath(m_variables.AppFolder));
+    runLock.setStaleLockTime(0);
+    return !runLock.tryLock(0);
 }
 
 void Frmmain::setUpSplitters()
@@ -249,13 +264,15 @@ void Frmmain::shutDown()
         return;
     m_shutDown = true;
     // Each file is written whole or not at all; a failure is told, never swallowed. A file
-    // start-up could neither read nor keep a copy of stays as it is.
+    // start-up could neither read nor keep a copy of stays as it is. The recovery files of a run
+    // that goes on in another window stay for that run.
+    const RecoveryFile recovery = runGoesOnElsewhere() ? RecoveryFile::Keep : RecoveryFile::Remove;
     if (!m_keepHistoryFile) {
-        if (const Result<void, QString> written = WriteHistoryFile(m_variables.AppFolder, m_controls); !written)
+        if (const Result<void, QString> written = WriteHistoryFile(m_variables.AppFolder, m_controls, recovery); !written)
             m_dialogs->inform(written.error(), NoticeTitle());
     }
     if (!m_keepFavoritesFile) {
-        if (const Result<void, QString> written = WriteFavoritesFile(m_variables.AppFolder, m_controls); !written)
+        if (const Result<void, QString> written = WriteFavoritesFile(m_variables.AppFolder, m_controls, recovery); !written)
             m_dialogs->inform(written.error(), NoticeTitle());
     }
     m_runLock.reset();

@@ -20,10 +20,12 @@
 #include <memory>
 
 class QLockFile;
+class QWebEngineProfile;
 
 namespace vintrel {
 
 class ContainedControl;
+class ContentFilter;
 class Dialogs;
 class FrameSplitterBar;
 class WebEngineBrowser;
@@ -39,9 +41,11 @@ public:
     // programFolder: where history.ini and favorites.ini are looked for (the per-user data
     // folder is used instead when it is not writable). dialogs: answers input boxes and
     // shows messages; null means the real modal dialogs. limits: how long pages may take before
-    // they count as failed or stuck.
+    // they count as failed or stuck. profile: the browser profile, shared with the windows this
+    // one opens, which must outlive them all; null means Qt WebEngine's default profile (off
+    // the record).
     explicit Frmmain(const QString& programFolder, Dialogs* dialogs = nullptr, QWidget* parent = nullptr,
-                     const TimeLimits& limits = {});
+                     const TimeLimits& limits = {}, QWebEngineProfile* profile = nullptr);
     ~Frmmain() override;
 
     MainControls& controls() { return m_controls; }
@@ -66,6 +70,8 @@ private:
     void resumeInterruptedRun(const RecoveredRun& recovered);
     // After each step of an automatic run: keep its state where a restart after a crash finds it.
     void saveRunState();
+    // Another window (here or in another program) holds the run lock: its run is still going on.
+    bool runGoesOnElsewhere() const;
     void shutDown();
     void centreOnScreen();
 
@@ -76,6 +82,7 @@ private:
     QString m_programFolder;
     Dialogs* m_givenDialogs;  // what a further window is given too
     TimeLimits m_limits;      // and these
+    QWebEngineProfile* m_profile;  // and this
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs* m_dialogs;
     MainControls m_controls;
@@ -99,6 +106,7 @@ private:
     bool m_keepHistoryFile = false;    // start-up could not take it, and no copy holds its bytes
     bool m_keepFavoritesFile = false;
     std::unique_ptr<QLockFile> m_runLock;  // from the first step of a run to shutdown
+    ContentFilter* m_contentFilter = nullptr;  // a child of m_commands
 
     // Declared after everything they refer to, so that they go first, and in this order: the
     // browser (its view and page must be gone before their profile, which outlives the window),

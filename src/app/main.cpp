@@ -1,9 +1,12 @@
 // Vintrel: collects records out of web pages into CSV files.
 #include "app/frmmain.h"
 #include "app/programicon.h"
+#include "browser/browserprofile.h"
+#include "settings/settingsfiles.h"
 #include "vintrelversion.h"
 
 #include <QApplication>
+#include <QWebEngineProfile>
 
 #include <csignal>
 #include <cstdio>
@@ -50,10 +53,22 @@ int main(int argc, char** argv)
     // Every window and box takes the program's icon unless it sets its own.
     QApplication::setWindowIcon(vintrel::ProgramIcon());
 
+    // One browser profile for every window, kept beside the settings files: logins last from
+    // one start to the next.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const std::unique_ptr<QWebEngineProfile> profile = vintrel::MakePersistentProfile(vintrel::ChooseAppFolder(programFolder));
+
     // Every main window, this one and those that pages open, is deleted when it is closed: its
     // browser and commands stop with it, and the program ends with the last one.
-    auto* window = new vintrel::Frmmain(QCoreApplication::applicationDirPath());
+    auto* window = new vintrel::Frmmain(programFolder, nullptr, nullptr, {}, profile.get());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
-    return app.exec();
+    const int status = app.exec();
+    // The pages go before their profile: the last window's deletion may still be waiting.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<vintrel::Frmmain*>(widget))
+            delete widget;
+    }
+    return status;
 }

@@ -72,6 +72,12 @@ public:
     // document.all on (position 0 is never looked at). Empty optional when there is no document.
     virtual void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) = 0;
 
+    // A mark of the shown document's content: a later mark differs from an earlier one when a
+    // script has changed the document in place since (nodes added, removed or changed), or
+    // another document is shown. Asked before a step that may change the page, it tells later
+    // whether the step did. Empty optional when no document is shown.
+    virtual void requestChangeStamp(std::function<void(std::optional<QString>)> done) = 0;
+
     // Strips the nuisances that options name out of the document shown, in place: floating
     // advertisements, hidden junk text, images, off-site links (those whose address does not
     // contain siteKey), Flash animations, in this order. Reports nothing. Whatever reads the

@@ -33,6 +33,7 @@ struct TimeLimits {
     int answerMs = 15000;           // a page request unanswered by then means the renderer hangs
     int navigationStartMs = 10000;  // a next-page click that starts no navigation by then led nowhere
     int retrySpacingMs = 3000;      // between the attempts to load a failed page again
+    int rowsArrivalMs = 5000;       // a page without records in a run is given this long for its rows
 };
 
 }  // namespace vintrel

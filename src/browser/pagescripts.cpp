@@ -20,6 +20,7 @@ PageScripts::PageScripts()
     m_clickNext = load(QStringLiteral("clicknext.js"));
     m_linkHrefs = load(QStringLiteral("linkhrefs.js"));
     m_filterPageContent = load(QStringLiteral("filterpagecontent.js"));
+    m_changeStamp = load(QStringLiteral("changestamp.js"));
 }
 
 QString PageScripts::pageText() const
@@ -35,6 +36,11 @@ QString PageScripts::clickNext(const QString& keyword) const
 QString PageScripts::linkHrefs() const
 {
     return call(m_linkHrefs, {});
+}
+
+QString PageScripts::changeStamp() const
+{
+    return call(m_changeStamp, {});
 }
 
 QString PageScripts::filterPageContent(const ContentFilterOptions& options, const QString& siteKey) const

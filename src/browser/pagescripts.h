@@ -18,6 +18,7 @@ public:
     QString pageText() const;
     QString clickNext(const QString& keyword) const;
     QString linkHrefs() const;
+    QString changeStamp() const;
     QString filterPageContent(const ContentFilterOptions& options, const QString& siteKey) const;
 
 private:
@@ -28,6 +29,7 @@ private:
     QString m_clickNext;
     QString m_linkHrefs;
     QString m_filterPageContent;
+    QString m_changeStamp;
 };
 
 }  // namespace vintrel

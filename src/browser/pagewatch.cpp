@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace vintrel {
@@ -51,28 +52,39 @@ void PageWatch::loadingChanged(const QWebEngineLoadingInfo& info)
 {
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
+        ++m_enginesLoads;
         m_loading = true;
         m_timingOut = false;
         m_loadLostWithRenderer = false;
         ++m_probe;
         m_loadingUrl = info.url();
+        m_requestedUrl.clear();
         m_loadTimer.start(m_limits.loadMs);
         emit loadStarted(info.url());
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
+        m_enginesLoads = 0;
         finish(endOf(LoadEnd::Kind::Loaded, info.url()));
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:
         break;
     }
+    const bool cancelled = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.errorCode() == kAborted;
+    // The engine ends its loads in the order they started. A load given up for a newer one
+    // (a second navigation, the page loaded again after its renderer went away) ends cancelled
+    // after the newer one has started: that end is not the newer load's.
+    const bool olderLoad = m_enginesLoads > 1;
+    m_enginesLoads = cancelled ? std::max(0, m_enginesLoads - 1) : 0;
+    if (cancelled && olderLoad)
+        return;
     if (m_timingOut)
         return;  // our own stop: the time-out is reported once the renderer has shown whether it lives
     if (std::exchange(m_loadLostWithRenderer, false)) {
         m_loading = false;
         return;
     }
-    if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.errorCode() == kAborted) {
+    if (cancelled) {
         // Stopped by the page itself, or given up for a download: the document shown is what
         // there is.
         finish(endOf(LoadEnd::Kind::Loaded, m_page ? m_page->url() : info.url()));
@@ -131,14 +143,26 @@ void PageWatch::rendererTerminated()
         end.timedOut = true;
     } else {
         end.kind = LoadEnd::Kind::RendererGone;
-        end.url = m_loading ? m_loadingUrl : (m_page ? m_page->url() : QUrl());
+        // The page being loaded, or asked for and not yet said to be loading, is the one lost.
+        if (m_loading)
+            end.url = m_loadingUrl;
+        else if (!m_requestedUrl.isEmpty())
+            end.url = m_requestedUrl;
+        else if (m_page)
+            end.url = m_page->url();
     }
     end.unresponsive = ours;
     finish(end);
 }
 
+void PageWatch::navigationRequested(const QUrl& url)
+{
+    m_requestedUrl = url;
+}
+
 void PageWatch::finish(const LoadEnd& end)
 {
+    m_requestedUrl.clear();
     m_loading = false;
     m_timingOut = false;
     ++m_probe;

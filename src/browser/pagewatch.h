@@ -28,6 +28,9 @@ public:
     // A request to the page got no answer in time: the renderer hangs. Ends its process; the
     // end is reported as RendererGone (or, during a load that timed out, as that time-out).
     void rendererHangs();
+    // The browser has been asked to open url: until the engine says the load started, a
+    // renderer that goes away takes that page with it.
+    void navigationRequested(const QUrl& url);
 
 signals:
     void loadStarted(const QUrl& url);
@@ -44,10 +47,12 @@ private:
     TimeLimits m_limits;
     QTimer m_loadTimer;
     QUrl m_loadingUrl;
+    QUrl m_requestedUrl;  // asked for, not yet started
     bool m_loading = false;
     bool m_timingOut = false;        // stopped for taking too long: the report waits for the renderer
     bool m_endingRenderer = false;   // its termination is ours, not a crash
     bool m_loadLostWithRenderer = false;  // the failure the engine reports next is already told
+    int m_enginesLoads = 0;  // loads the engine has started and not yet ended, as far as it has said
     quint64 m_probe = 0;
     LoadEnd m_last;
 };

@@ -113,6 +113,7 @@ void WebEngineBrowser::load(const QUrl& url)
 {
     // Answers asked for before this call belong to the page being left.
     ++m_generation;
+    m_watch->navigationRequested(url);
     if (m_page)
         m_page->load(url);
 }
@@ -193,6 +194,16 @@ void WebEngineBrowser::collectLinkHrefs(std::function<void(std::optional<QString
         for (const QVariant& href : answer.toList())
             hrefs.append(href.toString());
         done(hrefs);
+    });
+}
+
+void WebEngineBrowser::requestChangeStamp(std::function<void(std::optional<QString>)> done)
+{
+    runPageScript(m_scripts.changeStamp(), [done = std::move(done)](const QVariant& answer, AnswerFor state) {
+        if (state != AnswerFor::Current || answer.typeId() != QMetaType::QString)
+            done(std::nullopt);
+        else
+            done(answer.toString());
     });
 }
 

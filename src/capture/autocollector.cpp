@@ -22,11 +22,14 @@ AutoCollector::AutoCollector(MainControls& controls, BrowserHost& browser, Captu
     connect(&browser, &BrowserHost::loadEnded, this, &AutoCollector::DocumentComplete, Qt::QueuedConnection);
 }
 
+bool AutoCollector::collecting() const
+{
+    return m_controls.CheckAuto->isChecked() && !m_controls.Check1->isChecked() && !m_controls.Check2->isChecked();
+}
+
 void AutoCollector::DocumentComplete(const LoadEnd& end)
 {
-    if (!m_controls.CheckAuto->isChecked())
-        return;
-    if (m_controls.Check1->isChecked() || m_controls.Check2->isChecked())
+    if (!collecting())
         return;
     const QString address = end.url.toString(QUrl::FullyEncoded);
     if (end.kind == LoadEnd::Kind::RendererGone) {
@@ -35,9 +38,19 @@ void AutoCollector::DocumentComplete(const LoadEnd& end)
     }
     if (!end.loaded())
         return;
-    const quint64 losses = m_rendererLosses;
     const QString lostAt = std::exchange(m_rendererLostAt, QString());
-    const bool collectedBefore = !lostAt.isEmpty() && address == lostAt && m_capture.lastAppendedAddress() == address;
+    captureAfterDelay(!lostAt.isEmpty() && address == lostAt && m_capture.lastAppendedAddress() == address);
+}
+
+void AutoCollector::pageTurnedInPlace()
+{
+    if (collecting())
+        captureAfterDelay(false);
+}
+
+void AutoCollector::captureAfterDelay(bool collectedBefore)
+{
+    const quint64 losses = m_rendererLosses;
     const QPointer<AutoCollector> self(this);
     if (!m_waits.WaitMilliseconds(m_controls.HScroll1->value()) || !self)
         return;  // the window closed during the wait

@@ -1,7 +1,8 @@
 // Automatic collection: every finished page load, while CheckAuto is checked and neither the
 // clipboard monitor (Check1) nor link walking (Check2) is, waits the delay set on HScroll1 and
 // runs the Capture command; the capture's append turns the page, whose load comes back here.
-// A load that failed starts no capture (LoadRecovery deals with it).
+// A page that a next-page click changed in place comes back here the same way. A load that
+// failed starts no capture (LoadRecovery deals with it).
 #pragma once
 
 #include "browser/loadend.h"
@@ -24,6 +25,8 @@ public:
 
     // The handler of a finished top-level page load.
     void DocumentComplete(const LoadEnd& end);
+    // A next-page click changed the page in place: it is collected as a loaded page is.
+    void pageTurnedInPlace();
 
 signals:
     // A page whose renderer went away after it had been collected has been loaded again: it is
@@ -31,6 +34,9 @@ signals:
     void pageAlreadyCollected();
 
 private:
+    bool collecting() const;
+    void captureAfterDelay(bool collectedBefore);
+
     MainControls& m_controls;
     BrowserHost& m_browser;
     CaptureCommand& m_capture;

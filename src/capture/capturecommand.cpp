@@ -19,10 +19,42 @@
 namespace vintrel {
 
 CaptureCommand::CaptureCommand(MainControls& controls, WindowVariables& variables, BrowserHost& browser,
-                               OutputFile& output, QObject* parent)
-    : QObject(parent), m_controls(controls), m_variables(variables), m_browser(browser), m_output(output)
+                               OutputFile& output, QObject* parent, int rowsArrivalMs)
+    : QObject(parent),
+      m_controls(controls),
+      m_variables(variables),
+      m_browser(browser),
+      m_output(output),
+      m_rowsWatch(browser, this),
+      m_rowsArrivalMs(rowsArrivalMs)
 {
     connect(m_controls.CommandTiqu, &QPushButton::clicked, this, &CaptureCommand::run);
+    // Another page: its own wait, if it needs one.
+    connect(&browser, &BrowserHost::loadStarted, this, [this] {
+        m_rowsWatch.stop();
+        m_rowsAwaited = false;
+    });
+    connect(m_controls.CheckAuto, &QCheckBox::toggled, &m_rowsWatch, [this](bool on) {
+        if (!on)
+            m_rowsWatch.stop();
+    });
+    connect(&m_rowsWatch, &DocumentChangeWatch::settled, this, &CaptureCommand::run);
+    // A document still changing at the limit (a ticker beside an empty list) is read once more.
+    connect(&m_rowsWatch, &DocumentChangeWatch::timedOut, this, [this](bool changed) {
+        if (!m_controls.CheckAuto->isChecked())
+            return;
+        if (changed)
+            run();
+        else
+            appendOrStop();
+    });
+}
+
+std::optional<QString> CaptureCommand::lastAppendedAddress() const
+{
+    if (!m_variables.LastAppendedPage)
+        return std::nullopt;
+    return m_variables.LastAppendedPage->address;
 }
 
 void CaptureCommand::run()
@@ -34,9 +66,18 @@ void CaptureCommand::run()
         m_controls.LabelBar[2]->setText(QStringLiteral("网页没有正常载入，未采集"));
         return;
     }
+    m_rowsWatch.stop();
     m_waiting = true;
     m_address = m_browser.locationUrl();
     const QPointer<CaptureCommand> self(this);
+    if (m_controls.CheckAuto->isChecked()) {
+        // Asked first (page scripts run in the order asked): rows that arrive after the text
+        // was read change the document after this stamp.
+        m_browser.requestChangeStamp([self](std::optional<QString> stamp) {
+            if (self)
+                self->m_stampAtRead = stamp.value_or(QString());
+        });
+    }
     m_browser.requestPageText([self](std::optional<QString> pageText) {
         if (self)
             callFromEventLoop(self.data(), [self, pageText = std::move(pageText)] { self->takePageText(pageText); });
@@ -68,28 +109,45 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
     if (pass) {
         m_variables.ResultText = pass->text;
         setEditText(m_controls.Text1, pass->text);
-        if (m_controls.CheckAuto->isChecked())
-            appendOrStop();
+        if (m_controls.CheckAuto->isChecked()) {
+            if (pass->text.isEmpty() && !m_rowsAwaited && m_rowsArrivalMs > 0 && m_browser.lastLoadEnd().loaded())
+                awaitRows();
+            else
+                appendOrStop();
+        }
     }
     emit finished();
 }
 
+// The pass found no record: the rows may still be on their way.
+void CaptureCommand::awaitRows()
+{
+    m_rowsAwaited = true;
+    m_rowsWatch.start(m_stampAtRead, DocumentChangeWatch::kQuietMs, m_rowsArrivalMs);
+}
+
 void CaptureCommand::appendOrStop()
 {
+    m_rowsWatch.stop();
+    m_rowsAwaited = false;
     const QString text = m_variables.ResultText;
-    if (m_address == m_lastAppendedAddress && text == m_lastAppendedText) {
+    const AppendedPage page{m_address, AppendedPage::digestOf(text)};
+    std::optional<AppendedPage>& last = m_variables.LastAppendedPage;
+    if (last && last->address == page.address && last->digest == page.digest) {
         m_variables.ResultText.clear();  // as an article refused for being the last one again
-        emit samePageAgain();
+        if (last->byInterruptedRun) {
+            last->byInterruptedRun = false;
+            emit pageAlreadyCollected();
+        } else {
+            emit samePageAgain();
+        }
         return;
     }
     // Noted before the append: the append turns the page, which may show a box and let the
     // next page's capture run meanwhile.
-    const std::optional<QString> appendedAddress = std::exchange(m_lastAppendedAddress, m_address);
-    const QString appendedText = std::exchange(m_lastAppendedText, text);
-    if (m_output.AppendToOutputFile(text) != AppendOutcome::Written) {
-        m_lastAppendedAddress = appendedAddress;
-        m_lastAppendedText = appendedText;
-    }
+    const std::optional<AppendedPage> appendedBefore = std::exchange(last, page);
+    if (m_output.AppendToOutputFile(text) != AppendOutcome::Written)
+        m_variables.LastAppendedPage = appendedBefore;
 }
 
 }  // namespace vintrel

@@ -53,7 +53,12 @@ std::optional<qint32> pageNumber(const QString& text)
 
 PageTurner::PageTurner(MainControls& controls, WindowVariables& variables, BrowserHost& browser, Dialogs& dialogs,
                        int navigationStartMs, QObject* parent)
-    : QObject(parent), m_controls(controls), m_variables(variables), m_browser(browser), m_dialogs(dialogs)
+    : QObject(parent),
+      m_controls(controls),
+      m_variables(variables),
+      m_browser(browser),
+      m_dialogs(dialogs),
+      m_inPlace(browser, this)
 {
     connect(m_controls.CommandNext, &QPushButton::clicked, this, &PageTurner::run);
     m_navigationWait.setSingleShot(true);
@@ -62,7 +67,9 @@ PageTurner::PageTurner(MainControls& controls, WindowVariables& variables, Brows
     connect(&browser, &BrowserHost::loadStarted, this, [this] {
         m_navigationStarted = true;
         m_navigationWait.stop();
+        m_inPlace.stop();
     });
+    connect(&m_inPlace, &DocumentChangeWatch::settled, this, &PageTurner::changedInPlace);
 }
 
 PageTurner::Mode PageTurner::chooseMode() const
@@ -82,6 +89,7 @@ PageTurner::Mode PageTurner::chooseMode() const
 void PageTurner::run()
 {
     m_navigationWait.stop();
+    m_inPlace.stop();
     switch (chooseMode()) {
     case Mode::Keyword:
         byKeyword();
@@ -114,8 +122,23 @@ void PageTurner::samePageAgain()
 
 void PageTurner::clickLedNowhere()
 {
-    if (m_controls.CheckAuto->isChecked())
+    // A document that is still changing when the limit comes (a ticker beside the list) has
+    // changed all the same: it is taken as it stands.
+    const bool changed = m_inPlace.changed();
+    m_inPlace.stop();
+    if (!m_controls.CheckAuto->isChecked())
+        return;
+    if (changed)
+        emit turnedInPlace();
+    else
         lastPage();
+}
+
+void PageTurner::changedInPlace()
+{
+    m_navigationWait.stop();
+    if (m_controls.CheckAuto->isChecked())
+        emit turnedInPlace();
 }
 
 void PageTurner::byKeyword()
@@ -124,12 +147,21 @@ void PageTurner::byKeyword()
     const quint64 turn = ++m_turn;
     // The navigation may start before the click's answer arrives.
     m_navigationStarted = false;
+    // Asked before the click (page scripts run in the order asked): whatever the click changes
+    // in place comes after this stamp.
+    m_browser.requestChangeStamp([self, turn](std::optional<QString> stamp) {
+        if (self && turn == self->m_turn)
+            self->m_stampBeforeClick = stamp.value_or(QString());
+    });
     m_browser.clickNextByKeyword(m_controls.TextNext->text(), [self, turn](KeywordClick outcome) {
         if (!self)
             return;
         if (outcome == KeywordClick::Clicked) {
-            if (turn == self->m_turn && !self->m_navigationStarted)
+            if (turn == self->m_turn && !self->m_navigationStarted) {
                 self->m_navigationWait.start();
+                if (self->m_controls.CheckAuto->isChecked())
+                    self->m_inPlace.start(self->m_stampBeforeClick, DocumentChangeWatch::kQuietMs, 0);
+            }
             return;
         }
         // The page hung and its renderer was ended: loading it again is up to the run.

@@ -7,10 +7,15 @@
 // there is no next page it says so and unchecks CheckAuto, which ends automatic collection.
 //
 // In an automatic run a next-page click that starts no navigation of the page within the
-// navigation limit (a link to "#", a disabled button) counts as finding no next page.
+// navigation limit (a link to "#", a disabled button) counts as finding no next page, unless
+// it changed the document in place (a script that fetches the next rows and replaces the
+// list): once that change has settled, the changed document is the next page (turnedInPlace).
 #pragma once
 
+#include "browser/documentchangewatch.h"
+
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 namespace vintrel {
@@ -32,6 +37,11 @@ public:
     // on (an address listed twice in a row), otherwise there is no next page.
     void samePageAgain();
 
+signals:
+    // In an automatic run, a next-page click changed the document in place instead of opening
+    // another: the changed document has settled and is the next page, as a loaded one is.
+    void turnedInPlace();
+
 private:
     enum class Mode { None, Keyword, PageNumber, AddressList };
 
@@ -41,12 +51,15 @@ private:
     void byAddressList();
     void lastPage();
     void clickLedNowhere();
+    void changedInPlace();
 
     MainControls& m_controls;
     WindowVariables& m_variables;
     BrowserHost& m_browser;
     Dialogs& m_dialogs;
     QTimer m_navigationWait;
+    DocumentChangeWatch m_inPlace;
+    QString m_stampBeforeClick;
     quint64 m_turn = 0;
     bool m_navigationStarted = false;
 };

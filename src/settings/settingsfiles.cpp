@@ -287,10 +287,10 @@ QString favoritesText(const MainControls& controls)
 
 // Writes the regular file; once it holds the state, an older run's recovery file has nothing
 // left to give.
-Result<void, QString> writeRegularFile(const QString& path, const QString& text)
+Result<void, QString> writeRegularFile(const QString& path, const QString& text, RecoveryFile recovery)
 {
     Result<void, QString> written = writeTextFile(path, text);
-    if (written)
+    if (written && recovery == RecoveryFile::Remove)
         QFile::remove(path + kRecoverySuffix);
     return written;
 }
@@ -318,7 +318,17 @@ FileText readNewestText(const QString& regularPath, QDateTime* recoveredAt)
 }
 
 // The fields that only a recovery file's settings line holds, after the ten of history.ini.
-enum RecoveryField { kSelectedAddress = 10, kAddressText, kLinkPattern, kCheck2, kRecoveryFieldCount };
+enum RecoveryField {
+    kSelectedAddress = 10,
+    kAddressText,
+    kLinkPattern,
+    kCheck2,
+    kRecoveryFieldCount,
+    // Added later: recovery files written before them have none.
+    kLastAppendedAddress = kRecoveryFieldCount,
+    kLastAppendedDigest,
+    kWithLastAppendedCount
+};
 
 void applyRecoveryFields(const QStringList& fields, const MainControls& c, RecoveredRun& recovered)
 {
@@ -332,6 +342,8 @@ void applyRecoveryFields(const QStringList& fields, const MainControls& c, Recov
     recovered.selectedAddress = isNumber && selected >= -1 ? std::optional<int>(selected) : std::nullopt;
     recovered.addressText = fields[kAddressText];
     recovered.linkPattern = fields[kLinkPattern];
+    if (fields.size() >= kWithLastAppendedCount && !fields[kLastAppendedDigest].isEmpty())
+        recovered.lastAppended = AppendedPage{fields[kLastAppendedAddress], fields[kLastAppendedDigest].toLatin1(), true};
 }
 
 }  // namespace
@@ -442,14 +454,14 @@ Result<void, SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, Ma
     return {};
 }
 
-Result<void, QString> WriteHistoryFile(const QString& appFolder, const MainControls& controls)
+Result<void, QString> WriteHistoryFile(const QString& appFolder, const MainControls& controls, RecoveryFile recovery)
 {
-    return writeRegularFile(QDir(appFolder).filePath(kHistoryName), historyText(settingsFields(controls), controls));
+    return writeRegularFile(QDir(appFolder).filePath(kHistoryName), historyText(settingsFields(controls), controls), recovery);
 }
 
-Result<void, QString> WriteFavoritesFile(const QString& appFolder, const MainControls& controls)
+Result<void, QString> WriteFavoritesFile(const QString& appFolder, const MainControls& controls, RecoveryFile recovery)
 {
-    return writeRegularFile(QDir(appFolder).filePath(kFavoritesName), favoritesText(controls));
+    return writeRegularFile(QDir(appFolder).filePath(kFavoritesName), favoritesText(controls), recovery);
 }
 
 QString RunLockPath(const QString& appFolder)
@@ -468,6 +480,9 @@ Result<void, QString> WriteRecoveryFiles(const QString& appFolder, const MainCon
     QStringList settings = settingsFields(controls);
     settings << QString::number(controls.ComboUrl->currentIndex()) << controls.ComboUrl->currentText()
              << variables.LinkPattern << (controls.Check2 ? checkValueText(controls.Check2) : QStringLiteral("0"));
+    const std::optional<AppendedPage>& appended = variables.LastAppendedPage;
+    settings << (appended ? appended->address : QString())
+             << (appended ? QString::fromLatin1(appended->digest) : QString());
     return writeTextFile(folder.filePath(kHistoryName) + kRecoverySuffix, historyText(settings, controls));
 }
 

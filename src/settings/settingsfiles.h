@@ -6,10 +6,13 @@
 // more fields: the selected entry of the address list, the text of the address box, the link
 // pattern and Check2). A crash then loses neither the position the run reached nor an address
 // it harvested: start-up reads a recovery file in place of its regular file when it was written
-// later, and shutdown removes each recovery file once its regular file is written.
+// later, and shutdown removes each recovery file once its regular file is written. Two more
+// fields name the page the run appended last (its address and the digest of its text), so that
+// capturing that page again after a restart does not append it twice.
 #pragma once
 
 #include "base/result.h"
+#include "ui/maincontrols.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,9 +20,6 @@
 #include <optional>
 
 namespace vintrel {
-
-struct MainControls;
-struct WindowVariables;
 
 // What start-up took from the recovery files of a run that never reached its shutdown, beyond
 // the controls that the reads set at once.
@@ -31,6 +31,7 @@ struct RecoveredRun {
     std::optional<int> selectedAddress;
     QString addressText;  // the text the address box showed (a page-number template, say)
     QString linkPattern;
+    std::optional<AppendedPage> lastAppended;  // byInterruptedRun set; none in older recovery files
 
     bool restored() const { return savedAt.isValid(); }
 };
@@ -72,10 +73,16 @@ void AddOpenBrowserWindows(MainControls& controls);
 Result<void, SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, MainControls& controls,
                                                     RecoveredRun* recovered = nullptr);
 
-// Shutdown: write the files whole (all or nothing) and remove the recovery file of each one
-// written. A failure's reason names the file, for the user.
-Result<void, QString> WriteHistoryFile(const QString& appFolder, const MainControls& controls);
-Result<void, QString> WriteFavoritesFile(const QString& appFolder, const MainControls& controls);
+// What shutdown does with a recovery file once its regular file is written: remove it, or keep
+// it because it belongs to a run that is still going on in another window.
+enum class RecoveryFile { Remove, Keep };
+
+// Shutdown: write the files whole (all or nothing) and, as asked, remove the recovery file of
+// each one written. A failure's reason names the file, for the user.
+Result<void, QString> WriteHistoryFile(const QString& appFolder, const MainControls& controls,
+                                       RecoveryFile recovery = RecoveryFile::Remove);
+Result<void, QString> WriteFavoritesFile(const QString& appFolder, const MainControls& controls,
+                                         RecoveryFile recovery = RecoveryFile::Remove);
 
 // A lock file beside the recovery files, held by a window from the first step of its run to its
 // shutdown: recovery files under a live lock belong to a run still going on, not to one that

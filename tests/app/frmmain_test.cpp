@@ -34,7 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
+#include <utility>
 
 namespace vintrel {
 namespace {
@@ -317,38 +320,103 @@ TEST_F(MainWindow, AFileThatCannotBeWrittenIsReportedAndTheOtherIsStillWritten)
 }
 
 // A settings file that start-up cannot take, and whose bytes no copy holds, is told in a box once
-// the window is up and left as it is at shutdown: history.ini cannot be read (a folder in its
-// place), favorites.ini cannot be decoded and its copy cannot be made (the copy's name is a
-// link into a missing folder; both stop root too).
-TEST_F(MainWindow, ASettingsFileThatCannotBeTakenIsToldAndLeftAsItIsAtShutdown)
+// the window is up and left as it is at shutdown, while the other file is written as usual.
+// Unkeepable: history.ini cannot be read (a folder in its place), or a file cannot be decoded
+// and its copy cannot be made (the copy's name is a link into a missing folder; both stop root
+// too).
+enum class SettingsFileState { Missing, Unreadable, UndecodableUncopyable };
+
+struct UnkeepableCase {
+    const char* name;
+    SettingsFileState history;
+    SettingsFileState favorites;
+};
+
+class UnkeepableSettingsFile : public MainWindow, public ::testing::WithParamInterface<UnkeepableCase> {
+protected:
+    const QByteArray notGb18030{"http://a.example/\r\n\xff\xff\r\n"};
+
+    void prepare(const QString& name, SettingsFileState state)
+    {
+        switch (state) {
+        case SettingsFileState::Missing:
+            return;
+        case SettingsFileState::Unreadable:
+            ASSERT_TRUE(QDir(m_dir.path()).mkdir(name));
+            return;
+        case SettingsFileState::UndecodableUncopyable:
+            writeFile(folder() + name, notGb18030);
+            ASSERT_TRUE(QFile::link(folder() + QStringLiteral("missing/copy"), folder() + name + QStringLiteral(".unreadable")));
+            return;
+        }
+    }
+
+    // After shutdown: an unkeepable file is as it was; a missing one has been written.
+    void expectAfterShutdown(const QString& name, SettingsFileState state, const QByteArray& written)
+    {
+        switch (state) {
+        case SettingsFileState::Missing:
+            EXPECT_TRUE(readFile(folder() + name).contains(written)) << name.toStdString() << " was not written";
+            return;
+        case SettingsFileState::Unreadable:
+            EXPECT_TRUE(QFileInfo(folder() + name).isDir()) << name.toStdString();
+            return;
+        case SettingsFileState::UndecodableUncopyable:
+            EXPECT_EQ(readFile(folder() + name), notGb18030) << name.toStdString() << " was rewritten";
+            EXPECT_TRUE(QFileInfo(folder() + name + QStringLiteral(".unreadable")).isSymLink());
+            return;
+        }
+    }
+
+    // The box start-up shows for a file it could not take.
+    QString boxFor(const QString& name, SettingsFileState state) const
+    {
+        const QString notRewritten = QStringLiteral("程序退出时不会改写这个文件");
+        if (state == SettingsFileState::Unreadable)
+            return QStringLiteral("无法读取文件“") + folder() + name + QStringLiteral("”");
+        return QStringLiteral("文件“%1%2”不是可以识别的文本，其中的设置没有读入，也无法另存为“%1%2.unreadable”。")
+                   .arg(folder(), name)
+            + notRewritten + QStringLiteral("，以免其中的内容丢失。");
+    }
+};
+
+TEST_P(UnkeepableSettingsFile, IsToldAndLeftAsItIsAtShutdownWhileTheOtherIsWritten)
 {
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("history.ini")));
-    const QByteArray notGb18030("http://a.example/\r\n\xff\xff\r\n");
-    writeFile(folder() + QStringLiteral("favorites.ini"), notGb18030);
-    ASSERT_TRUE(QFile::link(folder() + QStringLiteral("missing/copy"), folder() + QStringLiteral("favorites.ini.unreadable")));
+    const UnkeepableCase& c = GetParam();
+    const QString history = QStringLiteral("history.ini");
+    const QString favorites = QStringLiteral("favorites.ini");
+    ASSERT_NO_FATAL_FAILURE(prepare(history, c.history));
+    ASSERT_NO_FATAL_FAILURE(prepare(favorites, c.favorites));
+    QStringList expectedBoxes;
+    for (const auto& [name, state] : {std::pair{history, c.history}, std::pair{favorites, c.favorites}}) {
+        if (state != SettingsFileState::Missing)
+            expectedBoxes << boxFor(name, state);
+    }
 
     auto window = start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.informed.size() == 2; }, 5000)) << dialogs.informed.size();
-    const QString notRewritten = QStringLiteral("程序退出时不会改写这个文件");
-    EXPECT_EQ(dialogs.informed[0].second, QStringLiteral("提示"));
-    EXPECT_TRUE(dialogs.informed[0].first.startsWith(QStringLiteral("无法读取文件“") + folder() + QStringLiteral("history.ini”")))
-        << dialogs.informed[0].first.toStdString();
-    EXPECT_TRUE(dialogs.informed[0].first.contains(notRewritten));
-    EXPECT_EQ(dialogs.informed[1].second, QStringLiteral("提示"));
-    EXPECT_EQ(dialogs.informed[1].first,
-              QStringLiteral("文件“%1favorites.ini”不是可以识别的文本，其中的设置没有读入，也无法另存为“%1favorites.ini.unreadable”。")
-                      .arg(folder())
-                  + notRewritten + QStringLiteral("，以免其中的内容丢失。"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.informed.size() == expectedBoxes.size(); }, 5000)) << dialogs.informed.size();
+    for (int i = 0; i < expectedBoxes.size(); ++i) {
+        EXPECT_EQ(dialogs.informed[i].second, QStringLiteral("提示"));
+        EXPECT_TRUE(dialogs.informed[i].first.startsWith(expectedBoxes[i])) << dialogs.informed[i].first.toStdString();
+        EXPECT_TRUE(dialogs.informed[i].first.contains(QStringLiteral("程序退出时不会改写这个文件")));
+    }
     window->controls().ComboUrl->addItem(QStringLiteral("http://new.example/"));
 
     window->close();
 
-    EXPECT_EQ(dialogs.informed.size(), 2) << "shutdown tries no write that would fail";
-    EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("history.ini")).isDir());
-    EXPECT_EQ(readFile(folder() + QStringLiteral("favorites.ini")), notGb18030);
-    EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("favorites.ini.unreadable")).isSymLink());
+    EXPECT_EQ(dialogs.informed.size(), expectedBoxes.size()) << "shutdown tries no write that would fail";
+    expectAfterShutdown(history, c.history, QByteArray(",True,"));
+    expectAfterShutdown(favorites, c.favorites, QByteArray("http://new.example/\r\n"));
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("missing")));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnkeepableSettingsFile,
+    ::testing::Values(
+        UnkeepableCase{"Both", SettingsFileState::Unreadable, SettingsFileState::UndecodableUncopyable},
+        UnkeepableCase{"OnlyHistory", SettingsFileState::UndecodableUncopyable, SettingsFileState::Missing},
+        UnkeepableCase{"OnlyFavorites", SettingsFileState::Missing, SettingsFileState::UndecodableUncopyable}),
+    [](const ::testing::TestParamInfo<UnkeepableCase>& info) { return std::string(info.param.name); });
 
 // Appends of an automatic run keep its state in the recovery files; appends outside a run do
 // not. A failure to write them is told once, not at every page, and again after a success.
@@ -402,12 +470,24 @@ TEST_F(MainWindow, ASecondWindowLeavesALiveRunsRecoveryFilesAlone)
     c.Text1->setPlainText(QStringLiteral("记录"));
     c.CommandSave->click();
     ASSERT_TRUE(QFile::exists(folder() + QStringLiteral("history.ini.recovery")));
+    // A run lasts long: its lock is minutes old, and still no one else's to take.
+    const QString lock = folder() + QStringLiteral("recovery.lock");
+    std::error_code error;
+    std::filesystem::last_write_time(QFile::encodeName(lock).toStdString(),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10), error);
+    ASSERT_FALSE(error) << error.message();
+    const QByteArray lockBytes = readFile(lock);
+    const QByteArray historyRecovery = readFile(folder() + QStringLiteral("history.ini.recovery"));
+    const QByteArray favoritesRecovery = readFile(folder() + QStringLiteral("favorites.ini.recovery"));
 
     auto second = start();
     EXPECT_EQ(second->controls().ComboUrl->count(), 0);
     EXPECT_EQ(second->controls().LabelBar[2]->text(), QString());
     second->close();
     second.reset();
+    EXPECT_EQ(readFile(lock), lockBytes) << "the second window took the live run's lock";
+    EXPECT_EQ(readFile(folder() + QStringLiteral("history.ini.recovery")), historyRecovery);
+    EXPECT_EQ(readFile(folder() + QStringLiteral("favorites.ini.recovery")), favoritesRecovery);
     first->close();
     first.reset();
     EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("history.ini.recovery")));

@@ -36,13 +36,27 @@ protected:
         if (::link(source.constData(), QFile::encodeName(program).constData()) != 0)
             ASSERT_TRUE(QFile::copy(QStringLiteral(VINTREL_PROGRAM), program));
         vintrel.setProcessChannelMode(QProcess::ForwardedChannels);
-        vintrel.start(program, {});
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+    }
+
+    void startProgram()
+    {
+        vintrel.start(folder.filePath(QStringLiteral("vintrel")), {});
         ASSERT_TRUE(vintrel.waitForStarted());
         ASSERT_TRUE(QTest::qWaitFor([&] { return (mainWindow = firstWindow(false)) != 0; }, kPatience))
             << "no window of vintrel appeared";
         // Read at once: the caption of the start lasts until the blank page reports its title.
         titleAtStart = titleOf(mainWindow);
         ASSERT_TRUE(activate(mainWindow));
+    }
+
+    // Types an address into the address box, as a user does (without a scheme), and opens it.
+    void openByTyping(const QString& path)
+    {
+        const QString address = server.url(path).toString().mid(int(qstrlen("http://")));
+        ASSERT_TRUE(pressKeys({QStringLiteral("alt+d"), QStringLiteral("ctrl+a")}));
+        ASSERT_TRUE(typeText(address));
+        ASSERT_TRUE(pressKeys({QStringLiteral("Return")}));
     }
 
     void TearDown() override
@@ -111,11 +125,7 @@ TEST_F(ProgramWindows, MainWindowCaptionIsTheProgramsAndThenThePagesTitle)
         FixtureServer::Response response;
         response.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\">" + page.head + "</head><body><p>页</p></body></html>";
         server.setResponse(QString::fromLatin1(page.path), response);
-        // Typed into the address box as a user does, without a scheme.
-        const QString address = server.url(QString::fromLatin1(page.path)).toString().mid(int(qstrlen("http://")));
-        ASSERT_TRUE(pressKeys({QStringLiteral("alt+d"), QStringLiteral("ctrl+a")}));
-        ASSERT_TRUE(typeText(address));
-        ASSERT_TRUE(pressKeys({QStringLiteral("Return")}));
+        ASSERT_NO_FATAL_FAILURE(openByTyping(QString::fromLatin1(page.path)));
         EXPECT_TRUE(titleBecomes(mainWindow, page.caption)) << page.path;
     }
 }
@@ -141,6 +151,33 @@ TEST_F(ProgramWindows, InputBoxIsTitledAsItsCallerSays)
     // 提取链接 with no link pattern yet asks for one.
     ASSERT_TRUE(pressKeys({QStringLiteral("alt+u")}));
     EXPECT_EQ(dialogTitle(), QStringLiteral("链接提取设置"));
+}
+
+// A login lasts from one start to the next: the cookies a site sets, for a day and for the
+// session, are sent to it again after the program was closed and started anew.
+TEST_F(ProgramWindows, CookiesOfASiteAreSentAgainAfterARestart)
+{
+    FixtureServer::Response login;
+    login.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>已登录</title></head><body>登录</body></html>";
+    login.headers = {{"Set-Cookie", "vintrel_day=yes; Max-Age=86400; Path=/"}, {"Set-Cookie", "vintrel_session=yes; Path=/"}};
+    server.setResponse(QStringLiteral("login.htm"), login);
+    const QString bothSent = QStringLiteral(" Vintrel - 一天:有 会话:有");
+
+    ASSERT_NO_FATAL_FAILURE(openByTyping(QStringLiteral("cookies.htm")));
+    ASSERT_TRUE(titleBecomes(mainWindow, QStringLiteral(" Vintrel - 一天:无 会话:无")));
+    ASSERT_NO_FATAL_FAILURE(openByTyping(QStringLiteral("login.htm")));
+    ASSERT_TRUE(titleBecomes(mainWindow, QStringLiteral(" Vintrel - 已登录")));
+    ASSERT_NO_FATAL_FAILURE(openByTyping(QStringLiteral("cookies.htm")));
+    ASSERT_TRUE(titleBecomes(mainWindow, bothSent));
+
+    // Closed as a user closes it, through the window manager.
+    ASSERT_TRUE(pressKeys({QStringLiteral("alt+F4")}));
+    ASSERT_TRUE(vintrel.waitForFinished(kPatience)) << "the program did not end when its window closed";
+    EXPECT_EQ(vintrel.exitStatus(), QProcess::NormalExit);
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_NO_FATAL_FAILURE(openByTyping(QStringLiteral("cookies.htm")));
+    EXPECT_TRUE(titleBecomes(mainWindow, bothSent));
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("browser"))).isDir()) << "the profile is not kept beside the settings";
 }
 
 }  // namespace

@@ -77,6 +77,10 @@ struct EndCase {
     int httpStatus;
     const char* error;
     bool timedOut;
+    // Opened once the load of landed.htm has started, in its place; null: none.
+    const char* replacedBy = nullptr;
+    // The page the end names ("": the page shown before, which is none).
+    const char* endsOn = "landed.htm";
 };
 
 class LoadEnding : public LoadEndTest, public ::testing::WithParamInterface<EndCase> {};
@@ -85,10 +89,22 @@ TEST_P(LoadEnding, IsReportedWithItsReason)
 {
     const EndCase& c = GetParam();
     c.serve(server);
+    QSignalSpy ended(&browser, &BrowserHost::loadEnded);
+    if (c.replacedBy != nullptr) {
+        // Replaced while its request is still unanswered.
+        server.setResponse(QStringLiteral("landed.htm"), FixtureServer::neverAnswer());
+        QObject::connect(&server, &FixtureServer::requested, &browser, [this, &c](const QString& target) {
+            if (target == QLatin1String("/landed.htm"))
+                browser.navigate(address(QString::fromLatin1(c.replacedBy)));
+        });
+    }
     const std::optional<LoadEnd> end = open(QStringLiteral("landed.htm"));
     ASSERT_TRUE(end);
+    QTest::qWait(500);  // an end that would come late for the replaced load
+    EXPECT_EQ(ended.size(), 1) << "a replaced load was told as ended, or a load twice";
     EXPECT_EQ(end->kind, c.kind);
-    EXPECT_EQ(end->url.toString(QUrl::FullyEncoded), address(QStringLiteral("landed.htm")));
+    const QString endsOn = QString::fromLatin1(c.endsOn);
+    EXPECT_EQ(end->url.toString(QUrl::FullyEncoded), endsOn.isEmpty() ? QString() : address(endsOn));
     EXPECT_EQ(end->httpStatus, c.httpStatus);
     EXPECT_EQ(end->error, QString::fromLatin1(c.error));
     EXPECT_EQ(end->timedOut, c.timedOut);
@@ -108,7 +124,19 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"ConnectionClosed", [](FixtureServer& s) { s.setResponse("landed.htm", FixtureServer::closeConnection()); },
                 LoadEnd::Kind::Failed, 0, "net::ERR_EMPTY_RESPONSE", false},
         EndCase{"NeverAnswered", [](FixtureServer& s) { s.setResponse("landed.htm", FixtureServer::neverAnswer()); },
-                LoadEnd::Kind::Failed, 0, "", true}),
+                LoadEnd::Kind::Failed, 0, "", true},
+        // The engine cancels these loads: neither is a failure.
+        EndCase{"ServedAsADownload",
+                [](FixtureServer& s) {
+                    FixtureServer::Response attachment;
+                    attachment.contentType = "application/octet-stream";
+                    attachment.body = "name,value\r\n";
+                    attachment.headers = {{"Content-Disposition", "attachment; filename=\"list.csv\""}};
+                    s.setResponse("landed.htm", attachment);
+                },
+                LoadEnd::Kind::Loaded, 0, "", false, nullptr, ""},
+        EndCase{"ReplacedBySecondNavigation", [](FixtureServer&) {}, LoadEnd::Kind::Loaded, 0, "", false, "text.htm",
+                "text.htm"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LoadEndTest, AScriptThatNeverYieldsDuringTheLoadTimesOutAndItsRendererIsEnded)

@@ -145,12 +145,13 @@ protected:
             << "the page the run had reached was not opened: " << shownPage;
     }
 
-    // Goes on as the user does: tick automatic collection, turn the page.
-    void continueRun()
+    // Goes on as the user does: tick automatic collection, then turn the page (翻页) or, as
+    // for any run, capture (采集).
+    void continueRun(QPushButton* (MainControls::*button) = &MainControls::CommandNext)
     {
         QTest::mouseClick(c().CheckAuto, Qt::LeftButton, {}, QPoint(8, c().CheckAuto->height() / 2));
         ASSERT_TRUE(c().CheckAuto->isChecked());
-        QTest::mouseClick(c().CommandNext, Qt::LeftButton);
+        QTest::mouseClick(c().*button, Qt::LeftButton);
     }
 
     QString restoredMessage() const
@@ -184,8 +185,17 @@ protected:
     QString startMessage;
 };
 
+struct GoingOn {
+    const char* name;
+    QPushButton* (MainControls::*button);
+};
+
+class ResumedPageNumberRun : public ResumeAfterCrash, public ::testing::WithParamInterface<GoingOn> {};
+
 // Page-number mode: the page counter, the address template and the other settings come back.
-TEST_F(ResumeAfterCrash, PageNumberRunGoesOnFromItsPageCounter)
+// The page shown was appended before the crash: turning the page goes on after it, and so does
+// capturing it, which appends nothing.
+TEST_P(ResumedPageNumberRun, GoesOnFromItsPageCounter)
 {
     writeSettings("list_1.htm", QStringLiteral("0,False,下一页,True,1,3,0,10"));
     runAndKillAtThirdPage({QStringLiteral("collect"), url("list_(*).htm")});
@@ -202,13 +212,18 @@ TEST_F(ResumeAfterCrash, PageNumberRunGoesOnFromItsPageCounter)
     EXPECT_EQ(c().List1->count(), 5);
     EXPECT_FALSE(c().CheckAuto->isChecked());
 
-    continueRun();
+    continueRun(GetParam().button);
     ASSERT_TRUE(waitForMessage());
     EXPECT_EQ(dialogs.informed.value(0).first, kLastPage);
     EXPECT_EQ(readFile(outputPath), expectedLines(3));
     EXPECT_EQ(c().TextPage[0]->text(), QStringLiteral("3"));
     closeAndExpectRegularFilesOnly();
 }
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ResumedPageNumberRun,
+                         ::testing::Values(GoingOn{"TurnThePage", &MainControls::CommandNext},
+                                           GoingOn{"Capture", &MainControls::CommandTiqu}),
+                         [](const ::testing::TestParamInfo<GoingOn>& info) { return std::string(info.param.name); });
 
 // Address-list mode: the entry the run had reached is selected again, so the next one opened is
 // the one after it.

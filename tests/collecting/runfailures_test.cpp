@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace vintrel {
@@ -167,10 +168,14 @@ TEST_P(FailedPage, EndsTheRunWithABoxAndNothingFalseInTheFile)
 {
     const FailureCase& failure = GetParam();
     failure.serve(server);
+    // A run still switched on under its box could append or turn a page meanwhile.
+    std::optional<bool> autoWhileShown;
+    dialogs.onInform = [&](const QString&) { autoWhileShown = c().CheckAuto->isChecked(); };
     startRun();
     ASSERT_TRUE(runEnds());
     EXPECT_EQ(dialogs.informed,
               (Boxes{{endedRun(url(QStringLiteral("list_2.htm")), QString::fromUtf8(failure.reason)), kTitle}}));
+    EXPECT_EQ(autoWhileShown, std::optional<bool>(false)) << "CheckAuto was still ticked when the box opened";
     EXPECT_EQ(readFile(outputPath), firstPageRecords());
     EXPECT_FALSE(c().CheckAuto->isChecked());
     if (failure.requests > 0)
@@ -243,36 +248,66 @@ INSTANTIATE_TEST_SUITE_P(Links, DeadNextLink,
                              return QString::fromLatin1(info.param).section(u'-', 1).section(u'.', 0, 0).toStdString();
                          });
 
-class KilledRenderer : public RunFailureTest, public ::testing::WithParamInterface<int> {};
+enum class KillMoment {
+    AfterLoad,       // list_2.htm has loaded; the run waits to capture it
+    WhileRequested,  // list_2.htm's request is still unanswered (the server holds it back)
+};
 
-// The renderer is killed each time list_2.htm has loaded, up to the given number of times.
+struct KillCase {
+    const char* name;
+    int kills;  // of the renderer, one each time list_2.htm gets to the moment
+    KillMoment moment;
+};
+
+class KilledRenderer : public RunFailureTest, public ::testing::WithParamInterface<KillCase> {};
+
 TEST_P(KilledRenderer, LoadsThePageOnceMoreThenEndsTheRun)
 {
-    const int kills = GetParam();
+    const KillCase& k = GetParam();
+    const QString page = url(QStringLiteral("list_2.htm"));
     int killed = 0;
-    c().HScroll1->setValue(1000);  // the renderer dies while the run waits to capture
+    auto killRenderer = [&] {
+        ++killed;
+        ::kill(static_cast<pid_t>(rendererPid()), SIGKILL);
+    };
+    c().HScroll1->setValue(1000);  // after a load, the renderer dies while the run waits to capture
+    if (k.moment == KillMoment::AfterLoad) {
+        QObject::connect(&browser(), &BrowserHost::loadEnded, window.get(), [&](const LoadEnd& end) {
+            if (end.loaded() && end.url.toString() == page && killed < k.kills)
+                killRenderer();
+        });
+    } else {
+        server.queueResponses(QStringLiteral("list_2.htm"), QList<FixtureServer::Response>(k.kills, FixtureServer::neverAnswer()));
+        QObject::connect(&server, &FixtureServer::requested, window.get(), [&](const QString& target) {
+            if (target == QLatin1String("/list_2.htm") && killed < k.kills)
+                killRenderer();
+        });
+    }
+    QStringList goneAt;
     QObject::connect(&browser(), &BrowserHost::loadEnded, window.get(), [&](const LoadEnd& end) {
-        if (end.loaded() && end.url.toString() == url(QStringLiteral("list_2.htm")) && killed < kills) {
-            ++killed;
-            ::kill(static_cast<pid_t>(rendererPid()), SIGKILL);
-        }
+        if (end.kind == LoadEnd::Kind::RendererGone)
+            goneAt << end.url.toString();
     });
     startRun();
     ASSERT_TRUE(runEnds());
-    EXPECT_EQ(killed, kills);
+    EXPECT_EQ(killed, k.kills);
+    EXPECT_EQ(goneAt, QStringList(k.kills, page)) << "a lost renderer named another page than the one being loaded";
     EXPECT_EQ(requests(QStringLiteral("list_2.htm")), 2);
-    if (kills == 1) {
+    if (k.kills == 1) {
         EXPECT_EQ(readFile(outputPath), allRecords());
         EXPECT_EQ(dialogs.informed, (Boxes{{kLastPage, kTitle}}));
     } else {
         EXPECT_EQ(readFile(outputPath), firstPageRecords());
-        EXPECT_EQ(dialogs.informed,
-                  (Boxes{{endedRun(url(QStringLiteral("list_2.htm")), QStringLiteral("网页进程意外终止")), kTitle}}));
+        EXPECT_EQ(dialogs.informed, (Boxes{{endedRun(page, QStringLiteral("网页进程意外终止")), kTitle}}));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kills, KilledRenderer, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Times"; });
+INSTANTIATE_TEST_SUITE_P(Kills, KilledRenderer,
+                         ::testing::Values(KillCase{"OnceAfterLoad", 1, KillMoment::AfterLoad},
+                                           KillCase{"TwiceAfterLoad", 2, KillMoment::AfterLoad},
+                                           KillCase{"OnceWhileRequested", 1, KillMoment::WhileRequested},
+                                           KillCase{"TwiceWhileRequested", 2, KillMoment::WhileRequested}),
+                         [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunFailureTest, AnAddressListedTwiceInARowIsCollectedOnceAndTheListGoesOn)
 {

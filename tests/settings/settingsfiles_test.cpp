@@ -404,6 +404,7 @@ public:
         done(KeywordClick::NoDocument);
     }
     void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override { done(std::nullopt); }
+    void requestChangeStamp(std::function<void(std::optional<QString>)> done) override { done(std::nullopt); }
     void filterPageContent(const ContentFilterOptions&, const QString&) override {}
 
 private:
@@ -471,7 +472,8 @@ TEST_F(SettingsFiles, FailedWriteKeepsTheOldFile)
 }
 
 // An automatic run's state: the two files' formats, the settings line with the address box,
-// the pattern and Check2 after the ten fields; read back in place of the regular files.
+// the pattern, Check2 and the page appended last after the ten fields; read back in place of
+// the regular files.
 TEST_F(SettingsFiles, RecoveryFilesHoldTheRunAndAreReadInPlaceOfTheRegularOnes)
 {
     Window a;
@@ -482,10 +484,13 @@ TEST_F(SettingsFiles, RecoveryFilesHoldTheRunAndAreReadInPlaceOfTheRegularOnes)
     a.page0->setText(QStringLiteral("7"));
     a.check2->setChecked(true);
     a.variables.LinkPattern = QStringLiteral("*list_#.htm");
+    const QByteArray digest = AppendedPage::digestOf(QStringLiteral("张三,男\r\n"));
+    a.variables.LastAppendedPage = AppendedPage{QStringLiteral("http://h/list_6.htm?a=1,2"), digest};
     ASSERT_TRUE(WriteRecoveryFiles(folder(), a.controls, a.variables).ok());
     EXPECT_EQ(readFile(history() + QStringLiteral(".recovery")),
-              gb("about:blank,0,True,下一页,False,7,100,0,10,/prog/新建记录.csv,2,http://h/list_(*).htm,*list_#.htm,1\r\n"
-                 "姓名：\r\n性别：\r\n\r\n"));
+              gb("about:blank,0,True,下一页,False,7,100,0,10,/prog/新建记录.csv,2,http://h/list_(*).htm,*list_#.htm,1,"
+                 "\"http://h/list_6.htm?a=1,2\",")
+                  + digest + gb("\r\n姓名：\r\n性别：\r\n\r\n"));
     EXPECT_EQ(readFile(favorites() + QStringLiteral(".recovery")), "A\r\n\r\nB,1\r\nC\r\n\r\n");
     EXPECT_FALSE(QFile::exists(history()));
     EXPECT_FALSE(QFile::exists(favorites()));
@@ -513,6 +518,10 @@ TEST_F(SettingsFiles, RecoveryFilesHoldTheRunAndAreReadInPlaceOfTheRegularOnes)
     EXPECT_EQ(recovered.selectedAddress, 2) << "B,1 stays selected, one place on for the history's address";
     EXPECT_EQ(recovered.addressText, QStringLiteral("http://h/list_(*).htm"));
     EXPECT_EQ(recovered.linkPattern, QStringLiteral("*list_#.htm"));
+    ASSERT_TRUE(recovered.lastAppended);
+    EXPECT_EQ(recovered.lastAppended->address, QStringLiteral("http://h/list_6.htm?a=1,2"));
+    EXPECT_EQ(recovered.lastAppended->digest, digest);
+    EXPECT_TRUE(recovered.lastAppended->byInterruptedRun);
     EXPECT_EQ(RecoveredRunMessage(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
               QStringLiteral("已恢复意外中断的自动采集状态（保存于2026-01-02 03:04:05），当前网页已采集过，请翻页后继续"));
 }

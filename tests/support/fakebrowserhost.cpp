@@ -64,6 +64,11 @@ void FakeBrowserHost::collectLinkHrefs(std::function<void(std::optional<QStringL
     done(links);
 }
 
+void FakeBrowserHost::requestChangeStamp(std::function<void(std::optional<QString>)> done)
+{
+    done(changeStamp);
+}
+
 void FakeBrowserHost::filterPageContent(const ContentFilterOptions& options, const QString& siteKey)
 {
     filterPasses.append({options, siteKey});

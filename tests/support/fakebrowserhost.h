@@ -36,6 +36,7 @@ public:
     void requestPageText(std::function<void(std::optional<QString>)> done) override;
     void clickNextByKeyword(const QString& keyword, std::function<void(KeywordClick)> done) override;
     void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override;
+    void requestChangeStamp(std::function<void(std::optional<QString>)> done) override;
     void filterPageContent(const ContentFilterOptions& options, const QString& siteKey) override;
 
     // Answers every page-text request that is being held back, with the current pageText.
@@ -54,6 +55,7 @@ public:
     bool holdPageText = false;
     KeywordClick keywordAnswer = KeywordClick::Clicked;
     std::optional<QStringList> links = QStringList();
+    std::optional<QString> changeStamp = QStringLiteral("0");  // what the document's change mark is
     std::function<void(const QString&)> onNavigate;      // after a navigation is recorded
     std::function<void(const QString&)> onKeywordClick;  // after a click that answered Clicked
 

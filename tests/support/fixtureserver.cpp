@@ -150,6 +150,7 @@ void FixtureServer::readFrom(QTcpSocket* socket)
     const QByteArray method = requestLine.value(0);
     const QString target = QString::fromLatin1(requestLine.value(1));
     m_requested.append(target);
+    emit requested(target);
 
     Response response = (method == "GET" || method == "HEAD" || method == "POST")
                             ? respond(target)

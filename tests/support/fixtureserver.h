@@ -67,6 +67,10 @@ public:
     // The content type the server gives a file name, by its extension.
     static QByteArray contentTypeFor(const QString& fileName);
 
+signals:
+    // A request has arrived (its target, query string included); its answer follows.
+    void requested(const QString& target);
+
 private:
     void accept();
     void readFrom(QTcpSocket* socket);

@@ -1,0 +1,174 @@
+// Runs over pages built the way many sites are built today, in the real window: a "下一页"
+// whose script replaces the list in place instead of opening another page, and lists that are
+// empty at the load and filled by script a little later. Every page's records reach the file
+// once, in order; nothing is lost to an empty line.
+#include "app/frmmain.h"
+#include "browser/browserhost.h"
+#include "eventwait.h"
+#include "filebytes.h"
+#include "fixtureserver.h"
+#include "qstringprinter.h"
+#include "recordingdialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace vintrel {
+namespace {
+
+constexpr int kPatience = 120000;  // milliseconds a whole run may take on a busy machine
+
+const QString kLastPage = QStringLiteral("已经是翻到最后一页了!   ");
+const QString kTitle = QStringLiteral("提示");
+
+TimeLimits testLimits()
+{
+    TimeLimits limits;
+    limits.navigationStartMs = 4000;
+    limits.rowsArrivalMs = 3000;
+    return limits;
+}
+
+// The records of the given pages of rows_1.htm to rows_5.htm, one append per page; 0 stands for
+// a page without records (its empty line).
+QByteArray recordsOf(const std::vector<int>& pages)
+{
+    const QByteArray all = readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/collecting/rows_1-5.csv"));
+    QByteArray records;
+    for (int page : pages) {
+        if (page == 0) {
+            records += "\r\n";
+            continue;
+        }
+        qsizetype start = 0;
+        for (int line = 0; line < (page - 1) * 2; ++line)
+            start = all.indexOf("\r\n", start) + 2;
+        const qsizetype end = all.indexOf("\r\n", all.indexOf("\r\n", start) + 2) + 2;
+        records += all.mid(start, end - start);
+    }
+    return records;
+}
+
+// The file's text, shown readably when a comparison fails (the bytes are GB18030 either way).
+QString fromGb18030(const QByteArray& bytes)
+{
+    const auto text = Gb18030ToUtf8(std::string_view(bytes.constData(), size_t(bytes.size())));
+    return text ? QString::fromStdString(*text) : QStringLiteral("<not GB18030>");
+}
+
+class ScriptedPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(programFolder.isValid() && outputFolder.isValid());
+        ASSERT_TRUE(server.listen());
+        window = std::make_unique<Frmmain>(programFolder.path(), &dialogs, nullptr, testLimits());
+        window->show();
+        outputPath = outputFolder.filePath(QStringLiteral("名单.csv"));
+        c().Textfile->setText(outputPath);
+        c().List1->addItems({QStringLiteral("姓名："), QStringLiteral("性别："), QStringLiteral("学历："),
+                             QStringLiteral("简要工作经历："), QStringLiteral("1个↙")});
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        window.reset();
+    }
+
+    MainControls& c() { return window->controls(); }
+
+    // Ticks automatic collection and opens the address by typing it, as a user starts a run.
+    void startRun(const QString& path)
+    {
+        QTest::mouseClick(c().CheckAuto, Qt::LeftButton, {}, QPoint(8, c().CheckAuto->height() / 2));
+        ASSERT_TRUE(c().CheckAuto->isChecked());
+        c().ComboUrl->lineEdit()->selectAll();
+        QTest::keyClicks(c().ComboUrl->lineEdit(), server.url(path).toString());
+        QTest::keyClick(c().ComboUrl->lineEdit(), Qt::Key_Return);
+    }
+
+    // Waits until the run has ended with a box, and a little longer: whatever a wrong run would
+    // still do (append, turn) has its chance.
+    bool runEnds()
+    {
+        if (!waitUntil([&] { return !dialogs.informed.isEmpty() && !c().CheckAuto->isChecked(); }, kPatience))
+            return false;
+        QTest::qWait(1500);
+        return true;
+    }
+
+    QTemporaryDir programFolder;
+    QTemporaryDir outputFolder;
+    FixtureServer server{QStringLiteral(VINTREL_FIXTURES_DIR "/site")};
+    RecordingDialogs dialogs;  // outlives the window
+    std::unique_ptr<Frmmain> window;
+    QString outputPath;
+};
+
+using Boxes = QList<QPair<QString, QString>>;
+
+struct InPlaceCase {
+    const char* name;
+    const char* sameAsRows;  // rows_4.htm is served with these rows instead: the click changes nothing new
+    std::vector<int> pages;
+};
+
+class NextPageInPlace : public ScriptedPages, public ::testing::WithParamInterface<InPlaceCase> {};
+
+TEST_P(NextPageInPlace, CollectsEveryPageOnceThenEndsAtTheLastPage)
+{
+    const InPlaceCase& inPlace = GetParam();
+    if (inPlace.sameAsRows != nullptr) {
+        FixtureServer::Response same;
+        same.body = readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/site/") + QLatin1String(inPlace.sameAsRows));
+        server.setResponse(QStringLiteral("rows_4.htm"), same);
+    }
+    startRun(QStringLiteral("inplace.htm"));
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(fromGb18030(readFile(outputPath)), fromGb18030(recordsOf(inPlace.pages)));
+    EXPECT_EQ(dialogs.informed, (Boxes{{kLastPage, kTitle}}));
+    EXPECT_EQ(server.requestedPaths().count(QStringLiteral("/inplace.htm")), 1) << "the page was loaded again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, NextPageInPlace,
+                         ::testing::Values(InPlaceCase{"FivePages", nullptr, {1, 2, 3, 4, 5}},
+                                           InPlaceCase{"ANextPageWithTheSameRows", "rows_3.htm", {1, 2, 3}}),
+                         [](const ::testing::TestParamInfo<InPlaceCase>& info) { return std::string(info.param.name); });
+
+struct LateRowsCase {
+    const char* name;
+    bool thirdPageGetsRows;  // else its rows never come
+    std::vector<int> pages;
+};
+
+class RowsAfterTheLoad : public ScriptedPages, public ::testing::WithParamInterface<LateRowsCase> {};
+
+TEST_P(RowsAfterTheLoad, AreCollectedAndOnlyAPageWithoutRowsGivesAnEmptyLine)
+{
+    const LateRowsCase& late = GetParam();
+    if (!late.thirdPageGetsRows)
+        server.setResponse(QStringLiteral("rows_3.htm"), FixtureServer::neverAnswer());
+    startRun(QStringLiteral("late.htm"));
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(fromGb18030(readFile(outputPath)), fromGb18030(recordsOf(late.pages)));
+    EXPECT_EQ(dialogs.informed, (Boxes{{kLastPage, kTitle}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, RowsAfterTheLoad,
+                         ::testing::Values(LateRowsCase{"EveryPageGetsItsRows", true, {1, 2, 3, 4}},
+                                           LateRowsCase{"ThirdPageNeverGetsRows", false, {1, 2, 0, 4}}),
+                         [](const ::testing::TestParamInfo<LateRowsCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vintrel
