@@ -5,7 +5,6 @@
 
 #include <signal.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace vintrel {
@@ -52,7 +51,6 @@ void PageWatch::loadingChanged(const QWebEngineLoadingInfo& info)
 {
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
-        ++m_enginesLoads;
         m_loading = true;
         m_timingOut = false;
         m_loadLostWithRenderer = false;
@@ -63,30 +61,22 @@ void PageWatch::loadingChanged(const QWebEngineLoadingInfo& info)
         emit loadStarted(info.url());
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-        m_enginesLoads = 0;
         finish(endOf(LoadEnd::Kind::Loaded, info.url()));
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:
         break;
     }
-    const bool cancelled = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.errorCode() == kAborted;
-    // The engine ends its loads in the order they started. A load given up for a newer one
-    // (a second navigation, the page loaded again after its renderer went away) ends cancelled
-    // after the newer one has started: that end is not the newer load's.
-    const bool olderLoad = m_enginesLoads > 1;
-    m_enginesLoads = cancelled ? std::max(0, m_enginesLoads - 1) : 0;
-    if (cancelled && olderLoad)
-        return;
     if (m_timingOut)
         return;  // our own stop: the time-out is reported once the renderer has shown whether it lives
     if (std::exchange(m_loadLostWithRenderer, false)) {
         m_loading = false;
         return;
     }
-    if (cancelled) {
-        // Stopped by the page itself, or given up for a download: the document shown is what
-        // there is.
+    if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.errorCode() == kAborted) {
+        // Stopped by the page itself, or given up for a download (Qt 6.4 reports that as
+        // stopped, with the engine's "aborted" code): the document shown is what there is. A
+        // navigation replaced by another one mid-load ends only once, with the other's end.
         finish(endOf(LoadEnd::Kind::Loaded, m_page ? m_page->url() : info.url()));
         return;
     }

@@ -52,7 +52,6 @@ private:
     bool m_timingOut = false;        // stopped for taking too long: the report waits for the renderer
     bool m_endingRenderer = false;   // its termination is ours, not a crash
     bool m_loadLostWithRenderer = false;  // the failure the engine reports next is already told
-    int m_enginesLoads = 0;  // loads the engine has started and not yet ended, as far as it has said
     quint64 m_probe = 0;
     LoadEnd m_last;
 };
