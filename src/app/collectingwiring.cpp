@@ -18,26 +18,27 @@ namespace vintrel {
 // Each command hooks itself to the controls it handles; here they are made, in the order in
 // which they need each other, and linked: the append turns the page, a finished load captures,
 // harvesting turns the page and waits.
-CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariables& variables, Dialogs& dialogs,
-                                          QObject* owner, const TimeLimits& limits, std::function<void()> runStepDone)
+CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariables& variables, CollectionSession& session,
+                                          Dialogs& dialogs, QObject* owner, const TimeLimits& limits,
+                                          std::function<void()> runStepDone)
 {
     BrowserHost& browser = *controls.WebBrowser1;
     auto* waits = new WindowWait(controls.window, owner);
     new AddressBar(controls, browser, owner);
-    auto* pageTurner = new PageTurner(controls, variables, browser, dialogs, limits.navigationStartMs, owner);
+    auto* pageTurner = new PageTurner(controls, variables, session, browser, dialogs, limits.navigationStartMs, owner);
     const QPointer<PageTurner> nextPage(pageTurner);
     auto* output = new OutputFile(
-        controls, variables, dialogs,
+        controls, variables, session, dialogs,
         [nextPage] {
             if (nextPage)
                 nextPage->run();
         },
         owner);
-    auto* capture = new CaptureCommand(controls, variables, browser, *output, owner, limits.rowsArrivalMs);
+    auto* capture = new CaptureCommand(controls, variables, session, browser, *output, owner, limits.rowsArrivalMs);
     new ClipboardMonitor(controls, variables, *output, owner);
     auto* collector = new AutoCollector(controls, browser, *capture, *waits, owner);
-    auto* harvester = new LinkHarvester(controls, variables, browser, dialogs, *pageTurner, *waits, owner);
-    auto* recovery = new LoadRecovery(controls, browser, dialogs, *waits, limits, owner);
+    auto* harvester = new LinkHarvester(controls, variables, session, browser, dialogs, *pageTurner, *waits, owner);
+    auto* recovery = new LoadRecovery(controls, session, browser, *waits, limits, owner);
     if (runStepDone) {
         QObject::connect(output, &OutputFile::appended, owner, runStepDone);
         QObject::connect(harvester, &LinkHarvester::harvested, owner, runStepDone);

@@ -12,6 +12,7 @@ namespace vintrel {
 
 struct MainControls;
 struct WindowVariables;
+class CollectionSession;
 class Dialogs;
 class PageTurner;
 
@@ -24,7 +25,9 @@ struct CollectingCommands {
 // limits: when a next-page click has led nowhere, how far apart failed loads are retried, how
 // long rows may take to arrive.
 // runStepDone: runs after each append and after each harvesting pass, before the page turns.
-CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariables& variables, Dialogs& dialogs,
-                            QObject* owner, const TimeLimits& limits = {}, std::function<void()> runStepDone = {});
+// session: the window's collection run, bound to its controls; the commands end runs through it.
+CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariables& variables, CollectionSession& session,
+                                          Dialogs& dialogs, QObject* owner, const TimeLimits& limits = {},
+                                          std::function<void()> runStepDone = {});
 
 }  // namespace vintrel

@@ -18,6 +18,7 @@
 #include "splitter/widgetsplittercontrol.h"
 #include "ui/dialogs.h"
 #include "ui/queuedcall.h"
+#include "ui/runbinding.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -95,8 +96,9 @@ Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent
     connectWindowHandlers();
     wireFieldList(m_controls, *m_dialogs, [] { return QApplication::clipboard()->text(); }, &m_commands);
     startUp(programFolder);
-    const CollectingCommands commands =
-        wireCollectingCommands(m_controls, m_variables, *m_dialogs, &m_commands, limits, [this] { saveRunState(); });
+    bindRunToWindow(m_session, m_controls.CheckAuto, m_controls.LabelBar[2], *m_dialogs);
+    const CollectingCommands commands = wireCollectingCommands(m_controls, m_variables, m_session, *m_dialogs, &m_commands,
+                                                               limits, [this] { saveRunState(); });
     // A page that a next-page click changed in place is filtered as a loaded page is.
     connect(commands.pageTurner, &PageTurner::turnedInPlace, m_contentFilter, &ContentFilter::FilterPageContent);
     centreOnScreen();

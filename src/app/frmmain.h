@@ -11,6 +11,7 @@
 
 #include "app/windowlayout.h"
 #include "browser/loadend.h"
+#include "session/collectionsession.h"
 #include "ui/maincontrols.h"
 
 #include <QObject>
@@ -87,6 +88,7 @@ private:
     Dialogs* m_dialogs;
     MainControls m_controls;
     WindowVariables m_variables;
+    CollectionSession m_session;  // the window's collection run, bound to CheckAuto
 
     // The splitters' views of the controls; they must outlive the splitters (declared first,
     // destroyed last).

@@ -4,6 +4,7 @@
 #include "capture/outputfile.h"
 #include "capture/recordpassrun.h"
 #include "ui/edittext.h"
+#include "session/collectionsession.h"
 #include "ui/maincontrols.h"
 #include "ui/queuedcall.h"
 
@@ -18,11 +19,12 @@
 
 namespace vintrel {
 
-CaptureCommand::CaptureCommand(MainControls& controls, WindowVariables& variables, BrowserHost& browser,
-                               OutputFile& output, QObject* parent, int rowsArrivalMs)
+CaptureCommand::CaptureCommand(MainControls& controls, WindowVariables& variables, CollectionSession& session,
+                               BrowserHost& browser, OutputFile& output, QObject* parent, int rowsArrivalMs)
     : QObject(parent),
       m_controls(controls),
       m_variables(variables),
+      m_session(session),
       m_browser(browser),
       m_output(output),
       m_rowsWatch(browser, this),
@@ -34,14 +36,14 @@ CaptureCommand::CaptureCommand(MainControls& controls, WindowVariables& variable
         m_rowsWatch.stop();
         m_rowsAwaited = false;
     });
-    connect(m_controls.CheckAuto, &QCheckBox::toggled, &m_rowsWatch, [this](bool on) {
+    connect(&session, &CollectionSession::runningChanged, &m_rowsWatch, [this](bool on) {
         if (!on)
             m_rowsWatch.stop();
     });
     connect(&m_rowsWatch, &DocumentChangeWatch::settled, this, &CaptureCommand::run);
     // A document still changing at the limit (a ticker beside an empty list) is read once more.
     connect(&m_rowsWatch, &DocumentChangeWatch::timedOut, this, [this](bool changed) {
-        if (!m_controls.CheckAuto->isChecked())
+        if (!m_session.running())
             return;
         if (changed)
             run();
@@ -61,7 +63,7 @@ void CaptureCommand::run()
 {
     if (m_waiting)
         return;
-    if (m_controls.CheckAuto->isChecked() && !m_browser.lastLoadEnd().loaded()) {
+    if (m_session.running() && !m_browser.lastLoadEnd().loaded()) {
         // An error page would be appended as if it were a page of records.
         m_controls.LabelBar[2]->setText(QStringLiteral("网页没有正常载入，未采集"));
         return;
@@ -70,7 +72,7 @@ void CaptureCommand::run()
     m_waiting = true;
     m_address = m_browser.locationUrl();
     const QPointer<CaptureCommand> self(this);
-    if (m_controls.CheckAuto->isChecked()) {
+    if (m_session.running()) {
         // Asked first (page scripts run in the order asked): rows that arrive after the text
         // was read change the document after this stamp.
         m_browser.requestChangeStamp([self](std::optional<QString> stamp) {
@@ -99,6 +101,8 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
     if (entries.empty()) {
         m_variables.ResultText = QString::fromStdString(text);
         setEditText(m_controls.Text1, m_variables.ResultText);
+        // The page's text in the edit area says enough.
+        m_session.endRun({RunEnd::Kind::SettingsNotUsable, QString(), false});
         emit finished();
         return;
     }
@@ -106,10 +110,12 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
     status->setText(QStringLiteral("接受到新网页信息，并进入记录采集处理过程"));
     const Result<PassRecords, QString> pass = runRecordPass(text, entries, m_controls.CheckType->isChecked());
     status->setText(pass ? pass->message : pass.error());
+    if (!pass)
+        m_session.endRun({RunEnd::Kind::PassFailed, pass.error(), false});
     if (pass) {
         m_variables.ResultText = pass->text;
         setEditText(m_controls.Text1, pass->text);
-        if (m_controls.CheckAuto->isChecked()) {
+        if (m_session.running()) {
             if (pass->text.isEmpty() && !m_rowsAwaited && m_rowsArrivalMs > 0 && m_browser.lastLoadEnd().loaded())
                 awaitRows();
             else

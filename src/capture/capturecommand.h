@@ -12,7 +12,7 @@
 // In an automatic run a page in which the pass finds no record gets a while for its rows to
 // arrive (many pages load an empty list and fill it by script): when the document changes and
 // settles within the limit, it is captured again; otherwise the empty result is appended as
-// usual.
+// usual. A run whose page cannot be cut into records (no field list, the pass failed) ends.
 #pragma once
 
 #include "browser/documentchangewatch.h"
@@ -25,6 +25,7 @@
 
 namespace vintrel {
 
+class CollectionSession;
 struct MainControls;
 struct WindowVariables;
 class BrowserHost;
@@ -34,7 +35,7 @@ class CaptureCommand : public QObject {
     Q_OBJECT
 public:
     // rowsArrivalMs: how long a page without records in a run is given for its rows to arrive.
-    CaptureCommand(MainControls& controls, WindowVariables& variables, BrowserHost& browser,
+    CaptureCommand(MainControls& controls, WindowVariables& variables, CollectionSession& session, BrowserHost& browser,
                    OutputFile& output, QObject* parent, int rowsArrivalMs = TimeLimits{}.rowsArrivalMs);
 
     // Asks the browser for the page text and carries on when it arrives. While one capture
@@ -60,6 +61,7 @@ private:
 
     MainControls& m_controls;
     WindowVariables& m_variables;
+    CollectionSession& m_session;
     BrowserHost& m_browser;
     OutputFile& m_output;
     bool m_waiting = false;

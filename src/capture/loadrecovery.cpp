@@ -1,7 +1,7 @@
 #include "capture/loadrecovery.h"
 
 #include "browser/browserhost.h"
-#include "ui/dialogs.h"
+#include "session/collectionsession.h"
 #include "ui/maincontrols.h"
 #include "ui/windowwait.h"
 
@@ -17,14 +17,14 @@ constexpr int kRendererReloads = 1;
 
 }  // namespace
 
-LoadRecovery::LoadRecovery(MainControls& controls, BrowserHost& browser, Dialogs& dialogs, WindowWait& waits,
+LoadRecovery::LoadRecovery(MainControls& controls, CollectionSession& session, BrowserHost& browser, WindowWait& waits,
                            const TimeLimits& limits, QObject* parent)
-    : QObject(parent), m_controls(controls), m_browser(browser), m_dialogs(dialogs), m_limits(limits)
+    : QObject(parent), m_controls(controls), m_session(session), m_browser(browser), m_limits(limits)
 {
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &LoadRecovery::loadAgain);
     // The run is over, or the window is: nothing is loaded again.
-    connect(controls.CheckAuto, &QCheckBox::toggled, this, [this](bool on) {
+    connect(&session, &CollectionSession::runningChanged, this, [this](bool on) {
         if (!on)
             m_retry.stop();
     });
@@ -35,7 +35,7 @@ LoadRecovery::LoadRecovery(MainControls& controls, BrowserHost& browser, Dialogs
 
 bool LoadRecovery::inAutomaticRun() const
 {
-    if (!m_controls.CheckAuto->isChecked())
+    if (!m_session.running())
         return false;
     const bool collecting = !m_controls.Check1->isChecked() && !m_controls.Check2->isChecked();
     return collecting || (m_harvestWaiting && m_harvestWaiting());
@@ -102,7 +102,7 @@ void LoadRecovery::loadEnded(const LoadEnd& end)
 
 void LoadRecovery::loadAgain()
 {
-    if (m_controls.CheckAuto->isChecked() && !m_retryUrl.isEmpty())
+    if (m_session.running() && !m_retryUrl.isEmpty())
         m_browser.navigate(m_retryUrl.toString(QUrl::FullyEncoded));
 }
 
@@ -112,10 +112,8 @@ void LoadRecovery::endRun(const LoadEnd& end)
     m_failures = 0;
     m_rendererLosses = 0;
     m_page.clear();
-    // Unchecked before the box: the run is over while the box is still open.
-    m_controls.CheckAuto->setChecked(false);
-    m_dialogs.inform(QStringLiteral("网页“%1”无法采集：%2，自动连续采集已停止。").arg(end.url.toString(), reason(end)),
-                     NoticeTitle());
+    m_session.endRun({RunEnd::Kind::PageFailed,
+                      QStringLiteral("网页“%1”无法采集：%2，自动连续采集已停止。").arg(end.url.toString(), reason(end)), true});
 }
 
 }  // namespace vintrel

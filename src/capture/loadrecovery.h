@@ -2,8 +2,8 @@
 //
 // A time-out, a network error or a server error (5xx) is tried again, twice, a few seconds
 // apart; the window stays responsive meanwhile, and the wait ends when the window closes or
-// CheckAuto is unchecked. A client error (4xx) or a third failure ends the run: CheckAuto is
-// unchecked and a box names the address and the reason. A renderer that went away (it crashed,
+// the run is switched off. A client error (4xx) or a third failure ends the run (the session's
+// page-failed end), with a box that names the address and the reason. A renderer that went away (it crashed,
 // or it hung and was ended) gets the page loaded once more; the second time ends the run the
 // same way. Outside a run nothing is tried again; status cell 2 tells of a page that did not
 // answer and was stopped, or whose renderer crashed.
@@ -21,13 +21,13 @@ namespace vintrel {
 
 struct MainControls;
 class BrowserHost;
-class Dialogs;
+class CollectionSession;
 class WindowWait;
 
 class LoadRecovery : public QObject {
     Q_OBJECT
 public:
-    LoadRecovery(MainControls& controls, BrowserHost& browser, Dialogs& dialogs, WindowWait& waits,
+    LoadRecovery(MainControls& controls, CollectionSession& session, BrowserHost& browser, WindowWait& waits,
                  const TimeLimits& limits, QObject* parent);
 
     // Link harvesting runs its own chain (with Check2 checked, page loads start no capture):
@@ -46,8 +46,8 @@ private:
     void endRun(const LoadEnd& end);
 
     MainControls& m_controls;
+    CollectionSession& m_session;
     BrowserHost& m_browser;
-    Dialogs& m_dialogs;
     TimeLimits m_limits;
     std::function<bool()> m_harvestWaiting;
     QTimer m_retry;

@@ -5,6 +5,7 @@
 #include "ui/dialogs.h"
 #include "ui/edittext.h"
 #include "ui/maincontrols.h"
+#include "ui/runbinding.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -81,9 +82,14 @@ Result<void, QString> appendLine(const QString& path, const QString& text)
 
 }  // namespace
 
-OutputFile::OutputFile(MainControls& controls, WindowVariables& variables, Dialogs& dialogs,
-                       std::function<void()> nextPage, QObject* parent)
-    : QObject(parent), m_controls(controls), m_variables(variables), m_dialogs(dialogs), m_nextPage(std::move(nextPage))
+OutputFile::OutputFile(MainControls& controls, WindowVariables& variables, CollectionSession& session,
+                       Dialogs& dialogs, std::function<void()> nextPage, QObject* parent)
+    : QObject(parent),
+      m_controls(controls),
+      m_variables(variables),
+      m_session(session),
+      m_dialogs(dialogs),
+      m_nextPage(std::move(nextPage))
 {
     connect(m_controls.CommandSave, &QPushButton::clicked, this, &OutputFile::save);
 }
@@ -98,9 +104,11 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
 
     const QString path = m_controls.Textfile->text();
     if (const Result<void, QString> written = appendLine(path, text); !written) {
-        if (onFailure == OnFailure::Inform)
-            m_dialogs.inform(QStringLiteral("无法写入输出文件“%1”：%2").arg(QDir::toNativeSeparators(path), written.error()),
-                             NoticeTitle());
+        if (onFailure == OnFailure::Inform) {
+            endRunOrTell(m_session, m_dialogs,
+                         {RunEnd::Kind::OutputFailed,
+                          QStringLiteral("无法写入输出文件“%1”：%2").arg(QDir::toNativeSeparators(path), written.error()), true});
+        }
         return AppendOutcome::Failed;
     }
 
@@ -112,7 +120,7 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     // capture can arrive, and its result must not be wiped.
     m_variables.ResultText.clear();
     emit appended();
-    if (m_controls.CheckAuto->isChecked() && m_nextPage)
+    if (m_session.running() && m_nextPage)
         m_nextPage();
     return AppendOutcome::Written;
 }

@@ -1,6 +1,7 @@
 // The output file: every collected text is appended to the file named in Textfile, in GB18030
 // followed by CR LF, one open-append-close per text. With automatic collection on, a
-// successful append turns the page.
+// successful append turns the page, and a failed one ends the run (the session's output-failed
+// end) with the box that names the file.
 #pragma once
 
 #include <QObject>
@@ -10,6 +11,7 @@
 
 namespace vintrel {
 
+class CollectionSession;
 struct MainControls;
 struct WindowVariables;
 class Dialogs;
@@ -26,7 +28,7 @@ public:
     enum class OnFailure { Inform, Silent };
 
     // nextPage: the next-page command, run after each append while CheckAuto is checked.
-    OutputFile(MainControls& controls, WindowVariables& variables, Dialogs& dialogs,
+    OutputFile(MainControls& controls, WindowVariables& variables, CollectionSession& session, Dialogs& dialogs,
                std::function<void()> nextPage, QObject* parent);
 
     // text by value: callers pass ResultText, which the append clears.
@@ -42,6 +44,7 @@ signals:
 private:
     MainControls& m_controls;
     WindowVariables& m_variables;
+    CollectionSession& m_session;
     Dialogs& m_dialogs;
     std::function<void()> m_nextPage;
 };

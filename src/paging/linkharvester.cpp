@@ -7,6 +7,7 @@
 #include "ui/dropfilter.h"
 #include "ui/maincontrols.h"
 #include "ui/queuedcall.h"
+#include "ui/runbinding.h"
 #include "ui/windowwait.h"
 
 #include <QCheckBox>
@@ -30,11 +31,13 @@ constexpr int kPollMilliseconds = 150;    // how often the body text is looked a
 
 }  // namespace
 
-LinkHarvester::LinkHarvester(MainControls& controls, WindowVariables& variables, BrowserHost& browser,
-                             Dialogs& dialogs, PageTurner& pageTurner, WindowWait& waits, QObject* parent)
+LinkHarvester::LinkHarvester(MainControls& controls, WindowVariables& variables, CollectionSession& session,
+                             BrowserHost& browser, Dialogs& dialogs, PageTurner& pageTurner, WindowWait& waits,
+                             QObject* parent)
     : QObject(parent),
       m_controls(controls),
       m_variables(variables),
+      m_session(session),
       m_browser(browser),
       m_dialogs(dialogs),
       m_pageTurner(pageTurner),
@@ -65,14 +68,16 @@ std::optional<WildcardPattern> LinkHarvester::patternForPass()
     QString text = m_variables.LinkPattern;
     if (text.isEmpty()) {
         text = m_dialogs.askText(promptText(), QStringLiteral("链接提取设置"), QString());
-        if (text.isEmpty())
+        if (text.isEmpty()) {
+            endRunOrTell(m_session, m_dialogs, {RunEnd::Kind::PatternMissing, QStringLiteral("没有输入要提取的链接"), false});
             return std::nullopt;
+        }
     }
     Result<WildcardPattern> pattern = WildcardPattern::parse(text.toStdString());
     if (!pattern) {
         // Refused rather than matching every link: the user types it again.
         m_variables.LinkPattern.clear();
-        m_dialogs.inform(QString::fromStdString(pattern.error()), NoticeTitle());
+        endRunOrTell(m_session, m_dialogs, {RunEnd::Kind::PatternMissing, QString::fromStdString(pattern.error()), true});
         return std::nullopt;
     }
     m_variables.LinkPattern = text;
@@ -83,7 +88,7 @@ void LinkHarvester::run()
 {
     if (m_reading)
         return;
-    if (m_controls.CheckAuto->isChecked() && !m_browser.lastLoadEnd().loaded()) {
+    if (m_session.running() && !m_browser.lastLoadEnd().loaded()) {
         m_controls.LabelBar[2]->setText(QStringLiteral("网页没有正常载入，未提取链接"));
         return;
     }
@@ -122,7 +127,7 @@ void LinkHarvester::harvest(const WildcardPattern& pattern, const QString& snaps
     appendAddresses(m_controls.ComboUrl, matches);
     emit harvested(static_cast<int>(matches.size()));
 
-    if (m_controls.CheckAuto->isChecked())
+    if (m_session.running())
         continueOnNextPage(snapshot, pass);
 }
 
@@ -155,7 +160,7 @@ LinkHarvester::Arrival LinkHarvester::turnAndWait(const QString& snapshot, const
         // The address list turns on to its next entry; every other mode has reached its end.
         m_cameBack = false;
         m_pageTurner.samePageAgain();
-        if (!self || !m_controls.CheckAuto->isChecked() || pass != m_pass)
+        if (!self || !m_session.running() || pass != m_pass)
             return Arrival::None;
     }
 }
@@ -167,7 +172,7 @@ LinkHarvester::Arrival LinkHarvester::turnAndWait(const QString& snapshot, const
 // back the page of the snapshot (its address, its text).
 LinkHarvester::Arrival LinkHarvester::waitForNewPage(const QString& snapshot, quint64 pass)
 {
-    auto stillWanted = [this, pass] { return pass == m_pass && m_controls.CheckAuto->isChecked(); };
+    auto stillWanted = [this, pass] { return pass == m_pass && m_session.running(); };
     if (!stillWanted())
         return Arrival::None;
 
@@ -202,7 +207,7 @@ LinkHarvester::Arrival LinkHarvester::waitForNewPage(const QString& snapshot, qu
     QTimer timer;
     connect(&timer, &QTimer::timeout, &loop, look);
     connect(&m_browser, &BrowserHost::loadEnded, &loop, look);
-    connect(m_controls.CheckAuto, &QCheckBox::toggled, &loop, [&loop](bool on) {
+    connect(&m_session, &CollectionSession::runningChanged, &loop, [&loop](bool on) {
         if (!on)
             loop.quit();
     });

@@ -3,6 +3,7 @@
 // itself: turn the page, wait for a new body text, harvest again, until the next-page command
 // finds no further page. A page whose load failed is not harvested (LoadRecovery loads it again
 // or ends the run), and a turn that brings back the page before, unchanged, is the last page.
+// A run without a usable pattern (the prompt cancelled, a pattern refused) ends there.
 //
 // Also here: the right button on CommandLink forgets the list and the pattern, and a text
 // dropped on TextNext becomes the next-page keyword (files dropped there do nothing).
@@ -18,6 +19,7 @@
 
 namespace vintrel {
 
+class CollectionSession;
 struct MainControls;
 struct WindowVariables;
 class BrowserHost;
@@ -28,8 +30,8 @@ class WindowWait;
 class LinkHarvester : public QObject {
     Q_OBJECT
 public:
-    LinkHarvester(MainControls& controls, WindowVariables& variables, BrowserHost& browser, Dialogs& dialogs,
-                  PageTurner& pageTurner, WindowWait& waits, QObject* parent);
+    LinkHarvester(MainControls& controls, WindowVariables& variables, CollectionSession& session, BrowserHost& browser,
+                  Dialogs& dialogs, PageTurner& pageTurner, WindowWait& waits, QObject* parent);
 
     // One harvesting pass. Ignored while a pass is still reading its page.
     void run();
@@ -60,6 +62,7 @@ private:
 
     MainControls& m_controls;
     WindowVariables& m_variables;
+    CollectionSession& m_session;
     BrowserHost& m_browser;
     Dialogs& m_dialogs;
     PageTurner& m_pageTurner;

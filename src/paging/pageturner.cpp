@@ -6,6 +6,7 @@
 #include "ui/dialogs.h"
 #include "ui/maincontrols.h"
 #include "ui/queuedcall.h"
+#include "ui/runbinding.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,11 +52,12 @@ std::optional<qint32> pageNumber(const QString& text)
 
 }  // namespace
 
-PageTurner::PageTurner(MainControls& controls, WindowVariables& variables, BrowserHost& browser, Dialogs& dialogs,
-                       int navigationStartMs, QObject* parent)
+PageTurner::PageTurner(MainControls& controls, WindowVariables& variables, CollectionSession& session,
+                       BrowserHost& browser, Dialogs& dialogs, int navigationStartMs, QObject* parent)
     : QObject(parent),
       m_controls(controls),
       m_variables(variables),
+      m_session(session),
       m_browser(browser),
       m_dialogs(dialogs),
       m_inPlace(browser, this)
@@ -101,15 +103,15 @@ void PageTurner::run()
         byAddressList();
         break;
     case Mode::None:
+        // Nothing happens, in a run too: a run without a page-turn mode captures the pages
+        // its user opens by hand.
         break;
     }
 }
 
 void PageTurner::lastPage()
 {
-    // Unchecked before the box: the stop takes effect while the box is still open.
-    m_controls.CheckAuto->setChecked(false);
-    m_dialogs.inform(lastPageMessage(), NoticeTitle());
+    endRunOrTell(m_session, m_dialogs, {RunEnd::Kind::LastPage, lastPageMessage(), true});
 }
 
 void PageTurner::samePageAgain()
@@ -126,7 +128,7 @@ void PageTurner::clickLedNowhere()
     // changed all the same: it is taken as it stands.
     const bool changed = m_inPlace.changed();
     m_inPlace.stop();
-    if (!m_controls.CheckAuto->isChecked())
+    if (!m_session.running())
         return;
     if (changed)
         emit turnedInPlace();
@@ -137,7 +139,7 @@ void PageTurner::clickLedNowhere()
 void PageTurner::changedInPlace()
 {
     m_navigationWait.stop();
-    if (m_controls.CheckAuto->isChecked())
+    if (m_session.running())
         emit turnedInPlace();
 }
 
@@ -159,7 +161,7 @@ void PageTurner::byKeyword()
         if (outcome == KeywordClick::Clicked) {
             if (turn == self->m_turn && !self->m_navigationStarted) {
                 self->m_navigationWait.start();
-                if (self->m_controls.CheckAuto->isChecked())
+                if (self->m_session.running())
                     self->m_inPlace.start(self->m_stampBeforeClick, DocumentChangeWatch::kQuietMs, 0);
             }
             return;
@@ -179,7 +181,7 @@ void PageTurner::byPageNumber()
     const std::optional<qint32> start = pageNumber(m_controls.TextPage[0]->text());
     const std::optional<qint32> end = pageNumber(m_controls.TextPage[1]->text());
     if (!address.contains(kPlaceholder) || !start || !end) {
-        m_dialogs.inform(pageNumberMessage(), NoticeTitle());
+        endRunOrTell(m_session, m_dialogs, {RunEnd::Kind::SettingsNotUsable, pageNumberMessage(), true});
         return;
     }
     m_variables.CurrentPage = *start;

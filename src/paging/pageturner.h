@@ -4,7 +4,8 @@
 //    ComboUrl with the page number in place of "(*)";
 //  - address-list mode (keyword empty): open the next entry of ComboUrl's list.
 // It only starts the navigation; the page arrives later through the browser's events. When
-// there is no next page it says so and unchecks CheckAuto, which ends automatic collection.
+// there is no next page it says so, and a run that is on ends there (its session's last-page
+// end). In a run, page numbers that cannot be used end it too.
 //
 // In an automatic run a next-page click that starts no navigation of the page within the
 // navigation limit (a link to "#", a disabled button) counts as finding no next page, unless
@@ -20,6 +21,7 @@
 
 namespace vintrel {
 
+class CollectionSession;
 struct MainControls;
 struct WindowVariables;
 class BrowserHost;
@@ -29,8 +31,8 @@ class PageTurner : public QObject {
     Q_OBJECT
 public:
     // navigationStartMs: how long a next-page click may take to start a navigation.
-    PageTurner(MainControls& controls, WindowVariables& variables, BrowserHost& browser, Dialogs& dialogs,
-               int navigationStartMs, QObject* parent);
+    PageTurner(MainControls& controls, WindowVariables& variables, CollectionSession& session, BrowserHost& browser,
+               Dialogs& dialogs, int navigationStartMs, QObject* parent);
 
     void run();
     // The page the run turned to is the one it came from: in address-list mode the list goes
@@ -55,6 +57,7 @@ private:
 
     MainControls& m_controls;
     WindowVariables& m_variables;
+    CollectionSession& m_session;
     BrowserHost& m_browser;
     Dialogs& m_dialogs;
     QTimer m_navigationWait;

@@ -51,8 +51,8 @@ protected:
     int page = 1;
     int lastPage = 3;
     WindowWait* waits = new WindowWait(w.window(), w.window());
-    OutputFile* output = new OutputFile(w.controls, w.variables, w.dialogs, [this] { turnPage(); }, w.window());
-    CaptureCommand* capture = new CaptureCommand(w.controls, w.variables, w.browser, *output, w.window());
+    OutputFile* output = new OutputFile(w.controls, w.variables, w.session, w.dialogs, [this] { turnPage(); }, w.window());
+    CaptureCommand* capture = new CaptureCommand(w.controls, w.variables, w.session, w.browser, *output, w.window());
     AutoCollector* collector = new AutoCollector(w.controls, w.browser, *capture, *waits, w.window());
 };
 

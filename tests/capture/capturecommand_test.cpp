@@ -37,8 +37,8 @@ protected:
         ASSERT_TRUE(finished.wait(5000));
     }
 
-    OutputFile* output = new OutputFile(w.controls, w.variables, w.dialogs, [this] { ++pagesTurned; }, w.window());
-    CaptureCommand* capture = new CaptureCommand(w.controls, w.variables, w.browser, *output, w.window());
+    OutputFile* output = new OutputFile(w.controls, w.variables, w.session, w.dialogs, [this] { ++pagesTurned; }, w.window());
+    CaptureCommand* capture = new CaptureCommand(w.controls, w.variables, w.session, w.browser, *output, w.window());
 };
 
 TEST_F(CaptureTest, RecordsGoToTheEditAreaAndThePendingResult)
@@ -78,6 +78,7 @@ TEST_F(CaptureTest, WithoutFieldsThePageTextPassesUnchangedAndNothingIsAppended)
     EXPECT_EQ(w.controls.LabelBar[2]->text(), QStringLiteral("旧"));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(pagesTurned, 0);
+    EXPECT_FALSE(w.controls.CheckAuto->isChecked()) << "a run without a field list goes on";
 }
 
 struct FailedCapture {
@@ -85,6 +86,7 @@ struct FailedCapture {
     std::optional<QString> pageText;
     QStringList fields;
     QString status;  // what status cell 2 says
+    bool runEnds;    // the run that is on ends (a page that cannot be read leaves it to the next load)
 };
 
 class CaptureFailure : public CaptureTest, public ::testing::WithParamInterface<FailedCapture> {};
@@ -103,15 +105,16 @@ TEST_P(CaptureFailure, LeavesEverythingAsItWasAndSaysWhy)
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(pagesTurned, 0);
     EXPECT_EQ(w.controls.LabelBar[2]->text(), c.status);
+    EXPECT_EQ(w.controls.CheckAuto->isChecked(), !c.runEnds);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, CaptureFailure,
     ::testing::Values(
-        FailedCapture{"NoDocument", std::nullopt, {QStringLiteral("姓名：")}, QStringLiteral("无法读取网页内容")},
-        FailedCapture{"NoDocumentWithoutFields", std::nullopt, {}, QStringLiteral("无法读取网页内容")},
+        FailedCapture{"NoDocument", std::nullopt, {QStringLiteral("姓名：")}, QStringLiteral("无法读取网页内容"), false},
+        FailedCapture{"NoDocumentWithoutFields", std::nullopt, {}, QStringLiteral("无法读取网页内容"), false},
         FailedCapture{"AnchorWithoutCount", kPage, {QStringLiteral("姓名："), QStringLiteral("学历："), QStringLiteral("1↙")},
-                      QStringLiteral("字段“1↙”含有“↙”却没有“个”：按行截取的字段要写成“N个↙”，N为行数，例如“1个↙”")}),
+                      QStringLiteral("字段“1↙”含有“↙”却没有“个”：按行截取的字段要写成“N个↙”，N为行数，例如“1个↙”"), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CaptureTest, ASecondCaptureWhileTheFirstWaitsForItsPageIsIgnored)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstring>
 
 namespace vintrel {
@@ -19,7 +21,7 @@ namespace {
 
 class OutputFileTest : public OutputFixture {
 protected:
-    OutputFile output{w.controls, w.variables, w.dialogs, [this] { ++pagesTurned; }, w.window()};
+    OutputFile output{w.controls, w.variables, w.session, w.dialogs, [this] { ++pagesTurned; }, w.window()};
 };
 
 TEST_F(OutputFileTest, AppendsGb18030TextAndCrLfWithoutTouchingWhatIsThere)
@@ -90,11 +92,14 @@ TEST_P(UnwritableOutput, SaysWhyLosesNothingAndDoesNotTurnThePage)
     w.controls.Textfile->setText(target);
     w.controls.CheckAuto->setChecked(true);
     w.variables.ResultText = QStringLiteral("张三,男");
+    std::optional<bool> autoWhileShown;
+    w.dialogs.onInform = [&](const QString&) { autoWhileShown = w.controls.CheckAuto->isChecked(); };
 
     EXPECT_EQ(output.AppendToOutputFile(w.variables.ResultText), AppendOutcome::Failed);
 
     EXPECT_EQ(w.variables.ResultText, QStringLiteral("张三,男"));
     EXPECT_EQ(pagesTurned, 0);
+    EXPECT_EQ(autoWhileShown, std::optional<bool>(false)) << "the run was still on under its box";
     ASSERT_EQ(w.dialogs.informed.size(), 1);
     EXPECT_EQ(w.dialogs.informed[0].second, QStringLiteral("提示"));
     EXPECT_EQ(w.dialogs.informed[0].first,

@@ -33,8 +33,8 @@ protected:
     LinkHarvesterTest()
         : waits(new WindowWait(w.window(), w.window())),
           bar(new AddressBar(w.controls, w.browser, w.window())),
-          turner(new PageTurner(w.controls, w.variables, w.browser, w.dialogs, TimeLimits{}.navigationStartMs, w.window())),
-          harvester(new LinkHarvester(w.controls, w.variables, w.browser, w.dialogs, *turner, *waits, w.window()))
+          turner(new PageTurner(w.controls, w.variables, w.session, w.browser, w.dialogs, TimeLimits{}.navigationStartMs, w.window())),
+          harvester(new LinkHarvester(w.controls, w.variables, w.session, w.browser, w.dialogs, *turner, *waits, w.window()))
     {
         w.browser.pageText = QStringLiteral("第1页");
         w.browser.links = QStringList{site("list_1.htm"), site("list_10.htm"), site("other.htm"), QString(),

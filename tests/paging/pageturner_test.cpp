@@ -21,7 +21,7 @@ const QString kNoPlaceholder =
 
 class PageTurnerTest : public ::testing::Test {
 protected:
-    PageTurnerTest() : turner(new PageTurner(w.controls, w.variables, w.browser, w.dialogs, TimeLimits{}.navigationStartMs, w.window()))
+    PageTurnerTest() : turner(new PageTurner(w.controls, w.variables, w.session, w.browser, w.dialogs, TimeLimits{}.navigationStartMs, w.window()))
     {
         w.controls.CheckAuto->setChecked(true);
     }
@@ -91,6 +91,7 @@ QString listPage(const char* n)
     return QStringLiteral("http://127.0.0.1/list_%1.htm").arg(QLatin1String(n));
 }
 
+// Page numbers that cannot be used end the run that is on (its box said why).
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageNumberMode,
     ::testing::Values(
@@ -104,11 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
         PageNumberCase{"NegativePages", kList, "-3", "-1", 1, {listPage("-2")}, "-2", {}, true},
         PageNumberCase{"AtTheEndAlready", kList, "2147483647", "2147483647", 1, {}, "2147483647", {kLastPage}, false},
         PageNumberCase{"NoPlaceholder", QStringLiteral("http://127.0.0.1/list.htm"), "1", "3", 1, {}, "1",
-                       {kNoPlaceholder}, true},
-        PageNumberCase{"NotANumber", kList, "一", "3", 1, {}, "一", {kNoPlaceholder}, true},
-        PageNumberCase{"ExponentIsNoNumber", kList, "1e2", "300", 1, {}, "1e2", {kNoPlaceholder}, true},
-        PageNumberCase{"BeyondThirtyTwoBits", kList, "1", "99999999999", 1, {}, "1", {kNoPlaceholder}, true},
-        PageNumberCase{"BelowThirtyTwoBits", kList, "-99999999999", "1", 1, {}, "-99999999999", {kNoPlaceholder}, true},
+                       {kNoPlaceholder}, false},
+        PageNumberCase{"NotANumber", kList, "一", "3", 1, {}, "一", {kNoPlaceholder}, false},
+        PageNumberCase{"ExponentIsNoNumber", kList, "1e2", "300", 1, {}, "1e2", {kNoPlaceholder}, false},
+        PageNumberCase{"BeyondThirtyTwoBits", kList, "1", "99999999999", 1, {}, "1", {kNoPlaceholder}, false},
+        PageNumberCase{"BelowThirtyTwoBits", kList, "-99999999999", "1", 1, {}, "-99999999999", {kNoPlaceholder}, false},
         PageNumberCase{"EmptyBoxIsNoMode", kList, "1", "", 1, {}, "1", {}, true},
         PageNumberCase{"EmptyStartBoxIsNoMode", kList, "", "3", 1, {}, "", {}, true},
         PageNumberCase{"ListedAddressesWithoutKeyword", kList, "1", "3", 1, {listPage("2")}, "2", {}, true,
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, KeywordMode,
 TEST_F(PageTurnerTest, AClickThatStartsNoNavigationEndsOnlyAnAutomaticRun)
 {
     delete turner;
-    turner = new PageTurner(w.controls, w.variables, w.browser, w.dialogs, 200, w.window());
+    turner = new PageTurner(w.controls, w.variables, w.session, w.browser, w.dialogs, 200, w.window());
     w.controls.TextNext->setText(QStringLiteral("下一页"));
 
     w.browser.onKeywordClick = [&](const QString&) { w.browser.startLoading(); };

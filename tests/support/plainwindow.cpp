@@ -1,5 +1,7 @@
 #include "plainwindow.h"
 
+#include "ui/runbinding.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,6 +84,7 @@ PlainWindow::PlainWindow() : m_window(new QWidget)
         // As in the real window: the options keep their state in their check marks.
         c.menuguolue[i]->setCheckable(i != 5 && i != 7);
     }
+    bindRunToWindow(session, c.CheckAuto, c.LabelBar[2], dialogs);
 }
 
 PlainWindow::~PlainWindow()

@@ -5,6 +5,7 @@
 #include "fakebrowserhost.h"
 #include "qstringprinter.h"
 #include "recordingdialogs.h"
+#include "session/collectionsession.h"
 #include "ui/maincontrols.h"
 
 #include <QWidget>
@@ -25,6 +26,7 @@ public:
     WindowVariables variables;
     FakeBrowserHost browser;
     RecordingDialogs dialogs;
+    CollectionSession session;  // bound to CheckAuto, as the real window's
 
     // Field list entries, replacing the list.
     void setFields(const QStringList& entries);

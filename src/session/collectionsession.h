@@ -1,0 +1,55 @@
+// A collection run as the commands see it, without widgets: whether a run is on, and the one
+// path by which every run ends, with the kind of its end and the words its user reads. The
+// window binds its CheckAuto box to the run flag and shows an end's box; a front end without a
+// window can report the same end its own way.
+//
+//     session.setRunning(true);
+//     ...
+//     session.endRun({RunEnd::Kind::LastPage, QStringLiteral("已经是翻到最后一页了!   "), true});
+//     // running() is false before runEnded is emitted
+#pragma once
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+namespace vintrel {
+
+struct RunEnd {
+    enum class Kind {
+        LastPage,           // the next-page command found no further page
+        PageFailed,         // a page could not be loaded, its retries included
+        OutputFailed,       // the output file could not be written
+        SettingsNotUsable,  // bad page numbers, no page-turn mode, no field list
+        PassFailed,         // the record pass failed on a page
+        PatternMissing,     // link harvesting has no usable pattern
+        Interrupted,        // stopped from outside
+    };
+    Kind kind = Kind::LastPage;
+    QString message;       // why, in the user's words
+    bool boxed = false;    // the window shows message in its "提示" box (else its status bar has said it)
+};
+
+class CollectionSession : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    bool running() const { return m_running; }
+    // Switches the run on or off as the user does; runningChanged follows a change.
+    void setRunning(bool on);
+    // Ends a run that is on: the run is off (runningChanged) before runEnded tells how it ended,
+    // so nothing of the run goes on while its end is being shown. Does nothing when no run is on.
+    void endRun(const RunEnd& end);
+
+signals:
+    void runningChanged(bool running);
+    void runEnded(const vintrel::RunEnd& end);
+
+private:
+    bool m_running = false;
+};
+
+}  // namespace vintrel
+
+Q_DECLARE_METATYPE(vintrel::RunEnd)
