@@ -36,9 +36,9 @@ CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariable
         owner);
     auto* capture = new CaptureCommand(controls, variables, session, browser, *output, owner, limits.rowsArrivalMs);
     new ClipboardMonitor(controls, variables, *output, owner);
-    auto* collector = new AutoCollector(controls, browser, *capture, *waits, owner);
+    auto* collector = new AutoCollector(session, browser, *capture, *waits, owner);
     auto* harvester = new LinkHarvester(controls, variables, session, browser, dialogs, *pageTurner, *waits, owner);
-    auto* recovery = new LoadRecovery(controls, session, browser, *waits, limits, owner);
+    auto* recovery = new LoadRecovery(session, browser, *waits, limits, owner);
     if (runStepDone) {
         QObject::connect(output, &OutputFile::appended, owner, runStepDone);
         QObject::connect(harvester, &LinkHarvester::harvested, owner, runStepDone);

@@ -18,7 +18,7 @@
 #include "splitter/widgetsplittercontrol.h"
 #include "ui/dialogs.h"
 #include "ui/queuedcall.h"
-#include "ui/runbinding.h"
+#include "ui/sessionbinding.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -96,7 +96,7 @@ Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent
     connectWindowHandlers();
     wireFieldList(m_controls, *m_dialogs, [] { return QApplication::clipboard()->text(); }, &m_commands);
     startUp(programFolder);
-    bindRunToWindow(m_session, m_controls.CheckAuto, m_controls.LabelBar[2], *m_dialogs);
+    bindSessionToWindow(m_session, m_controls, *m_dialogs);
     const CollectingCommands commands = wireCollectingCommands(m_controls, m_variables, m_session, *m_dialogs, &m_commands,
                                                                limits, [this] { saveRunState(); });
     // A page that a next-page click changed in place is filtered as a loaded page is.

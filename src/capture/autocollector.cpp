@@ -2,20 +2,18 @@
 
 #include "browser/browserhost.h"
 #include "capture/capturecommand.h"
-#include "ui/maincontrols.h"
+#include "session/collectionsession.h"
 #include "ui/windowwait.h"
 
-#include <QCheckBox>
 #include <QPointer>
-#include <QScrollBar>
 
 #include <utility>
 
 namespace vintrel {
 
-AutoCollector::AutoCollector(MainControls& controls, BrowserHost& browser, CaptureCommand& capture, WindowWait& waits,
+AutoCollector::AutoCollector(CollectionSession& session, BrowserHost& browser, CaptureCommand& capture, WindowWait& waits,
                              QObject* parent)
-    : QObject(parent), m_controls(controls), m_browser(browser), m_capture(capture), m_waits(waits)
+    : QObject(parent), m_session(session), m_browser(browser), m_capture(capture), m_waits(waits)
 {
     // Queued: the wait below runs an event loop, which must not run inside the browser's own
     // notification.
@@ -24,7 +22,8 @@ AutoCollector::AutoCollector(MainControls& controls, BrowserHost& browser, Captu
 
 bool AutoCollector::collecting() const
 {
-    return m_controls.CheckAuto->isChecked() && !m_controls.Check1->isChecked() && !m_controls.Check2->isChecked();
+    const CollectionSettings& settings = m_session.settings();
+    return m_session.running() && !settings.monitorMode && !settings.linkMode;
 }
 
 void AutoCollector::DocumentComplete(const LoadEnd& end)
@@ -52,14 +51,14 @@ void AutoCollector::captureAfterDelay(bool collectedBefore)
 {
     const quint64 losses = m_rendererLosses;
     const QPointer<AutoCollector> self(this);
-    if (!m_waits.WaitMilliseconds(m_controls.HScroll1->value()) || !self)
+    if (!m_waits.WaitMilliseconds(m_session.settings().delayMs) || !self)
         return;  // the window closed during the wait
     // A load that ended during the wait may have replaced the page with one that failed; a
     // page whose renderer went away meanwhile is captured by the handler of its next load.
     if (!m_browser.lastLoadEnd().loaded() || losses != m_rendererLosses)
         return;
     if (collectedBefore) {
-        if (m_controls.CheckAuto->isChecked())
+        if (m_session.running())
             emit pageAlreadyCollected();
         return;
     }

@@ -1,5 +1,5 @@
-// Automatic collection: every finished page load, while CheckAuto is checked and neither the
-// clipboard monitor (Check1) nor link walking (Check2) is, waits the delay set on HScroll1 and
+// Automatic collection: every finished page load, while a run is on and neither the clipboard
+// monitor nor link walking is set, waits the run's delay and
 // runs the Capture command; the capture's append turns the page, whose load comes back here.
 // A page that a next-page click changed in place comes back here the same way. A load that
 // failed starts no capture (LoadRecovery deals with it).
@@ -12,7 +12,7 @@
 
 namespace vintrel {
 
-struct MainControls;
+class CollectionSession;
 class BrowserHost;
 class CaptureCommand;
 class WindowWait;
@@ -20,7 +20,7 @@ class WindowWait;
 class AutoCollector : public QObject {
     Q_OBJECT
 public:
-    AutoCollector(MainControls& controls, BrowserHost& browser, CaptureCommand& capture, WindowWait& waits,
+    AutoCollector(CollectionSession& session, BrowserHost& browser, CaptureCommand& capture, WindowWait& waits,
                   QObject* parent);
 
     // The handler of a finished top-level page load.
@@ -37,7 +37,7 @@ private:
     bool collecting() const;
     void captureAfterDelay(bool collectedBefore);
 
-    MainControls& m_controls;
+    CollectionSession& m_session;
     BrowserHost& m_browser;
     CaptureCommand& m_capture;
     WindowWait& m_waits;

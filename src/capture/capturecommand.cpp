@@ -8,9 +8,6 @@
 #include "ui/maincontrols.h"
 #include "ui/queuedcall.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -65,7 +62,7 @@ void CaptureCommand::run()
         return;
     if (m_session.running() && !m_browser.lastLoadEnd().loaded()) {
         // An error page would be appended as if it were a page of records.
-        m_controls.LabelBar[2]->setText(QStringLiteral("网页没有正常载入，未采集"));
+        m_session.setStatus(QStringLiteral("网页没有正常载入，未采集"));
         return;
     }
     m_rowsWatch.stop();
@@ -89,15 +86,14 @@ void CaptureCommand::run()
 void CaptureCommand::takePageText(const std::optional<QString>& pageText)
 {
     m_waiting = false;
-    QLabel* status = m_controls.LabelBar[2];
     if (!pageText) {
-        status->setText(QStringLiteral("无法读取网页内容"));
+        m_session.setStatus(QStringLiteral("无法读取网页内容"));
         emit finished();
         return;
     }
     const std::string text = engineText(*pageText);
 
-    const std::vector<std::string> entries = fieldEntries(m_controls.List1);
+    const std::vector<std::string> entries = fieldEntries(m_session.settings().fields);
     if (entries.empty()) {
         m_variables.ResultText = QString::fromStdString(text);
         setEditText(m_controls.Text1, m_variables.ResultText);
@@ -107,9 +103,9 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
         return;
     }
 
-    status->setText(QStringLiteral("接受到新网页信息，并进入记录采集处理过程"));
-    const Result<PassRecords, QString> pass = runRecordPass(text, entries, m_controls.CheckType->isChecked());
-    status->setText(pass ? pass->message : pass.error());
+    m_session.setStatus(QStringLiteral("接受到新网页信息，并进入记录采集处理过程"));
+    const Result<PassRecords, QString> pass = runRecordPass(text, entries, m_session.settings().articleFormat);
+    m_session.setStatus(pass ? pass->message : pass.error());
     if (!pass)
         m_session.endRun({RunEnd::Kind::PassFailed, pass.error(), false});
     if (pass) {

@@ -82,7 +82,7 @@ void ClipboardMonitor::capture(const QString& text, const std::string& utf8)
         return;
     m_controls.LabelBar[2]->setText(QStringLiteral("接受到剪切板信息，并进入记录采集处理过程"));
     const Result<PassRecords, QString> pass =
-        runRecordPass(utf8, fieldEntries(m_controls.List1), m_controls.CheckType->isChecked());
+        runRecordPass(utf8, fieldEntries(entries), m_controls.CheckType->isChecked());
     if (!pass)
         return;  // a failed pass ends the tick silently
     m_controls.LabelBar[2]->setText(pass->message);

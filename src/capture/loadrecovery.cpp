@@ -2,11 +2,8 @@
 
 #include "browser/browserhost.h"
 #include "session/collectionsession.h"
-#include "ui/maincontrols.h"
 #include "ui/windowwait.h"
 
-#include <QCheckBox>
-#include <QLabel>
 
 namespace vintrel {
 
@@ -17,9 +14,9 @@ constexpr int kRendererReloads = 1;
 
 }  // namespace
 
-LoadRecovery::LoadRecovery(MainControls& controls, CollectionSession& session, BrowserHost& browser, WindowWait& waits,
+LoadRecovery::LoadRecovery(CollectionSession& session, BrowserHost& browser, WindowWait& waits,
                            const TimeLimits& limits, QObject* parent)
-    : QObject(parent), m_controls(controls), m_session(session), m_browser(browser), m_limits(limits)
+    : QObject(parent), m_session(session), m_browser(browser), m_limits(limits)
 {
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &LoadRecovery::loadAgain);
@@ -37,7 +34,7 @@ bool LoadRecovery::inAutomaticRun() const
 {
     if (!m_session.running())
         return false;
-    const bool collecting = !m_controls.Check1->isChecked() && !m_controls.Check2->isChecked();
+    const bool collecting = !m_session.settings().monitorMode && !m_session.settings().linkMode;
     return collecting || (m_harvestWaiting && m_harvestWaiting());
 }
 
@@ -73,14 +70,14 @@ void LoadRecovery::loadEnded(const LoadEnd& end)
         if (end.kind == LoadEnd::Kind::RendererGone || end.unresponsive) {
             LoadEnd gone = end;
             gone.kind = LoadEnd::Kind::RendererGone;
-            m_controls.LabelBar[2]->setText(reason(gone));
+            m_session.setStatus(reason(gone));
         }
         return;
     }
     countFor(end.url);
     if (end.kind == LoadEnd::Kind::RendererGone) {
         if (m_rendererLosses++ < kRendererReloads) {
-            m_controls.LabelBar[2]->setText(reason(end) + QStringLiteral("，重新载入"));
+            m_session.setStatus(reason(end) + QStringLiteral("，重新载入"));
             m_retryUrl = end.url;
             m_retry.start(0);
         } else {
@@ -89,10 +86,10 @@ void LoadRecovery::loadEnded(const LoadEnd& end)
         return;
     }
     if (end.worthRetrying() && m_failures++ < kRetries) {
-        m_controls.LabelBar[2]->setText(QStringLiteral("网页未能载入：%1，%2秒后再试（第%3次）")
-                                            .arg(reason(end))
-                                            .arg(m_limits.retrySpacingMs / 1000.0)
-                                            .arg(m_failures));
+        m_session.setStatus(QStringLiteral("网页未能载入：%1，%2秒后再试（第%3次）")
+                                .arg(reason(end))
+                                .arg(m_limits.retrySpacingMs / 1000.0)
+                                .arg(m_failures));
         m_retryUrl = end.url;
         m_retry.start(m_limits.retrySpacingMs);
         return;

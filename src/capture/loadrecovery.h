@@ -19,7 +19,6 @@
 
 namespace vintrel {
 
-struct MainControls;
 class BrowserHost;
 class CollectionSession;
 class WindowWait;
@@ -27,10 +26,10 @@ class WindowWait;
 class LoadRecovery : public QObject {
     Q_OBJECT
 public:
-    LoadRecovery(MainControls& controls, CollectionSession& session, BrowserHost& browser, WindowWait& waits,
+    LoadRecovery(CollectionSession& session, BrowserHost& browser, WindowWait& waits,
                  const TimeLimits& limits, QObject* parent);
 
-    // Link harvesting runs its own chain (with Check2 checked, page loads start no capture):
+    // Link harvesting runs its own chain (in link mode page loads start no capture):
     // while this says it waits for its next page, that page's failures are a run's failures too.
     void setHarvestWaiting(std::function<bool()> waiting) { m_harvestWaiting = std::move(waiting); }
 
@@ -45,7 +44,6 @@ private:
     void loadAgain();
     void endRun(const LoadEnd& end);
 
-    MainControls& m_controls;
     CollectionSession& m_session;
     BrowserHost& m_browser;
     TimeLimits m_limits;

@@ -5,13 +5,11 @@
 #include "ui/dialogs.h"
 #include "ui/edittext.h"
 #include "ui/maincontrols.h"
-#include "ui/runbinding.h"
+#include "ui/sessionbinding.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -96,13 +94,13 @@ OutputFile::OutputFile(MainControls& controls, WindowVariables& variables, Colle
 
 AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
 {
-    const bool article = m_controls.CheckType->isChecked();
+    const bool article = m_session.settings().articleFormat;
     if (article && text == m_variables.LastArticleText) {
         m_variables.ResultText.clear();
         return AppendOutcome::Duplicate;
     }
 
-    const QString path = m_controls.Textfile->text();
+    const QString path = m_session.settings().outputPath;
     if (const Result<void, QString> written = appendLine(path, text); !written) {
         if (onFailure == OnFailure::Inform) {
             endRunOrTell(m_session, m_dialogs,

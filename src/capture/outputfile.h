@@ -1,4 +1,4 @@
-// The output file: every collected text is appended to the file named in Textfile, in GB18030
+// The output file: every collected text is appended to the run's output file, in GB18030
 // followed by CR LF, one open-append-close per text. With automatic collection on, a
 // successful append turns the page, and a failed one ends the run (the session's output-failed
 // end) with the box that names the file.
@@ -27,7 +27,7 @@ class OutputFile : public QObject {
 public:
     enum class OnFailure { Inform, Silent };
 
-    // nextPage: the next-page command, run after each append while CheckAuto is checked.
+    // nextPage: the next-page command, run after each append while a run is on.
     OutputFile(MainControls& controls, WindowVariables& variables, CollectionSession& session, Dialogs& dialogs,
                std::function<void()> nextPage, QObject* parent);
 

@@ -3,7 +3,6 @@
 #include "codepage/linebreaks.h"
 #include "engine/recordpass.h"
 
-#include <QListWidget>
 
 namespace vintrel {
 
@@ -16,12 +15,12 @@ QString fromUtf8(const std::string& text)
 
 }  // namespace
 
-std::vector<std::string> fieldEntries(const QListWidget* list)
+std::vector<std::string> fieldEntries(const QStringList& list)
 {
     std::vector<std::string> entries;
-    entries.reserve(static_cast<std::size_t>(list->count()));
-    for (int i = 0; i < list->count(); ++i)
-        entries.push_back(list->item(i)->text().toStdString());
+    entries.reserve(static_cast<std::size_t>(list.size()));
+    for (const QString& entry : list)
+        entries.push_back(entry.toStdString());
     return entries;
 }
 

@@ -1,16 +1,15 @@
-// The record pass as the window's commands run it: the field list and the text come from the
-// widgets as QStrings, the engine works on UTF-8 with CR LF line breaks.
+// The record pass as the commands run it: the field list and the text come as QStrings, the
+// engine works on UTF-8 with CR LF line breaks.
 #pragma once
 
 #include "base/result.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-class QListWidget;
 
 namespace vintrel {
 
@@ -21,7 +20,7 @@ struct PassRecords {
 };
 
 // The entries of the field list as UTF-8, in list order.
-std::vector<std::string> fieldEntries(const QListWidget* list);
+std::vector<std::string> fieldEntries(const QStringList& list);
 
 // The program's text in the engine's form: UTF-8, every line break CR LF (lone LF and U+2029
 // from the browser, the clipboard or the edit widget become CR LF).

@@ -7,7 +7,7 @@
 #include "ui/dropfilter.h"
 #include "ui/maincontrols.h"
 #include "ui/queuedcall.h"
-#include "ui/runbinding.h"
+#include "ui/sessionbinding.h"
 #include "ui/windowwait.h"
 
 #include <QCheckBox>
@@ -89,7 +89,7 @@ void LinkHarvester::run()
     if (m_reading)
         return;
     if (m_session.running() && !m_browser.lastLoadEnd().loaded()) {
-        m_controls.LabelBar[2]->setText(QStringLiteral("网页没有正常载入，未提取链接"));
+        m_session.setStatus(QStringLiteral("网页没有正常载入，未提取链接"));
         return;
     }
     std::optional<WildcardPattern> pattern = patternForPass();

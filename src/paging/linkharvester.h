@@ -1,5 +1,5 @@
 // Link harvesting (CommandLink): the addresses of the page's links that match a wildcard
-// pattern are appended to ComboUrl's list. With CheckAuto checked the harvest goes on by
+// pattern are appended to ComboUrl's list. While a run is on the harvest goes on by
 // itself: turn the page, wait for a new body text, harvest again, until the next-page command
 // finds no further page. A page whose load failed is not harvested (LoadRecovery loads it again
 // or ends the run), and a turn that brings back the page before, unchanged, is the last page.

@@ -6,15 +6,12 @@
 #include "ui/dialogs.h"
 #include "ui/maincontrols.h"
 #include "ui/queuedcall.h"
-#include "ui/runbinding.h"
+#include "ui/sessionbinding.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include <limits>
 
@@ -76,14 +73,14 @@ PageTurner::PageTurner(MainControls& controls, WindowVariables& variables, Colle
 
 PageTurner::Mode PageTurner::chooseMode() const
 {
-    const bool byLink = m_controls.OptionNext[0]->isChecked();
-    const bool noKeyword = m_controls.TextNext->text().isEmpty();
+    const CollectionSettings& settings = m_session.settings();
+    const bool byLink = settings.road == PageTurnRoad::ByLink;
+    const bool noKeyword = settings.keyword.isEmpty();
     if (byLink && noKeyword && m_controls.ComboUrl->count() > 1)
         return Mode::AddressList;
     if (byLink && !noKeyword)
         return Mode::Keyword;
-    if (m_controls.OptionNext[1]->isChecked() && !m_controls.TextPage[0]->text().isEmpty()
-        && !m_controls.TextPage[1]->text().isEmpty())
+    if (settings.road == PageTurnRoad::ByPageNumber && !settings.firstPage.isEmpty() && !settings.lastPage.isEmpty())
         return Mode::PageNumber;
     return Mode::None;
 }
@@ -155,7 +152,7 @@ void PageTurner::byKeyword()
         if (self && turn == self->m_turn)
             self->m_stampBeforeClick = stamp.value_or(QString());
     });
-    m_browser.clickNextByKeyword(m_controls.TextNext->text(), [self, turn](KeywordClick outcome) {
+    m_browser.clickNextByKeyword(m_session.settings().keyword, [self, turn](KeywordClick outcome) {
         if (!self)
             return;
         if (outcome == KeywordClick::Clicked) {
@@ -178,8 +175,8 @@ void PageTurner::byKeyword()
 void PageTurner::byPageNumber()
 {
     const QString address = m_controls.ComboUrl->currentText();
-    const std::optional<qint32> start = pageNumber(m_controls.TextPage[0]->text());
-    const std::optional<qint32> end = pageNumber(m_controls.TextPage[1]->text());
+    const std::optional<qint32> start = pageNumber(m_session.settings().firstPage);
+    const std::optional<qint32> end = pageNumber(m_session.settings().lastPage);
     if (!address.contains(kPlaceholder) || !start || !end) {
         endRunOrTell(m_session, m_dialogs, {RunEnd::Kind::SettingsNotUsable, pageNumberMessage(), true});
         return;
@@ -192,7 +189,7 @@ void PageTurner::byPageNumber()
     }
     m_variables.CurrentPage += m_variables.CurrentPage < m_variables.EndPage ? 1 : -1;
     const QString page = QString::number(m_variables.CurrentPage);
-    m_controls.TextPage[0]->setText(page);
+    m_session.setFirstPage(page);
     QString target = address;
     m_browser.navigate(target.replace(kPlaceholder, page));
 }

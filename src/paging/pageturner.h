@@ -1,7 +1,8 @@
-// The next-page command (CommandNext). It picks its mode from the window's settings each run:
-//  - keyword mode: click the page's next-page link or button, found by the keyword in TextNext;
-//  - page-number mode: count TextPage(0) one step towards TextPage(1) and open the address of
-//    ComboUrl with the page number in place of "(*)";
+// The next-page command (CommandNext). It picks its mode from the session's settings each run:
+//  - keyword mode: click the page's next-page link or button, found by the keyword;
+//  - page-number mode: count the first page one step towards the last (the session's counter,
+//    which the window shows in TextPage(0)) and open the address of ComboUrl with the page
+//    number in place of "(*)";
 //  - address-list mode (keyword empty): open the next entry of ComboUrl's list.
 // It only starts the navigation; the page arrives later through the browser's events. When
 // there is no next page it says so, and a run that is on ends there (its session's last-page

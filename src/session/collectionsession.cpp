@@ -18,4 +18,25 @@ void CollectionSession::endRun(const RunEnd& end)
     emit runEnded(end);
 }
 
+void CollectionSession::setSettings(const CollectionSettings& settings)
+{
+    if (settings == m_settings)
+        return;
+    m_settings = settings;
+    emit settingsChanged(m_settings);
+}
+
+void CollectionSession::setFirstPage(const QString& page)
+{
+    CollectionSettings moved = m_settings;
+    moved.firstPage = page;
+    setSettings(moved);
+}
+
+void CollectionSession::setStatus(const QString& text)
+{
+    m_status = text;
+    emit statusReported(text);
+}
+
 }  // namespace vintrel

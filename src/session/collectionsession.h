@@ -1,13 +1,15 @@
-// A collection run as the commands see it, without widgets: whether a run is on, and the one
-// path by which every run ends, with the kind of its end and the words its user reads. The
-// window binds its CheckAuto box to the run flag and shows an end's box; a front end without a
-// window can report the same end its own way.
+// A collection run as the commands see it, without widgets: what it is set up with, whether it
+// is on, the status it reports, and the one path by which every run ends, with the kind of its
+// end and the words its user reads. The window binds its controls to the settings and the run
+// flag and shows an end's box; a front end without a window can report the same end its own way.
 //
 //     session.setRunning(true);
 //     ...
 //     session.endRun({RunEnd::Kind::LastPage, QStringLiteral("已经是翻到最后一页了!   "), true});
 //     // running() is false before runEnded is emitted
 #pragma once
+
+#include "session/collectionsettings.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -42,12 +44,27 @@ public:
     // so nothing of the run goes on while its end is being shown. Does nothing when no run is on.
     void endRun(const RunEnd& end);
 
+    const CollectionSettings& settings() const { return m_settings; }
+    // settingsChanged follows a change.
+    void setSettings(const CollectionSettings& settings);
+    // The run's page counter moves on (the first page of the range shows where the run is).
+    void setFirstPage(const QString& page);
+
+    // What the run last reported, for its user to read.
+    const QString& status() const { return m_status; }
+    void setStatus(const QString& text);
+
 signals:
     void runningChanged(bool running);
     void runEnded(const vintrel::RunEnd& end);
+    void settingsChanged(const vintrel::CollectionSettings& settings);
+    // Each report, also one that repeats the last (the window shows it again).
+    void statusReported(const QString& text);
 
 private:
     bool m_running = false;
+    CollectionSettings m_settings;
+    QString m_status;
 };
 
 }  // namespace vintrel

@@ -6,8 +6,8 @@
 #include "settings/settingsline.h"
 #include "ui/addresslist.h"
 #include "ui/maincontrols.h"
+#include "ui/sessionbinding.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -166,27 +166,11 @@ void setCheckValue(QCheckBox* box, const QString& field)
         box->setCheckState(kCheckStates[static_cast<std::size_t>(value)]);
 }
 
-// A saved "False" clears the button even when it is the selected one of its group, which an
-// exclusive group would otherwise refuse; both buttons may end up clear.
+// A saved "False" clears the button even when it is the selected one of its group; both
+// buttons may end up clear.
 void setOptionSelected(QRadioButton* option, const QString& field)
 {
-    const bool selected = field == kTrue;
-    if (option->isChecked() == selected)
-        return;
-    if (selected) {
-        option->setChecked(true);
-        return;
-    }
-    QButtonGroup* group = option->group();
-    const bool groupExclusive = group && group->exclusive();
-    const bool autoExclusive = option->autoExclusive();
-    if (group)
-        group->setExclusive(false);
-    option->setAutoExclusive(false);
-    option->setChecked(false);
-    option->setAutoExclusive(autoExclusive);
-    if (group)
-        group->setExclusive(groupExclusive);
+    setOptionChecked(option, field == kTrue);
 }
 
 // A delay outside the bar's range is not one it can show: the bar stays where it is.

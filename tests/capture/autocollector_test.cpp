@@ -53,7 +53,7 @@ protected:
     WindowWait* waits = new WindowWait(w.window(), w.window());
     OutputFile* output = new OutputFile(w.controls, w.variables, w.session, w.dialogs, [this] { turnPage(); }, w.window());
     CaptureCommand* capture = new CaptureCommand(w.controls, w.variables, w.session, w.browser, *output, w.window());
-    AutoCollector* collector = new AutoCollector(w.controls, w.browser, *capture, *waits, w.window());
+    AutoCollector* collector = new AutoCollector(w.session, w.browser, *capture, *waits, w.window());
 };
 
 TEST_F(AutoCollectorTest, ChainRunsFromTheFirstPageToTheLast)

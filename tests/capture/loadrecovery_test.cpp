@@ -49,7 +49,7 @@ protected:
     {
         limits.loadMs = 60000;
         limits.retrySpacingMs = 100;
-        recovery = new LoadRecovery(w.controls, w.session, w.browser, *waits, limits, w.window());
+        recovery = new LoadRecovery(w.session, w.browser, *waits, limits, w.window());
         w.controls.CheckAuto->setChecked(true);
         w.window()->show();
     }
@@ -127,7 +127,7 @@ TEST_F(LoadRecoveryTest, ALoadThatSucceedsGivesThePageItsRetriesBack)
 TEST_F(LoadRecoveryTest, UncheckingCheckAutoOrClosingTheWindowCancelsTheRetry)
 {
     limits.retrySpacingMs = 2000;
-    auto* patient = new LoadRecovery(w.controls, w.session, w.browser, *waits, limits, w.window());
+    auto* patient = new LoadRecovery(w.session, w.browser, *waits, limits, w.window());
     delete recovery;
     recovery = patient;
 

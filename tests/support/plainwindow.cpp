@@ -1,6 +1,6 @@
 #include "plainwindow.h"
 
-#include "ui/runbinding.h"
+#include "ui/sessionbinding.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -84,7 +84,7 @@ PlainWindow::PlainWindow() : m_window(new QWidget)
         // As in the real window: the options keep their state in their check marks.
         c.menuguolue[i]->setCheckable(i != 5 && i != 7);
     }
-    bindRunToWindow(session, c.CheckAuto, c.LabelBar[2], dialogs);
+    bindSessionToWindow(session, c, dialogs);
 }
 
 PlainWindow::~PlainWindow()

@@ -26,7 +26,7 @@ public:
     WindowVariables variables;
     FakeBrowserHost browser;
     RecordingDialogs dialogs;
-    CollectionSession session;  // bound to CheckAuto, as the real window's
+    CollectionSession session;  // bound to the controls, as the real window's
 
     // Field list entries, replacing the list.
     void setFields(const QStringList& entries);

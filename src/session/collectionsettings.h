@@ -1,0 +1,35 @@
+// What a collection run is set up with, as a value: the field list, the output format and
+// file, the page-turn road and its keyword or page range, the delay and the two window modes.
+// The window shows it in its controls; a run without a window takes it from the settings files.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vintrel {
+
+// How the next page is found.
+enum class PageTurnRoad {
+    ByLink,        // a link or button with the keyword; without a keyword, the address list
+    ByPageNumber,  // the page number in the address goes up or down
+    Neither,       // no road chosen (a settings file may say so)
+};
+
+struct CollectionSettings {
+    QStringList fields;                                    // the field list, in order
+    bool articleFormat = false;                            // else record format
+    PageTurnRoad road = PageTurnRoad::ByLink;
+    QString keyword = QStringLiteral("下一页");
+    // As typed: the page-number run checks them when it starts. firstPage is also the run's
+    // counter: it shows the page the run has reached.
+    QString firstPage = QStringLiteral("1");
+    QString lastPage = QStringLiteral("100");
+    int delayMs = 10;                                      // between a page's load and its capture
+    QString outputPath;
+    bool monitorMode = false;                              // clipboard or page monitor, no collection
+    bool linkMode = false;                                 // links are harvested instead of records
+
+    bool operator==(const CollectionSettings&) const = default;
+};
+
+}  // namespace vintrel

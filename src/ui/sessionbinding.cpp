@@ -1,0 +1,175 @@
+#include "ui/sessionbinding.h"
+
+#include "ui/dialogs.h"
+#include "ui/maincontrols.h"
+
+#include <QAbstractItemModel>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include <memory>
+
+namespace vintrel {
+
+namespace {
+
+QStringList listEntries(const QListWidget* list)
+{
+    QStringList entries;
+    entries.reserve(list->count());
+    for (int i = 0; i < list->count(); ++i)
+        entries.append(list->item(i)->text());
+    return entries;
+}
+
+CollectionSettings settingsShownIn(const MainControls& c)
+{
+    CollectionSettings s;
+    s.fields = listEntries(c.List1);
+    s.articleFormat = c.CheckType->isChecked();
+    s.road = c.OptionNext[0]->isChecked()   ? PageTurnRoad::ByLink
+             : c.OptionNext[1]->isChecked() ? PageTurnRoad::ByPageNumber
+                                            : PageTurnRoad::Neither;
+    s.keyword = c.TextNext->text();
+    s.firstPage = c.TextPage[0]->text();
+    s.lastPage = c.TextPage[1]->text();
+    s.delayMs = c.HScroll1->value();
+    s.outputPath = c.Textfile->text();
+    s.monitorMode = c.Check1->isChecked();
+    s.linkMode = c.Check2->isChecked();
+    return s;
+}
+
+void setText(QLineEdit* edit, const QString& text)
+{
+    // Set only when it differs: setting moves the cursor of a user who may be typing there.
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+void setChecked(QCheckBox* box, bool checked)
+{
+    // Only on a change, so that a box in its third state keeps it while it means checked.
+    if (box->isChecked() != checked)
+        box->setChecked(checked);
+}
+
+void showSettings(const MainControls& c, const CollectionSettings& s)
+{
+    if (listEntries(c.List1) != s.fields) {
+        c.List1->clear();
+        c.List1->addItems(s.fields);
+    }
+    setChecked(c.CheckType, s.articleFormat);
+    setOptionChecked(c.OptionNext[0], s.road == PageTurnRoad::ByLink);
+    setOptionChecked(c.OptionNext[1], s.road == PageTurnRoad::ByPageNumber);
+    setText(c.TextNext, s.keyword);
+    setText(c.TextPage[0], s.firstPage);
+    setText(c.TextPage[1], s.lastPage);
+    if (c.HScroll1->value() != s.delayMs)
+        c.HScroll1->setValue(s.delayMs);
+    setText(c.Textfile, s.outputPath);
+    setChecked(c.Check1, s.monitorMode);
+    setChecked(c.Check2, s.linkMode);
+}
+
+}  // namespace
+
+void setOptionChecked(QRadioButton* option, bool checked)
+{
+    if (option->isChecked() == checked)
+        return;
+    if (checked) {
+        option->setChecked(true);
+        return;
+    }
+    QButtonGroup* group = option->group();
+    const bool groupExclusive = group && group->exclusive();
+    const bool autoExclusive = option->autoExclusive();
+    if (group)
+        group->setExclusive(false);
+    option->setAutoExclusive(false);
+    option->setChecked(false);
+    option->setAutoExclusive(autoExclusive);
+    if (group)
+        group->setExclusive(groupExclusive);
+}
+
+void bindRunToWindow(CollectionSession& session, QCheckBox* checkAuto, QLabel* status, Dialogs& dialogs)
+{
+    session.setRunning(checkAuto->isChecked());
+    // Each side changes the other only when they differ, so neither echoes back.
+    QObject::connect(checkAuto, &QCheckBox::toggled, &session, &CollectionSession::setRunning);
+    QObject::connect(&session, &CollectionSession::runningChanged, checkAuto, [checkAuto](bool on) {
+        if (checkAuto->isChecked() != on)
+            checkAuto->setChecked(on);
+    });
+    QObject::connect(&session, &CollectionSession::runEnded, checkAuto, [&dialogs, status](const RunEnd& end) {
+        if (end.boxed)
+            dialogs.inform(end.message, NoticeTitle());
+        else if (!end.message.isEmpty())
+            status->setText(end.message);
+    });
+}
+
+void bindSettingsToWindow(CollectionSession& session, const MainControls& controls)
+{
+    // While the session's settings are being shown, the controls' change signals are the
+    // session's own values coming back (and, between two controls, a mix of old and new).
+    auto showing = std::make_shared<bool>(false);
+    const MainControls c = controls;
+    auto take = [&session, c, showing] {
+        if (!*showing)
+            session.setSettings(settingsShownIn(c));
+    };
+    session.setSettings(settingsShownIn(c));
+
+    QAbstractItemModel* fields = c.List1->model();
+    QObject::connect(fields, &QAbstractItemModel::rowsInserted, &session, take);
+    QObject::connect(fields, &QAbstractItemModel::rowsRemoved, &session, take);
+    QObject::connect(fields, &QAbstractItemModel::rowsMoved, &session, take);
+    QObject::connect(fields, &QAbstractItemModel::dataChanged, &session, take);
+    QObject::connect(fields, &QAbstractItemModel::modelReset, &session, take);
+    for (QCheckBox* box : {c.CheckType, c.Check1, c.Check2})
+        QObject::connect(box, &QCheckBox::toggled, &session, take);
+    for (QRadioButton* option : c.OptionNext)
+        QObject::connect(option, &QRadioButton::toggled, &session, take);
+    for (QLineEdit* edit : {c.TextNext, c.TextPage[0], c.TextPage[1], c.Textfile})
+        QObject::connect(edit, &QLineEdit::textChanged, &session, take);
+    QObject::connect(c.HScroll1, &QScrollBar::valueChanged, &session, take);
+
+    QObject::connect(&session, &CollectionSession::settingsChanged, c.List1,
+                     [&session, c, showing](const CollectionSettings& s) {
+                         *showing = true;
+                         showSettings(c, s);
+                         *showing = false;
+                         session.setSettings(settingsShownIn(c));
+                     });
+}
+
+void bindStatusToWindow(CollectionSession& session, QLabel* status)
+{
+    QObject::connect(&session, &CollectionSession::statusReported, status, &QLabel::setText);
+}
+
+void bindSessionToWindow(CollectionSession& session, const MainControls& controls, Dialogs& dialogs)
+{
+    bindSettingsToWindow(session, controls);
+    bindRunToWindow(session, controls.CheckAuto, controls.LabelBar[2], dialogs);
+    bindStatusToWindow(session, controls.LabelBar[2]);
+}
+
+void endRunOrTell(CollectionSession& session, Dialogs& dialogs, const RunEnd& end)
+{
+    if (session.running())
+        session.endRun(end);
+    else if (end.boxed)
+        dialogs.inform(end.message, NoticeTitle());
+}
+
+}  // namespace vintrel

@@ -1,0 +1,43 @@
+// The window's view of a collection session.
+//
+// The run: CheckAuto and the session's run flag follow each other (a click switches the run on
+// or off, a run's end unticks the box), and a run's end is told after the box is unticked: in
+// the "提示" box when it has one, else in the status cell given (an end without words leaves
+// the status as it is).
+//
+// The settings: every edit of a control that sets up a run (the field list, the format box,
+// the page-turn options, keyword and range, the delay bar, the output path, the two mode boxes)
+// goes to the session at once, and the session's changes show in the controls; neither side
+// echoes back. A value a control cannot show (a delay outside the bar's range) is replaced in
+// the session by what the control shows.
+//
+// The status: what the session reports shows in the status cell.
+#pragma once
+
+#include "session/collectionsession.h"
+
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+
+namespace vintrel {
+
+class Dialogs;
+struct MainControls;
+
+void bindRunToWindow(CollectionSession& session, QCheckBox* checkAuto, QLabel* status, Dialogs& dialogs);
+void bindSettingsToWindow(CollectionSession& session, const MainControls& controls);
+void bindStatusToWindow(CollectionSession& session, QLabel* status);
+
+// All three, with the window's status cell.
+void bindSessionToWindow(CollectionSession& session, const MainControls& controls, Dialogs& dialogs);
+
+// An outcome that ends a run when one is on (the window then shows its box); outside a run it
+// is only told, in a box when it has one.
+void endRunOrTell(CollectionSession& session, Dialogs& dialogs, const RunEnd& end);
+
+// Checks or clears an option button; a clear is done even when it is the selected one of its
+// group, which an exclusive group would otherwise refuse (both buttons may end up clear).
+void setOptionChecked(QRadioButton* option, bool checked);
+
+}  // namespace vintrel

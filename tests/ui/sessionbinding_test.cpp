@@ -1,0 +1,265 @@
+// The window's view of a collection session: CheckAuto and the session's run flag follow each
+// other without echo, a run's end is told the way its kind asks, after the box is unticked, and
+// the controls that set up a run and the session's settings follow each other.
+#include "plainwindow.h"
+#include "recordingdialogs.h"
+#include "ui/sessionbinding.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace vintrel {
+namespace {
+
+struct Window {
+    Window()
+    {
+        bindRunToWindow(session, &checkAuto, &status, dialogs);
+        checkAuto.resize(120, 24);
+        checkAuto.show();
+    }
+
+    CollectionSession session;
+    QCheckBox checkAuto;
+    QLabel status{QStringLiteral("状态")};
+    RecordingDialogs dialogs;
+};
+
+struct BindingCase {
+    const char* name;
+    bool runningBefore;
+    std::function<void(Window&)> act;
+    bool runningAfter;
+    int flagChanges;       // runningChanged signals the act gave
+    QStringList boxes;     // messages shown in boxes
+    QString status;        // status cell afterwards
+};
+
+void PrintTo(const BindingCase& c, std::ostream* os) { *os << c.name; }
+
+class RunBinding : public ::testing::TestWithParam<BindingCase> {};
+
+TEST_P(RunBinding, ControlsAndSessionFollowEachOther)
+{
+    const BindingCase& c = GetParam();
+    Window w;
+    w.checkAuto.setChecked(c.runningBefore);
+    ASSERT_EQ(w.session.running(), c.runningBefore);
+    QSignalSpy flagChanges(&w.session, &CollectionSession::runningChanged);
+    std::optional<bool> tickedUnderBox;
+    w.dialogs.onInform = [&](const QString&) { tickedUnderBox = w.checkAuto.isChecked(); };
+
+    c.act(w);
+
+    EXPECT_EQ(w.session.running(), c.runningAfter);
+    EXPECT_EQ(w.checkAuto.isChecked(), c.runningAfter);
+    EXPECT_EQ(flagChanges.size(), c.flagChanges);
+    QStringList boxes;
+    for (const auto& [message, title] : w.dialogs.informed) {
+        boxes << message;
+        EXPECT_EQ(title, QStringLiteral("提示"));
+    }
+    EXPECT_EQ(boxes, c.boxes);
+    if (!c.boxes.isEmpty())
+        EXPECT_EQ(tickedUnderBox, std::optional<bool>(false)) << "the box opened on a run still on";
+    EXPECT_EQ(w.status.text(), c.status);
+}
+
+const QString kLastPage = QStringLiteral("已经是翻到最后一页了!   ");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunBinding,
+    ::testing::Values(
+        BindingCase{"ClickOn", false, [](Window& w) { QTest::mouseClick(&w.checkAuto, Qt::LeftButton, {}, QPoint(8, 12)); },
+                    true, 1, {}, QStringLiteral("状态")},
+        BindingCase{"ClickOff", true, [](Window& w) { QTest::mouseClick(&w.checkAuto, Qt::LeftButton, {}, QPoint(8, 12)); },
+                    false, 1, {}, QStringLiteral("状态")},
+        BindingCase{"SessionOn", false, [](Window& w) { w.session.setRunning(true); }, true, 1, {}, QStringLiteral("状态")},
+        BindingCase{"SessionOnAgain", true, [](Window& w) { w.session.setRunning(true); }, true, 0, {}, QStringLiteral("状态")},
+        BindingCase{"EndWithABox", true,
+                    [](Window& w) { w.session.endRun({RunEnd::Kind::LastPage, kLastPage, true}); }, false, 1, {kLastPage},
+                    QStringLiteral("状态")},
+        BindingCase{"EndInTheStatusBar", true,
+                    [](Window& w) { w.session.endRun({RunEnd::Kind::PassFailed, QStringLiteral("字段有误"), false}); },
+                    false, 1, {}, QStringLiteral("字段有误")},
+        BindingCase{"EndWithoutWords", true,
+                    [](Window& w) { w.session.endRun({RunEnd::Kind::SettingsNotUsable, QString(), false}); }, false, 1,
+                    {}, QStringLiteral("状态")},
+        BindingCase{"NoRunToEnd", false,
+                    [](Window& w) { w.session.endRun({RunEnd::Kind::LastPage, kLastPage, true}); }, false, 0, {},
+                    QStringLiteral("状态")},
+        BindingCase{"OutsideARunAnOutcomeIsOnlyTold", false,
+                    [](Window& w) { endRunOrTell(w.session, w.dialogs, {RunEnd::Kind::LastPage, kLastPage, true}); },
+                    false, 0, {kLastPage}, QStringLiteral("状态")}),
+    [](const ::testing::TestParamInfo<BindingCase>& info) { return std::string(info.param.name); });
+
+struct SettingsCase {
+    const char* name;
+    std::function<void(PlainWindow&)> act;                 // an edit of a control, or a change of the session
+    std::function<void(CollectionSettings&)> expected;     // the change it makes to the session's settings
+    std::function<void(const MainControls&)> shown;         // what the controls show afterwards
+    int settingsChanges;                                    // settingsChanged signals the act gave
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsBinding : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SettingsBinding, ControlsAndSessionFollowEachOther)
+{
+    const SettingsCase& c = GetParam();
+    PlainWindow w;
+    w.controls.Textfile->setText(QStringLiteral("/tmp/记录.csv"));
+    w.setFields({QStringLiteral("姓名："), QStringLiteral("电话：")});
+    w.window()->show();
+    CollectionSettings expected = w.session.settings();
+    ASSERT_EQ(expected.fields, QStringList({QStringLiteral("姓名："), QStringLiteral("电话：")}));
+    ASSERT_EQ(expected.outputPath, QStringLiteral("/tmp/记录.csv"));
+    QSignalSpy changes(&w.session, &CollectionSession::settingsChanged);
+
+    c.act(w);
+
+    c.expected(expected);
+    const CollectionSettings& now = w.session.settings();
+    EXPECT_EQ(now.fields, expected.fields);
+    EXPECT_EQ(now.articleFormat, expected.articleFormat);
+    EXPECT_EQ(now.road, expected.road);
+    EXPECT_EQ(now.keyword, expected.keyword);
+    EXPECT_EQ(now.firstPage, expected.firstPage);
+    EXPECT_EQ(now.lastPage, expected.lastPage);
+    EXPECT_EQ(now.delayMs, expected.delayMs);
+    EXPECT_EQ(now.outputPath, expected.outputPath);
+    EXPECT_EQ(now.monitorMode, expected.monitorMode);
+    EXPECT_EQ(now.linkMode, expected.linkMode);
+    EXPECT_EQ(changes.size(), c.settingsChanges);
+    c.shown(w.controls);
+}
+
+void typeOver(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+void click(QWidget* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+void changeSession(PlainWindow& w, const std::function<void(CollectionSettings&)>& edit)
+{
+    CollectionSettings s = w.session.settings();
+    edit(s);
+    w.session.setSettings(s);
+}
+
+const auto kNothingMore = [](const MainControls&) {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsBinding,
+    ::testing::Values(
+        // A typed word gives one change a key press.
+        SettingsCase{"TypedKeyword", [](PlainWindow& w) { typeOver(w.controls.TextNext, QStringLiteral("ab")); },
+                     [](CollectionSettings& s) { s.keyword = QStringLiteral("ab"); },
+                     [](const MainControls& c) { EXPECT_EQ(c.TextNext->text(), QStringLiteral("ab")); }, 2},
+        SettingsCase{"TypedLastPage", [](PlainWindow& w) { typeOver(w.controls.TextPage[1], QStringLiteral("7")); },
+                     [](CollectionSettings& s) { s.lastPage = QStringLiteral("7"); }, kNothingMore, 1},
+        SettingsCase{"ClickedArticleFormat", [](PlainWindow& w) { click(w.controls.CheckType); },
+                     [](CollectionSettings& s) { s.articleFormat = true; }, kNothingMore, 1},
+        // The other option clears itself: the session sees the road change, not a moment of neither.
+        SettingsCase{"ClickedPageNumbers", [](PlainWindow& w) { click(w.controls.OptionNext[1]); },
+                     [](CollectionSettings& s) { s.road = PageTurnRoad::ByPageNumber; }, kNothingMore, 1},
+        SettingsCase{"ClickedMonitorAndLinks",
+                     [](PlainWindow& w) {
+                         click(w.controls.Check1);
+                         click(w.controls.Check2);
+                     },
+                     [](CollectionSettings& s) { s.monitorMode = s.linkMode = true; }, kNothingMore, 2},
+        SettingsCase{"MovedDelay", [](PlainWindow& w) { w.controls.HScroll1->setValue(1500); },
+                     [](CollectionSettings& s) { s.delayMs = 1500; }, kNothingMore, 1},
+        SettingsCase{"FieldAddedAndRenamed",
+                     [](PlainWindow& w) {
+                         w.controls.List1->addItem(QStringLiteral("地址："));
+                         w.controls.List1->item(0)->setText(QStringLiteral("名称："));
+                     },
+                     [](CollectionSettings& s) {
+                         s.fields = {QStringLiteral("名称："), QStringLiteral("电话："), QStringLiteral("地址：")};
+                     },
+                     kNothingMore, 2},
+        SettingsCase{"FieldRemoved", [](PlainWindow& w) { delete w.controls.List1->takeItem(0); },
+                     [](CollectionSettings& s) { s.fields = {QStringLiteral("电话：")}; }, kNothingMore, 1},
+        // From the session: every control shows the new value, and one change is signalled.
+        SettingsCase{"SessionChangesEverything",
+                     [](PlainWindow& w) {
+                         changeSession(w, [](CollectionSettings& s) {
+                             s.fields = {QStringLiteral("单位：")};
+                             s.articleFormat = true;
+                             s.road = PageTurnRoad::ByPageNumber;
+                             s.keyword = QStringLiteral("后页");
+                             s.firstPage = QStringLiteral("3");
+                             s.lastPage = QStringLiteral("9");
+                             s.delayMs = 250;
+                             s.outputPath = QStringLiteral("/tmp/单位.csv");
+                             s.monitorMode = true;
+                             s.linkMode = true;
+                         });
+                     },
+                     [](CollectionSettings& s) {
+                         s.fields = {QStringLiteral("单位：")};
+                         s.articleFormat = true;
+                         s.road = PageTurnRoad::ByPageNumber;
+                         s.keyword = QStringLiteral("后页");
+                         s.firstPage = QStringLiteral("3");
+                         s.lastPage = QStringLiteral("9");
+                         s.delayMs = 250;
+                         s.outputPath = QStringLiteral("/tmp/单位.csv");
+                         s.monitorMode = true;
+                         s.linkMode = true;
+                     },
+                     [](const MainControls& c) {
+                         ASSERT_EQ(c.List1->count(), 1);
+                         EXPECT_EQ(c.List1->item(0)->text(), QStringLiteral("单位："));
+                         EXPECT_TRUE(c.CheckType->isChecked());
+                         EXPECT_FALSE(c.OptionNext[0]->isChecked());
+                         EXPECT_TRUE(c.OptionNext[1]->isChecked());
+                         EXPECT_EQ(c.TextNext->text(), QStringLiteral("后页"));
+                         EXPECT_EQ(c.TextPage[0]->text(), QStringLiteral("3"));
+                         EXPECT_EQ(c.TextPage[1]->text(), QStringLiteral("9"));
+                         EXPECT_EQ(c.HScroll1->value(), 250);
+                         EXPECT_EQ(c.Textfile->text(), QStringLiteral("/tmp/单位.csv"));
+                         EXPECT_TRUE(c.Check1->isChecked());
+                         EXPECT_TRUE(c.Check2->isChecked());
+                     },
+                     1},
+        SettingsCase{"SessionChoosesNoRoad",
+                     [](PlainWindow& w) { changeSession(w, [](CollectionSettings& s) { s.road = PageTurnRoad::Neither; }); },
+                     [](CollectionSettings& s) { s.road = PageTurnRoad::Neither; },
+                     [](const MainControls& c) {
+                         EXPECT_FALSE(c.OptionNext[0]->isChecked());
+                         EXPECT_FALSE(c.OptionNext[1]->isChecked());
+                     },
+                     1},
+        SettingsCase{"RunCounterMoves", [](PlainWindow& w) { w.session.setFirstPage(QStringLiteral("12")); },
+                     [](CollectionSettings& s) { s.firstPage = QStringLiteral("12"); },
+                     [](const MainControls& c) { EXPECT_EQ(c.TextPage[0]->text(), QStringLiteral("12")); }, 1},
+        // The bar cannot show 5 ms: the session takes what the window shows.
+        SettingsCase{"DelayTheBarCannotShow",
+                     [](PlainWindow& w) { changeSession(w, [](CollectionSettings& s) { s.delayMs = 5; }); },
+                     [](CollectionSettings&) {},
+                     [](const MainControls& c) { EXPECT_EQ(c.HScroll1->value(), 10); }, 2}),
+    [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vintrel
