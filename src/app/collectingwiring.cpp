@@ -9,7 +9,7 @@
 #include "paging/linkharvester.h"
 #include "paging/pageturner.h"
 #include "ui/maincontrols.h"
-#include "ui/windowwait.h"
+#include "session/runwait.h"
 
 #include <QPointer>
 
@@ -23,7 +23,7 @@ CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariable
                                           std::function<void()> runStepDone)
 {
     BrowserHost& browser = *controls.WebBrowser1;
-    auto* waits = new WindowWait(controls.window, owner);
+    auto* waits = new RunWait(session, owner);
     new AddressBar(controls, browser, owner);
     auto* pageTurner = new PageTurner(controls, variables, session, browser, dialogs, limits.navigationStartMs, owner);
     const QPointer<PageTurner> nextPage(pageTurner);

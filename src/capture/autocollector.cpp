@@ -3,7 +3,7 @@
 #include "browser/browserhost.h"
 #include "capture/capturecommand.h"
 #include "session/collectionsession.h"
-#include "ui/windowwait.h"
+#include "session/runwait.h"
 
 #include <QPointer>
 
@@ -11,7 +11,7 @@
 
 namespace vintrel {
 
-AutoCollector::AutoCollector(CollectionSession& session, BrowserHost& browser, CaptureCommand& capture, WindowWait& waits,
+AutoCollector::AutoCollector(CollectionSession& session, BrowserHost& browser, CaptureCommand& capture, RunWait& waits,
                              QObject* parent)
     : QObject(parent), m_session(session), m_browser(browser), m_capture(capture), m_waits(waits)
 {

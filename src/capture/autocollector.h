@@ -15,12 +15,12 @@ namespace vintrel {
 class CollectionSession;
 class BrowserHost;
 class CaptureCommand;
-class WindowWait;
+class RunWait;
 
 class AutoCollector : public QObject {
     Q_OBJECT
 public:
-    AutoCollector(CollectionSession& session, BrowserHost& browser, CaptureCommand& capture, WindowWait& waits,
+    AutoCollector(CollectionSession& session, BrowserHost& browser, CaptureCommand& capture, RunWait& waits,
                   QObject* parent);
 
     // The handler of a finished top-level page load.
@@ -40,7 +40,7 @@ private:
     CollectionSession& m_session;
     BrowserHost& m_browser;
     CaptureCommand& m_capture;
-    WindowWait& m_waits;
+    RunWait& m_waits;
     QString m_rendererLostAt;  // the page whose renderer went away during the run
     quint64 m_rendererLosses = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "browser/browserhost.h"
 #include "session/collectionsession.h"
-#include "ui/windowwait.h"
+#include "session/runwait.h"
 
 
 namespace vintrel {
@@ -14,7 +14,7 @@ constexpr int kRendererReloads = 1;
 
 }  // namespace
 
-LoadRecovery::LoadRecovery(CollectionSession& session, BrowserHost& browser, WindowWait& waits,
+LoadRecovery::LoadRecovery(CollectionSession& session, BrowserHost& browser, RunWait& waits,
                            const TimeLimits& limits, QObject* parent)
     : QObject(parent), m_session(session), m_browser(browser), m_limits(limits)
 {
@@ -25,7 +25,7 @@ LoadRecovery::LoadRecovery(CollectionSession& session, BrowserHost& browser, Win
         if (!on)
             m_retry.stop();
     });
-    connect(&waits, &WindowWait::closing, &m_retry, &QTimer::stop);
+    connect(&waits, &RunWait::closing, &m_retry, &QTimer::stop);
     // Queued: the box below is modal, and must not open inside the browser's notification.
     connect(&browser, &BrowserHost::loadEnded, this, &LoadRecovery::loadEnded, Qt::QueuedConnection);
 }

@@ -21,12 +21,12 @@ namespace vintrel {
 
 class BrowserHost;
 class CollectionSession;
-class WindowWait;
+class RunWait;
 
 class LoadRecovery : public QObject {
     Q_OBJECT
 public:
-    LoadRecovery(CollectionSession& session, BrowserHost& browser, WindowWait& waits,
+    LoadRecovery(CollectionSession& session, BrowserHost& browser, RunWait& waits,
                  const TimeLimits& limits, QObject* parent);
 
     // Link harvesting runs its own chain (in link mode page loads start no capture):

@@ -8,7 +8,7 @@
 #include "ui/maincontrols.h"
 #include "ui/queuedcall.h"
 #include "ui/sessionbinding.h"
-#include "ui/windowwait.h"
+#include "session/runwait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,7 +32,7 @@ constexpr int kPollMilliseconds = 150;    // how often the body text is looked a
 }  // namespace
 
 LinkHarvester::LinkHarvester(MainControls& controls, WindowVariables& variables, CollectionSession& session,
-                             BrowserHost& browser, Dialogs& dialogs, PageTurner& pageTurner, WindowWait& waits,
+                             BrowserHost& browser, Dialogs& dialogs, PageTurner& pageTurner, RunWait& waits,
                              QObject* parent)
     : QObject(parent),
       m_controls(controls),

@@ -25,13 +25,13 @@ struct WindowVariables;
 class BrowserHost;
 class Dialogs;
 class PageTurner;
-class WindowWait;
+class RunWait;
 
 class LinkHarvester : public QObject {
     Q_OBJECT
 public:
     LinkHarvester(MainControls& controls, WindowVariables& variables, CollectionSession& session, BrowserHost& browser,
-                  Dialogs& dialogs, PageTurner& pageTurner, WindowWait& waits, QObject* parent);
+                  Dialogs& dialogs, PageTurner& pageTurner, RunWait& waits, QObject* parent);
 
     // One harvesting pass. Ignored while a pass is still reading its page.
     void run();
@@ -66,7 +66,7 @@ private:
     BrowserHost& m_browser;
     Dialogs& m_dialogs;
     PageTurner& m_pageTurner;
-    WindowWait& m_waits;
+    RunWait& m_waits;
     bool m_reading = false;
     bool m_waitingForPage = false;
     QString m_turnedFrom;      // the address of the page a turn started from

@@ -33,6 +33,14 @@ void CollectionSession::setFirstPage(const QString& page)
     setSettings(moved);
 }
 
+void CollectionSession::setClosing(bool closing)
+{
+    if (closing == m_closing)
+        return;
+    m_closing = closing;
+    emit closingChanged(closing);
+}
+
 void CollectionSession::setStatus(const QString& text)
 {
     m_status = text;

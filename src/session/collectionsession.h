@@ -50,6 +50,12 @@ public:
     // The run's page counter moves on (the first page of the range shows where the run is).
     void setFirstPage(const QString& page);
 
+    // A close asked of the session: every wait of its run ends (see RunWait). The window asks
+    // when it closes and takes it back when it is shown again; a front end without a window
+    // asks when it is told to stop.
+    bool closing() const { return m_closing; }
+    void setClosing(bool closing);
+
     // What the run last reported, for its user to read.
     const QString& status() const { return m_status; }
     void setStatus(const QString& text);
@@ -58,11 +64,13 @@ signals:
     void runningChanged(bool running);
     void runEnded(const vintrel::RunEnd& end);
     void settingsChanged(const vintrel::CollectionSettings& settings);
+    void closingChanged(bool closing);
     // Each report, also one that repeats the last (the window shows it again).
     void statusReported(const QString& text);
 
 private:
     bool m_running = false;
+    bool m_closing = false;
     CollectionSettings m_settings;
     QString m_status;
 };

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +78,29 @@ void showSettings(const MainControls& c, const CollectionSettings& s)
     setChecked(c.Check1, s.monitorMode);
     setChecked(c.Check2, s.linkMode);
 }
+
+// Asks the session to close when the window closes or goes away; showing it again takes that back.
+class WindowCloseWatch : public QObject {
+public:
+    WindowCloseWatch(CollectionSession& session, QWidget* window) : QObject(&session), m_session(session)
+    {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, [this] { m_session.setClosing(true); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            m_session.setClosing(true);
+        else if (event->type() == QEvent::Show)
+            m_session.setClosing(false);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CollectionSession& m_session;
+};
 
 }  // namespace
 
@@ -157,8 +181,14 @@ void bindStatusToWindow(CollectionSession& session, QLabel* status)
     QObject::connect(&session, &CollectionSession::statusReported, status, &QLabel::setText);
 }
 
+void closeSessionWithWindow(CollectionSession& session, QWidget* window)
+{
+    new WindowCloseWatch(session, window);
+}
+
 void bindSessionToWindow(CollectionSession& session, const MainControls& controls, Dialogs& dialogs)
 {
+    closeSessionWithWindow(session, controls.window);
     bindSettingsToWindow(session, controls);
     bindRunToWindow(session, controls.CheckAuto, controls.LabelBar[2], dialogs);
     bindStatusToWindow(session, controls.LabelBar[2]);

@@ -12,6 +12,9 @@
 // the session by what the control shows.
 //
 // The status: what the session reports shows in the status cell.
+//
+// The window's life: its closing asks the session to close (every wait of a run ends), its
+// showing again takes that back, and so does nothing else.
 #pragma once
 
 #include "session/collectionsession.h"
@@ -19,6 +22,7 @@
 class QCheckBox;
 class QLabel;
 class QRadioButton;
+class QWidget;
 
 namespace vintrel {
 
@@ -28,8 +32,9 @@ struct MainControls;
 void bindRunToWindow(CollectionSession& session, QCheckBox* checkAuto, QLabel* status, Dialogs& dialogs);
 void bindSettingsToWindow(CollectionSession& session, const MainControls& controls);
 void bindStatusToWindow(CollectionSession& session, QLabel* status);
+void closeSessionWithWindow(CollectionSession& session, QWidget* window);
 
-// All three, with the window's status cell.
+// All four, with the window's status cell.
 void bindSessionToWindow(CollectionSession& session, const MainControls& controls, Dialogs& dialogs);
 
 // An outcome that ends a run when one is on (the window then shows its box); outside a run it

@@ -3,7 +3,9 @@
 #include "capture/capturecommand.h"
 #include "capture/outputfile.h"
 #include "outputfixture.h"
-#include "ui/windowwait.h"
+#include "session/collectionsession.h"
+#include "session/runwait.h"
+#include "ui/sessionbinding.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -18,6 +20,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace vintrel {
 namespace {
@@ -50,7 +54,7 @@ protected:
 
     int page = 1;
     int lastPage = 3;
-    WindowWait* waits = new WindowWait(w.window(), w.window());
+    RunWait* waits = new RunWait(w.session, w.window());
     OutputFile* output = new OutputFile(w.controls, w.variables, w.session, w.dialogs, [this] { turnPage(); }, w.window());
     CaptureCommand* capture = new CaptureCommand(w.controls, w.variables, w.session, w.browser, *output, w.window());
     AutoCollector* collector = new AutoCollector(w.session, w.browser, *capture, *waits, w.window());
@@ -146,19 +150,43 @@ TEST_F(AutoCollectorTest, LoadsDuringTheDelayNestAndEachCaptures)
     EXPECT_EQ(fileBytes(), QByteArray("\xC8\xCB" "1,\xC4\xD0\r\n"));
 }
 
-TEST(WindowWait, WaitsTheTimeAndEndsWhenTheWindowCloses)
+struct CloseCase {
+    const char* name;
+    bool window;                                          // the session is bound to a window
+    std::function<void(QWidget&, CollectionSession&)> close;
+};
+
+class RunWaitClose : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(RunWaitClose, WaitsTheTimeAndEndsOnAClose)
 {
+    const CloseCase& c = GetParam();
     QWidget window;
-    WindowWait waits(&window, nullptr);
+    CollectionSession session;
+    if (c.window)
+        closeSessionWithWindow(session, &window);
+    RunWait waits(session, nullptr);
     bool ticked = false;
     QTimer::singleShot(0, [&] { ticked = true; });
     EXPECT_TRUE(waits.WaitMilliseconds(20));
     EXPECT_TRUE(ticked) << "events run during the wait";
 
-    QTimer::singleShot(0, &window, [&] { window.close(); });
+    QTimer::singleShot(0, &window, [&] { c.close(window, session); });
     EXPECT_FALSE(waits.WaitMilliseconds(600000));
-    EXPECT_FALSE(waits.WaitMilliseconds(10)) << "a closed window has no more waits";
+    EXPECT_FALSE(waits.WaitMilliseconds(10)) << "after a close there are no more waits";
+    if (c.window) {
+        window.show();
+        EXPECT_TRUE(waits.WaitMilliseconds(10)) << "a window shown again waits again";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, RunWaitClose,
+    ::testing::Values(CloseCase{"WindowCloses", true, [](QWidget& w, CollectionSession&) { w.close(); }},
+                      // Without a window: a front end that is told to stop asks the session.
+                      CloseCase{"SessionAskedToClose", false,
+                                [](QWidget&, CollectionSession& s) { s.setClosing(true); }}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vintrel

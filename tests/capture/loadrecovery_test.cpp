@@ -3,7 +3,7 @@
 #include "capture/loadrecovery.h"
 
 #include "plainwindow.h"
-#include "ui/windowwait.h"
+#include "session/runwait.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -67,7 +67,7 @@ protected:
 
     PlainWindow w;
     TimeLimits limits;
-    WindowWait* waits = new WindowWait(w.window(), w.window());
+    RunWait* waits = new RunWait(w.session, w.window());
     LoadRecovery* recovery = nullptr;
 };
 

@@ -22,7 +22,8 @@
 #include "plainwindow.h"
 #include "settings/settingsfiles.h"
 #include "recordingdialogs.h"
-#include "ui/windowwait.h"
+#include "session/collectionsession.h"
+#include "session/runwait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -331,7 +332,8 @@ int main(int argc, char** argv)
 
     // 3. A timed wait of the window, as automatic collection waits its delay.
     {
-        WindowWait waits(&window, nullptr);
+        CollectionSession session;
+        RunWait waits(session, nullptr);
         const Cpu before = cpuNow();
         QElapsedTimer clock;
         clock.start();

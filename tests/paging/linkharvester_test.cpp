@@ -3,7 +3,7 @@
 #include "paging/addressbar.h"
 #include "paging/pageturner.h"
 #include "plainwindow.h"
-#include "ui/windowwait.h"
+#include "session/runwait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +31,7 @@ QString site(const QString& path)
 class LinkHarvesterTest : public ::testing::Test {
 protected:
     LinkHarvesterTest()
-        : waits(new WindowWait(w.window(), w.window())),
+        : waits(new RunWait(w.session, w.window())),
           bar(new AddressBar(w.controls, w.browser, w.window())),
           turner(new PageTurner(w.controls, w.variables, w.session, w.browser, w.dialogs, TimeLimits{}.navigationStartMs, w.window())),
           harvester(new LinkHarvester(w.controls, w.variables, w.session, w.browser, w.dialogs, *turner, *waits, w.window()))
@@ -60,7 +60,7 @@ protected:
     }
 
     PlainWindow w;
-    WindowWait* waits;
+    RunWait* waits;
     AddressBar* bar;
     PageTurner* turner;
     LinkHarvester* harvester;
