@@ -205,9 +205,9 @@ void Frmmain::resumeInterruptedRun(const RecoveredRun& recovered)
         if (recovered.selectedAddress && *recovered.selectedAddress < c.ComboUrl->count())
             c.ComboUrl->setCurrentIndex(*recovered.selectedAddress);
         c.ComboUrl->setEditText(recovered.addressText);
-        m_variables.LinkPattern = recovered.linkPattern;
+        m_session.setLinkPattern(recovered.linkPattern);
     }
-    m_variables.LastAppendedPage = recovered.lastAppended;
+    m_session.setLastAppended(recovered.lastAppended);
     c.LabelBar[2]->setText(RecoveredRunMessage(recovered.savedAt));
 }
 
@@ -221,7 +221,7 @@ void Frmmain::saveRunState()
         m_runLock->tryLock(0);  // held elsewhere: that window's run writes the same files anyway
     }
     syncToDisk(m_controls.Textfile->text());
-    const Result<void, QString> written = WriteRecoveryFiles(m_variables.AppFolder, m_controls, m_variables);
+    const Result<void, QString> written = WriteRecoveryFiles(m_variables.AppFolder, m_controls, m_session);
     // Told once, not at every page of a long run; a later success makes the next failure news.
     if (!written && !m_recoveryFailureTold)
         m_dialogs->inform(written.error(), NoticeTitle());

@@ -51,6 +51,7 @@ public:
 
     MainControls& controls() { return m_controls; }
     WindowVariables& variables() { return m_variables; }
+    CollectionSession& session() { return m_session; }
     clsSplitControls* WebSplitter() const { return m_webSplitter.get(); }
     clsSplitControls* FieldSplitter() const { return m_fieldSplitter.get(); }
 

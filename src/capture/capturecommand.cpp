@@ -51,9 +51,9 @@ CaptureCommand::CaptureCommand(MainControls& controls, WindowVariables& variable
 
 std::optional<QString> CaptureCommand::lastAppendedAddress() const
 {
-    if (!m_variables.LastAppendedPage)
+    if (!m_session.lastAppended())
         return std::nullopt;
-    return m_variables.LastAppendedPage->address;
+    return m_session.lastAppended()->address;
 }
 
 void CaptureCommand::run()
@@ -134,11 +134,11 @@ void CaptureCommand::appendOrStop()
     m_rowsAwaited = false;
     const QString text = m_variables.ResultText;
     const AppendedPage page{m_address, AppendedPage::digestOf(text)};
-    std::optional<AppendedPage>& last = m_variables.LastAppendedPage;
+    const std::optional<AppendedPage> last = m_session.lastAppended();
     if (last && last->address == page.address && last->digest == page.digest) {
         m_variables.ResultText.clear();  // as an article refused for being the last one again
         if (last->byInterruptedRun) {
-            last->byInterruptedRun = false;
+            m_session.setLastAppended(AppendedPage{last->address, last->digest, false});
             emit pageAlreadyCollected();
         } else {
             emit samePageAgain();
@@ -147,9 +147,9 @@ void CaptureCommand::appendOrStop()
     }
     // Noted before the append: the append turns the page, which may show a box and let the
     // next page's capture run meanwhile.
-    const std::optional<AppendedPage> appendedBefore = std::exchange(last, page);
+    m_session.setLastAppended(page);
     if (m_output.AppendToOutputFile(text) != AppendOutcome::Written)
-        m_variables.LastAppendedPage = appendedBefore;
+        m_session.setLastAppended(last);
 }
 
 }  // namespace vintrel

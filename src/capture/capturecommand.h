@@ -5,7 +5,7 @@
 // In an automatic run a page that is the page before again (the same address as the page
 // whose result was appended last, and the same result) is not appended: a "下一页" that
 // leads back to its own page would otherwise collect it for ever. The page appended last is
-// kept in WindowVariables, where the run's recovery files take it from, so that the page an
+// kept in the session, where the run's recovery files take it from, so that the page an
 // interrupted run appended last is not appended again after a restart either. Nor is a page
 // read whose load failed.
 //

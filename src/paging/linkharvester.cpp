@@ -65,7 +65,7 @@ QString LinkHarvester::promptText()
 
 std::optional<WildcardPattern> LinkHarvester::patternForPass()
 {
-    QString text = m_variables.LinkPattern;
+    QString text = m_session.linkPattern();
     if (text.isEmpty()) {
         text = m_dialogs.askText(promptText(), QStringLiteral("链接提取设置"), QString());
         if (text.isEmpty()) {
@@ -76,11 +76,11 @@ std::optional<WildcardPattern> LinkHarvester::patternForPass()
     Result<WildcardPattern> pattern = WildcardPattern::parse(text.toStdString());
     if (!pattern) {
         // Refused rather than matching every link: the user types it again.
-        m_variables.LinkPattern.clear();
+        m_session.setLinkPattern(QString());
         endRunOrTell(m_session, m_dialogs, {RunEnd::Kind::PatternMissing, QString::fromStdString(pattern.error()), true});
         return std::nullopt;
     }
-    m_variables.LinkPattern = text;
+    m_session.setLinkPattern(text);
     return std::move(pattern).value();
 }
 
@@ -228,7 +228,7 @@ void LinkHarvester::clear()
 {
     m_controls.ComboUrl->clear();
     m_controls.ComboUrl->clearEditText();
-    m_variables.LinkPattern.clear();
+    m_session.setLinkPattern(QString());
 }
 
 bool LinkHarvester::eventFilter(QObject* watched, QEvent* event)

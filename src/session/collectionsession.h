@@ -9,11 +9,14 @@
 //     // running() is false before runEnded is emitted
 #pragma once
 
+#include "session/appendedpage.h"
 #include "session/collectionsettings.h"
 
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 namespace vintrel {
 
@@ -50,6 +53,14 @@ public:
     // The run's page counter moves on (the first page of the range shows where the run is).
     void setFirstPage(const QString& page);
 
+    // The page the run appended last (kept in the recovery files, restored after a crash).
+    const std::optional<AppendedPage>& lastAppended() const { return m_lastAppended; }
+    void setLastAppended(const std::optional<AppendedPage>& page) { m_lastAppended = page; }
+
+    // The link pattern that harvesting asked for and keeps until its list is forgotten.
+    const QString& linkPattern() const { return m_linkPattern; }
+    void setLinkPattern(const QString& pattern) { m_linkPattern = pattern; }
+
     // A close asked of the session: every wait of its run ends (see RunWait). The window asks
     // when it closes and takes it back when it is shown again; a front end without a window
     // asks when it is told to stop.
@@ -73,6 +84,8 @@ private:
     bool m_closing = false;
     CollectionSettings m_settings;
     QString m_status;
+    std::optional<AppendedPage> m_lastAppended;
+    QString m_linkPattern;
 };
 
 }  // namespace vintrel

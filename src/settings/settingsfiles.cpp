@@ -454,7 +454,7 @@ QString RunLockPath(const QString& appFolder)
 }
 
 Result<void, QString> WriteRecoveryFiles(const QString& appFolder, const MainControls& controls,
-                                         const WindowVariables& variables)
+                                         const CollectionSession& session)
 {
     const QDir folder(appFolder);
     if (Result<void, QString> written =
@@ -463,8 +463,8 @@ Result<void, QString> WriteRecoveryFiles(const QString& appFolder, const MainCon
         return written;
     QStringList settings = settingsFields(controls);
     settings << QString::number(controls.ComboUrl->currentIndex()) << controls.ComboUrl->currentText()
-             << variables.LinkPattern << (controls.Check2 ? checkValueText(controls.Check2) : QStringLiteral("0"));
-    const std::optional<AppendedPage>& appended = variables.LastAppendedPage;
+             << session.linkPattern() << (controls.Check2 ? checkValueText(controls.Check2) : QStringLiteral("0"));
+    const std::optional<AppendedPage>& appended = session.lastAppended();
     settings << (appended ? appended->address : QString())
              << (appended ? QString::fromLatin1(appended->digest) : QString());
     return writeTextFile(folder.filePath(kHistoryName) + kRecoverySuffix, historyText(settings, controls));

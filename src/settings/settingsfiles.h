@@ -12,6 +12,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "session/collectionsession.h"
 #include "ui/maincontrols.h"
 
 #include <QDateTime>
@@ -93,6 +94,6 @@ QString RunLockPath(const QString& appFolder);
 // between the two then repeats a step rather than losing its addresses). A failure's reason
 // names the file, for the user.
 Result<void, QString> WriteRecoveryFiles(const QString& appFolder, const MainControls& controls,
-                                         const WindowVariables& variables);
+                                         const CollectionSession& session);
 
 }  // namespace vintrel

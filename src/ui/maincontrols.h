@@ -4,8 +4,6 @@
 // of their own.
 #pragma once
 
-#include <QByteArray>
-#include <QCryptographicHash>
 #include <QString>
 
 #include <array>
@@ -68,19 +66,6 @@ struct MainControls {
     std::array<QAction*, 8> menuguolue{};
 };
 
-// The page an automatic run appended last, as the run tells a page that comes again.
-struct AppendedPage {
-    QString address;
-    QByteArray digest;            // of the appended text: SHA-256, in hex
-    bool byInterruptedRun = false;  // restored at start-up from a run that never reached its end
-
-    // The digest of a text as AppendedPage keeps it.
-    static QByteArray digestOf(const QString& text)
-    {
-        return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex();
-    }
-};
-
 struct WindowVariables {
     QString AppFolder;        // the program's folder, ending in "/"
     QString DefaultSavePath;  // AppFolder + "新建记录.csv"
@@ -89,8 +74,6 @@ struct WindowVariables {
     QString LastArticleText;  // the text of the last article-format append
     qint32 CurrentPage = 0;
     qint32 EndPage = 0;
-    QString LinkPattern;      // the Tag of CommandLink
-    std::optional<AppendedPage> LastAppendedPage;
 };
 
 }  // namespace vintrel

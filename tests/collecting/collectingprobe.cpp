@@ -349,7 +349,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < 200; ++i) {
             QElapsedTimer clock;
             clock.start();
-            const bool written = WriteRecoveryFiles(window.variables().AppFolder, c, window.variables()).ok();
+            const bool written = WriteRecoveryFiles(window.variables().AppFolder, c, window.session()).ok();
             ms.push_back(clock.nsecsElapsed() / 1e6);
             if (!written)
                 return 1;

@@ -87,7 +87,7 @@ TEST_F(LinkHarvesterTest, AsksForThePatternOnceAndAppendsMatchesInPageOrder)
 
 TEST_F(LinkHarvesterTest, ASecondClickWhileThePageIsReadHarvestsOnce)
 {
-    w.variables.LinkPattern = QStringLiteral("*list_#.htm");
+    w.session.setLinkPattern(QStringLiteral("*list_#.htm"));
     w.browser.holdPageText = true;
     QSignalSpy harvested(harvester, &LinkHarvester::harvested);
     w.controls.CommandLink->click();
@@ -119,7 +119,7 @@ TEST_P(PatternAnswer, DecidesWhatIsCollectedAndKept)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(w.controls.ComboUrl->count(), c.appended);
-    EXPECT_EQ(!w.variables.LinkPattern.isEmpty(), c.stored);
+    EXPECT_EQ(!w.session.linkPattern().isEmpty(), c.stored);
     ASSERT_EQ(w.dialogs.informed.size(), c.informed ? 1 : 0);
     if (c.informed) {
         EXPECT_EQ(w.dialogs.informed[0].first, QStringLiteral("链接匹配模式无效：“[”没有对应的“]”"));
@@ -136,11 +136,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, PatternAnswer,
 TEST_F(LinkHarvesterTest, RightButtonForgetsTheListAndThePattern)
 {
     w.controls.ComboUrl->addItems({QStringLiteral("http://a/1"), QStringLiteral("http://a/2")});
-    w.variables.LinkPattern = QStringLiteral("*");
+    w.session.setLinkPattern(QStringLiteral("*"));
     QTest::mouseClick(w.controls.CommandLink, Qt::RightButton);
     EXPECT_EQ(w.controls.ComboUrl->count(), 0);
     EXPECT_EQ(w.controls.ComboUrl->currentText(), QString());
-    EXPECT_TRUE(w.variables.LinkPattern.isEmpty());
+    EXPECT_TRUE(w.session.linkPattern().isEmpty());
     EXPECT_EQ(w.browser.linkRequests, 0) << "the right button harvests nothing";
 }
 
@@ -245,7 +245,7 @@ class AutomaticHarvest : public LinkHarvesterTest {
 protected:
     AutomaticHarvest()
     {
-        w.variables.LinkPattern = QStringLiteral("*list_#.htm");
+        w.session.setLinkPattern(QStringLiteral("*list_#.htm"));
         w.controls.CheckAuto->setChecked(true);
         showPage(1);
         w.browser.onKeywordClick = [this](const QString&) {

@@ -47,6 +47,7 @@ struct Window {
     QCheckBox* check2 = new QCheckBox(&root);
     MainControls controls;
     WindowVariables variables;
+    CollectionSession session;  // the run's memory: link pattern, page appended last
     int check1Clicks = 0;
     int checkTypeClicks = 0;
     int addressSelections = 0;
@@ -483,10 +484,10 @@ TEST_F(SettingsFiles, RecoveryFilesHoldTheRunAndAreReadInPlaceOfTheRegularOnes)
     a.combo->setEditText(QStringLiteral("http://h/list_(*).htm"));
     a.page0->setText(QStringLiteral("7"));
     a.check2->setChecked(true);
-    a.variables.LinkPattern = QStringLiteral("*list_#.htm");
+    a.session.setLinkPattern(QStringLiteral("*list_#.htm"));
     const QByteArray digest = AppendedPage::digestOf(QStringLiteral("张三,男\r\n"));
-    a.variables.LastAppendedPage = AppendedPage{QStringLiteral("http://h/list_6.htm?a=1,2"), digest};
-    ASSERT_TRUE(WriteRecoveryFiles(folder(), a.controls, a.variables).ok());
+    a.session.setLastAppended(AppendedPage{QStringLiteral("http://h/list_6.htm?a=1,2"), digest});
+    ASSERT_TRUE(WriteRecoveryFiles(folder(), a.controls, a.session).ok());
     EXPECT_EQ(readFile(history() + QStringLiteral(".recovery")),
               gb("about:blank,0,True,下一页,False,7,100,0,10,/prog/新建记录.csv,2,http://h/list_(*).htm,*list_#.htm,1,"
                  "\"http://h/list_6.htm?a=1,2\",")
@@ -623,7 +624,7 @@ TEST_F(SettingsFiles, ANewerRecoveryFileNoCopyHoldsIsToldAndNotPassedOver)
 TEST_F(SettingsFiles, ShutdownRemovesEachRecoveryFileOnceItsRegularFileIsWritten)
 {
     Window w;
-    ASSERT_TRUE(WriteRecoveryFiles(folder(), w.controls, w.variables).ok());
+    ASSERT_TRUE(WriteRecoveryFiles(folder(), w.controls, w.session).ok());
     ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("favorites.ini")));  // cannot be replaced by a file
     EXPECT_TRUE(WriteHistoryFile(folder(), w.controls).ok());
     EXPECT_FALSE(WriteFavoritesFile(folder(), w.controls).ok());
