@@ -185,6 +185,7 @@ TEST_F(LoadEndTest, ARendererKilledFromOutsideIsGoneWithoutBeingCalledUnresponsi
 {
     ASSERT_TRUE(open(QStringLiteral("landed.htm")));
     QSignalSpy ended(&browser, &BrowserHost::loadEnded);
+    ASSERT_GT(rendererPid(), 0);
     ASSERT_EQ(::kill(static_cast<pid_t>(rendererPid()), SIGKILL), 0);
     ASSERT_TRUE(ended.wait(kPatience));
     const auto gone = ended.first().first().value<LoadEnd>();

@@ -268,6 +268,12 @@ TEST_P(KilledRenderer, LoadsThePageOnceMoreThenEndsTheRun)
     int killed = 0;
     auto killRenderer = [&] {
         ++killed;
+        // A renderer started again after a kill may not be known yet when the browser asks for
+        // the page; kill(0) would end this test's whole process group.
+        if (!QTest::qWaitFor([&] { return rendererPid() > 0; }, 10000)) {
+            ADD_FAILURE() << "no renderer to kill";
+            return;
+        }
         ::kill(static_cast<pid_t>(rendererPid()), SIGKILL);
     };
     c().HScroll1->setValue(1000);  // after a load, the renderer dies while the run waits to capture
