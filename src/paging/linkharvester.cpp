@@ -2,7 +2,6 @@
 
 #include "browser/browserhost.h"
 #include "paging/pageturner.h"
-#include "ui/addresslist.h"
 #include "ui/dialogs.h"
 #include "ui/dropfilter.h"
 #include "ui/maincontrols.h"
@@ -11,7 +10,6 @@
 #include "session/runwait.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,7 +122,7 @@ void LinkHarvester::harvest(const WildcardPattern& pattern, const QString& snaps
                 matches.append(href);
         }
     }
-    appendAddresses(m_controls.ComboUrl, matches);
+    m_session.appendAddresses(matches);
     emit harvested(static_cast<int>(matches.size()));
 
     if (m_session.running())
@@ -226,8 +224,7 @@ LinkHarvester::Arrival LinkHarvester::waitForNewPage(const QString& snapshot, qu
 
 void LinkHarvester::clear()
 {
-    m_controls.ComboUrl->clear();
-    m_controls.ComboUrl->clearEditText();
+    m_session.clearAddresses();
     m_session.setLinkPattern(QString());
 }
 

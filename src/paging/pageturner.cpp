@@ -2,13 +2,11 @@
 
 #include "browser/browserhost.h"
 #include "engine/numberreading.h"
-#include "ui/addresslist.h"
 #include "ui/dialogs.h"
 #include "ui/maincontrols.h"
 #include "ui/queuedcall.h"
 #include "ui/sessionbinding.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -76,7 +74,7 @@ PageTurner::Mode PageTurner::chooseMode() const
     const CollectionSettings& settings = m_session.settings();
     const bool byLink = settings.road == PageTurnRoad::ByLink;
     const bool noKeyword = settings.keyword.isEmpty();
-    if (byLink && noKeyword && m_controls.ComboUrl->count() > 1)
+    if (byLink && noKeyword && settings.addresses.entries.size() > 1)
         return Mode::AddressList;
     if (byLink && !noKeyword)
         return Mode::Keyword;
@@ -174,7 +172,7 @@ void PageTurner::byKeyword()
 
 void PageTurner::byPageNumber()
 {
-    const QString address = m_controls.ComboUrl->currentText();
+    const QString address = m_session.settings().addresses.text;
     const std::optional<qint32> start = pageNumber(m_session.settings().firstPage);
     const std::optional<qint32> end = pageNumber(m_session.settings().lastPage);
     if (!address.contains(kPlaceholder) || !start || !end) {
@@ -196,15 +194,16 @@ void PageTurner::byPageNumber()
 
 void PageTurner::byAddressList()
 {
-    QComboBox* combo = m_controls.ComboUrl;
-    const int visited = selectedAddressIndex(combo) + 1;
+    const AddressList& addresses = m_session.settings().addresses;
+    const int visited = addresses.selected() + 1;
     m_controls.LabelBar[1]->setText(QStringLiteral("当前已采集链接%1条").arg(visited));
-    if (visited >= combo->count()) {
+    if (visited >= addresses.entries.size()) {
         lastPage();
         return;
     }
-    selectAddress(combo, visited);  // opens the entry when the index changes
-    m_browser.navigate(combo->itemText(visited));
+    const QString next = addresses.entries[visited];
+    m_session.selectAddress(visited);  // the window opens the entry when its index changes
+    m_browser.navigate(next);
 }
 
 }  // namespace vintrel

@@ -41,6 +41,28 @@ void CollectionSession::setClosing(bool closing)
     emit closingChanged(closing);
 }
 
+void CollectionSession::appendAddresses(const QStringList& addresses)
+{
+    CollectionSettings changed = m_settings;
+    changed.addresses.entries += addresses;
+    setSettings(changed);
+}
+
+void CollectionSession::selectAddress(int index)
+{
+    CollectionSettings changed = m_settings;
+    changed.addresses.current = index;
+    changed.addresses.text = changed.addresses.entries.value(index);
+    setSettings(changed);
+}
+
+void CollectionSession::clearAddresses()
+{
+    CollectionSettings changed = m_settings;
+    changed.addresses = AddressList{};
+    setSettings(changed);
+}
+
 void CollectionSession::setStatus(const QString& text)
 {
     m_status = text;

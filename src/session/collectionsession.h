@@ -52,6 +52,12 @@ public:
     void setSettings(const CollectionSettings& settings);
     // The run's page counter moves on (the first page of the range shows where the run is).
     void setFirstPage(const QString& page);
+    // Adds entries to the address list, leaving the current entry and the box's text as they are.
+    void appendAddresses(const QStringList& addresses);
+    // Makes an entry current, its text in the box (the window opens an entry that becomes current).
+    void selectAddress(int index);
+    // Empties the address list and its box.
+    void clearAddresses();
 
     // The page the run appended last (kept in the recovery files, restored after a crash).
     const std::optional<AppendedPage>& lastAppended() const { return m_lastAppended; }

@@ -1,5 +1,6 @@
-// What a collection run is set up with, as a value: the field list, the output format and
-// file, the page-turn road and its keyword or page range, the delay and the two window modes.
+// What a collection run is set up with, as a value: the address list and its box, the field
+// list, the output format and file, the page-turn road and its keyword or page range, the delay
+// and the two window modes.
 // The window shows it in its controls; a run without a window takes it from the settings files.
 #pragma once
 
@@ -15,7 +16,24 @@ enum class PageTurnRoad {
     Neither,       // no road chosen (a settings file may say so)
 };
 
+// The address list and its box: the entries (duplicates kept), the current entry (-1: none)
+// and the text in the box, which the user may have typed over the current entry.
+struct AddressList {
+    QStringList entries;
+    int current = -1;
+    QString text;
+
+    // The selected entry: the current one while the box still shows its text; else -1.
+    int selected() const
+    {
+        return current >= 0 && current < entries.size() && text == entries[current] ? current : -1;
+    }
+
+    bool operator==(const AddressList&) const = default;
+};
+
 struct CollectionSettings {
+    AddressList addresses;  // the start page, the page-number template, the address-list road
     QStringList fields;                                    // the field list, in order
     bool articleFormat = false;                            // else record format
     PageTurnRoad road = PageTurnRoad::ByLink;

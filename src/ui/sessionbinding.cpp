@@ -1,5 +1,6 @@
 #include "ui/sessionbinding.h"
 
+#include "ui/addresslist.h"
 #include "ui/dialogs.h"
 #include "ui/maincontrols.h"
 
@@ -7,6 +8,8 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,6 +34,11 @@ QStringList listEntries(const QListWidget* list)
 CollectionSettings settingsShownIn(const MainControls& c)
 {
     CollectionSettings s;
+    QComboBox* combo = c.ComboUrl;
+    for (int i = 0; i < combo->count(); ++i)
+        s.addresses.entries.append(combo->itemText(i));
+    s.addresses.current = combo->currentIndex();
+    s.addresses.text = combo->currentText();
     s.fields = listEntries(c.List1);
     s.articleFormat = c.CheckType->isChecked();
     s.road = c.OptionNext[0]->isChecked()   ? PageTurnRoad::ByLink
@@ -60,8 +68,42 @@ void setChecked(QCheckBox* box, bool checked)
         box->setChecked(checked);
 }
 
+// Entries added at the end keep the box as it is; any other change lists the entries anew, the
+// box's signals blocked (an entry that becomes current that way is not opened). A current entry
+// that changes is selected as the user selects it, which opens it.
+void showAddresses(QComboBox* combo, const AddressList& a)
+{
+    QStringList shown;
+    for (int i = 0; i < combo->count(); ++i)
+        shown.append(combo->itemText(i));
+    if (shown != a.entries) {
+        if (a.entries.size() > shown.size() && a.entries.mid(0, shown.size()) == shown) {
+            appendAddresses(combo, a.entries.mid(shown.size()));
+        } else {
+            const QSignalBlocker blocker(combo);
+            const QString text = combo->currentText();
+            combo->clear();
+            combo->addItems(a.entries);
+            combo->setCurrentIndex(-1);
+            if (combo->isEditable())
+                combo->setEditText(text);
+        }
+    }
+    if (combo->currentIndex() != a.current) {
+        if (a.current >= 0) {
+            selectAddress(combo, a.current);
+        } else {
+            const QSignalBlocker blocker(combo);
+            combo->setCurrentIndex(-1);
+        }
+    }
+    if (combo->isEditable() && combo->currentText() != a.text)
+        combo->setEditText(a.text);
+}
+
 void showSettings(const MainControls& c, const CollectionSettings& s)
 {
+    showAddresses(c.ComboUrl, s.addresses);
     if (listEntries(c.List1) != s.fields) {
         c.List1->clear();
         c.List1->addItems(s.fields);
@@ -143,22 +185,46 @@ void bindRunToWindow(CollectionSession& session, QCheckBox* checkAuto, QLabel* s
 
 void bindSettingsToWindow(CollectionSession& session, const MainControls& controls)
 {
-    // While the session's settings are being shown, the controls' change signals are the
-    // session's own values coming back (and, between two controls, a mix of old and new).
-    auto showing = std::make_shared<bool>(false);
+    struct State {
+        // While the session's settings are being shown, the controls' change signals are the
+        // session's own values coming back (and, between two controls, a mix of old and new).
+        bool showing = false;
+        // The window deletes its controls one by one, and lists reset their models on the
+        // way out: from the first one on, nothing of the window is read or written.
+        bool windowGoing = false;
+    };
+    auto state = std::make_shared<State>();
     const MainControls c = controls;
-    auto take = [&session, c, showing] {
-        if (!*showing)
+    auto take = [&session, c, state] {
+        if (!state->showing && !state->windowGoing)
             session.setSettings(settingsShownIn(c));
     };
     session.setSettings(settingsShownIn(c));
 
+    const QList<QWidget*> bound = {c.ComboUrl, c.List1,       c.CheckType,   c.Check1,      c.Check2,
+                                   c.OptionNext[0], c.OptionNext[1], c.TextNext, c.TextPage[0], c.TextPage[1],
+                                   c.Textfile,  c.HScroll1};
+    for (QWidget* control : bound)
+        QObject::connect(control, &QObject::destroyed, &session, [state] { state->windowGoing = true; });
+
+    QAbstractItemModel* addresses = c.ComboUrl->model();
+    QObject::connect(addresses, &QAbstractItemModel::rowsInserted, &session, take);
+    QObject::connect(addresses, &QAbstractItemModel::rowsRemoved, &session, take);
+    QObject::connect(addresses, &QAbstractItemModel::dataChanged, &session, take);
+    QObject::connect(addresses, &QAbstractItemModel::modelReset, &session, take);
+    QObject::connect(c.ComboUrl, &QComboBox::currentIndexChanged, &session, take);
+    QObject::connect(c.ComboUrl, &QComboBox::currentTextChanged, &session, take);
     QAbstractItemModel* fields = c.List1->model();
     QObject::connect(fields, &QAbstractItemModel::rowsInserted, &session, take);
     QObject::connect(fields, &QAbstractItemModel::rowsRemoved, &session, take);
     QObject::connect(fields, &QAbstractItemModel::rowsMoved, &session, take);
     QObject::connect(fields, &QAbstractItemModel::dataChanged, &session, take);
-    QObject::connect(fields, &QAbstractItemModel::modelReset, &session, take);
+    QObject::connect(fields, &QAbstractItemModel::modelReset, &session, [fields, state, take] {
+        // A list being destroyed is no list any more by the time it deletes its model.
+        if (!qobject_cast<QListWidget*>(fields->parent()))
+            state->windowGoing = true;
+        take();
+    });
     for (QCheckBox* box : {c.CheckType, c.Check1, c.Check2})
         QObject::connect(box, &QCheckBox::toggled, &session, take);
     for (QRadioButton* option : c.OptionNext)
@@ -168,10 +234,12 @@ void bindSettingsToWindow(CollectionSession& session, const MainControls& contro
     QObject::connect(c.HScroll1, &QScrollBar::valueChanged, &session, take);
 
     QObject::connect(&session, &CollectionSession::settingsChanged, c.List1,
-                     [&session, c, showing](const CollectionSettings& s) {
-                         *showing = true;
+                     [&session, c, state](const CollectionSettings& s) {
+                         if (state->windowGoing)
+                             return;
+                         state->showing = true;
                          showSettings(c, s);
-                         *showing = false;
+                         state->showing = false;
                          session.setSettings(settingsShownIn(c));
                      });
 }

@@ -5,7 +5,8 @@
 // the "提示" box when it has one, else in the status cell given (an end without words leaves
 // the status as it is).
 //
-// The settings: every edit of a control that sets up a run (the field list, the format box,
+// The settings: every edit of a control that sets up a run (the address list and its box, the
+// field list, the format box,
 // the page-turn options, keyword and range, the delay bar, the output path, the two mode boxes)
 // goes to the session at once, and the session's changes show in the controls; neither side
 // echoes back. A value a control cannot show (a delay outside the bar's range) is replaced in
