@@ -207,11 +207,22 @@ void bindSettingsToWindow(CollectionSession& session, const MainControls& contro
     for (QWidget* control : bound)
         QObject::connect(control, &QObject::destroyed, &session, [state] { state->windowGoing = true; });
 
+    // Entries listed in an empty box make the first one current for a moment, which the
+    // listing takes back with the box's signals blocked: a change of entries takes only the
+    // entries. A change of the current entry that stays is signalled by the box itself.
+    auto takeEntries = [&session, c, state] {
+        if (state->showing || state->windowGoing)
+            return;
+        CollectionSettings shown = settingsShownIn(c);
+        shown.addresses.current = session.settings().addresses.current;
+        shown.addresses.text = session.settings().addresses.text;
+        session.setSettings(shown);
+    };
     QAbstractItemModel* addresses = c.ComboUrl->model();
-    QObject::connect(addresses, &QAbstractItemModel::rowsInserted, &session, take);
-    QObject::connect(addresses, &QAbstractItemModel::rowsRemoved, &session, take);
-    QObject::connect(addresses, &QAbstractItemModel::dataChanged, &session, take);
-    QObject::connect(addresses, &QAbstractItemModel::modelReset, &session, take);
+    QObject::connect(addresses, &QAbstractItemModel::rowsInserted, &session, takeEntries);
+    QObject::connect(addresses, &QAbstractItemModel::rowsRemoved, &session, takeEntries);
+    QObject::connect(addresses, &QAbstractItemModel::dataChanged, &session, takeEntries);
+    QObject::connect(addresses, &QAbstractItemModel::modelReset, &session, takeEntries);
     QObject::connect(c.ComboUrl, &QComboBox::currentIndexChanged, &session, take);
     QObject::connect(c.ComboUrl, &QComboBox::currentTextChanged, &session, take);
     QAbstractItemModel* fields = c.List1->model();

@@ -3,9 +3,11 @@
 // the controls that set up a run and the session's settings follow each other.
 #include "plainwindow.h"
 #include "recordingdialogs.h"
+#include "ui/addresslist.h"
 #include "ui/sessionbinding.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -132,6 +134,9 @@ TEST_P(SettingsBinding, ControlsAndSessionFollowEachOther)
 
     c.expected(expected);
     const CollectionSettings& now = w.session.settings();
+    EXPECT_EQ(now.addresses.entries, expected.addresses.entries);
+    EXPECT_EQ(now.addresses.current, expected.addresses.current);
+    EXPECT_EQ(now.addresses.text, expected.addresses.text);
     EXPECT_EQ(now.fields, expected.fields);
     EXPECT_EQ(now.articleFormat, expected.articleFormat);
     EXPECT_EQ(now.road, expected.road);
@@ -200,6 +205,41 @@ INSTANTIATE_TEST_SUITE_P(
                      kNothingMore, 2},
         SettingsCase{"FieldRemoved", [](PlainWindow& w) { delete w.controls.List1->takeItem(0); },
                      [](CollectionSettings& s) { s.fields = {QStringLiteral("电话：")}; }, kNothingMore, 1},
+        // Listed as the address bar and the settings files list: the box keeps what it showed.
+        SettingsCase{"AddressesListedInAnEmptyBox",
+                     [](PlainWindow& w) {
+                         appendAddresses(w.controls.ComboUrl, {QStringLiteral("http://a/")});
+                     },
+                     [](CollectionSettings& s) { s.addresses.entries = {QStringLiteral("http://a/")}; },
+                     [](const MainControls& c) { EXPECT_EQ(c.ComboUrl->currentIndex(), -1); }, 1},
+        SettingsCase{"AddressTyped", [](PlainWindow& w) { typeOver(w.controls.ComboUrl->lineEdit(), QStringLiteral("ab")); },
+                     [](CollectionSettings& s) { s.addresses.text = QStringLiteral("ab"); }, kNothingMore, 2},
+        SettingsCase{"SessionListsAndSelectsAnAddress",
+                     [](PlainWindow& w) {
+                         w.session.appendAddresses({QStringLiteral("http://a/"), QStringLiteral("http://b/")});
+                         w.session.selectAddress(1);
+                     },
+                     [](CollectionSettings& s) {
+                         s.addresses = {{QStringLiteral("http://a/"), QStringLiteral("http://b/")}, 1, QStringLiteral("http://b/")};
+                     },
+                     [](const MainControls& c) {
+                         EXPECT_EQ(c.ComboUrl->count(), 2);
+                         EXPECT_EQ(c.ComboUrl->currentIndex(), 1);
+                         EXPECT_EQ(c.ComboUrl->currentText(), QStringLiteral("http://b/"));
+                     },
+                     2},
+        SettingsCase{"SessionForgetsTheList",
+                     [](PlainWindow& w) {
+                         appendAddresses(w.controls.ComboUrl, {QStringLiteral("http://a/")});
+                         selectAddress(w.controls.ComboUrl, 0);
+                         w.session.clearAddresses();
+                     },
+                     [](CollectionSettings&) {},
+                     [](const MainControls& c) {
+                         EXPECT_EQ(c.ComboUrl->count(), 0);
+                         EXPECT_EQ(c.ComboUrl->currentText(), QString());
+                     },
+                     3},
         // From the session: every control shows the new value, and one change is signalled.
         SettingsCase{"SessionChangesEverything",
                      [](PlainWindow& w) {
