@@ -1,5 +1,6 @@
 #include "app/collectingwiring.h"
 
+#include "app/commandbuttons.h"
 #include "capture/autocollector.h"
 #include "capture/capturecommand.h"
 #include "capture/clipboardmonitor.h"
@@ -15,8 +16,8 @@
 
 namespace vintrel {
 
-// Each command hooks itself to the controls it handles; here they are made, in the order in
-// which they need each other, and linked: the append turns the page, a finished load captures,
+// The commands are made here in the order in which they need each other, their buttons are
+// hooked, and they are linked: the append turns the page, a finished load captures,
 // harvesting turns the page and waits.
 CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariables& variables, CollectionSession& session,
                                           Dialogs& dialogs, QObject* owner, const TimeLimits& limits,
@@ -52,6 +53,7 @@ CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariable
     QObject::connect(pageTurner, &PageTurner::turnedInPlace, collector, &AutoCollector::pageTurnedInPlace,
                      Qt::QueuedConnection);
     const QPointer<LinkHarvester> harvesting(harvester);
+    hookCollectingButtons(controls, {capture, output, pageTurner, harvester}, owner);
     recovery->setHarvestWaiting([harvesting] { return harvesting && harvesting->waitingForNextPage(); });
     return CollectingCommands{pageTurner};
 }

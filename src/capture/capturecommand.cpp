@@ -10,7 +10,6 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
 
 #include <utility>
 
@@ -27,7 +26,6 @@ CaptureCommand::CaptureCommand(MainControls& controls, WindowVariables& variable
       m_rowsWatch(browser, this),
       m_rowsArrivalMs(rowsArrivalMs)
 {
-    connect(m_controls.CommandTiqu, &QPushButton::clicked, this, &CaptureCommand::run);
     // Another page: its own wait, if it needs one.
     connect(&browser, &BrowserHost::loadStarted, this, [this] {
         m_rowsWatch.stop();

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QPushButton>
 
 namespace vintrel {
 
@@ -89,7 +88,6 @@ OutputFile::OutputFile(MainControls& controls, WindowVariables& variables, Colle
       m_dialogs(dialogs),
       m_nextPage(std::move(nextPage))
 {
-    connect(m_controls.CommandSave, &QPushButton::clicked, this, &OutputFile::save);
 }
 
 AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)

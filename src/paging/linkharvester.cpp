@@ -3,19 +3,13 @@
 #include "browser/browserhost.h"
 #include "paging/pageturner.h"
 #include "ui/dialogs.h"
-#include "ui/dropfilter.h"
 #include "ui/maincontrols.h"
 #include "ui/queuedcall.h"
 #include "ui/sessionbinding.h"
 #include "session/runwait.h"
 
-#include <QCheckBox>
 #include <QEventLoop>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 
 #include <memory>
@@ -41,12 +35,6 @@ LinkHarvester::LinkHarvester(MainControls& controls, WindowVariables& variables,
       m_pageTurner(pageTurner),
       m_waits(waits)
 {
-    connect(m_controls.CommandLink, &QPushButton::clicked, this, &LinkHarvester::run);
-    m_controls.CommandLink->installEventFilter(this);
-    m_controls.TextNext->setAcceptDrops(true);
-    auto* keywordDrops = new DropFilter(DropFilter::Takes::Text, this);
-    keywordDrops->watch(m_controls.TextNext);
-    connect(keywordDrops, &DropFilter::textDropped, m_controls.TextNext, &QLineEdit::setText);
     // Noted as it happens: a page that comes back quickly is there before the wait for it starts.
     connect(&m_browser, &BrowserHost::loadEnded, this, [this](const LoadEnd& end) {
         if (m_waitingForPage && end.loaded() && end.url.toString(QUrl::FullyEncoded) == m_turnedFrom)
@@ -226,16 +214,6 @@ void LinkHarvester::clear()
 {
     m_session.clearAddresses();
     m_session.setLinkPattern(QString());
-}
-
-bool LinkHarvester::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_controls.CommandLink && event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        clear();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 }  // namespace vintrel

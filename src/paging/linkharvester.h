@@ -1,12 +1,9 @@
-// Link harvesting (CommandLink): the addresses of the page's links that match a wildcard
-// pattern are appended to ComboUrl's list. While a run is on the harvest goes on by
+// Link harvesting (the window's 提取链接 runs it): the addresses of the page's links that match
+// a wildcard pattern are appended to the session's address list. While a run is on the harvest goes on by
 // itself: turn the page, wait for a new body text, harvest again, until the next-page command
 // finds no further page. A page whose load failed is not harvested (LoadRecovery loads it again
 // or ends the run), and a turn that brings back the page before, unchanged, is the last page.
 // A run without a usable pattern (the prompt cancelled, a pattern refused) ends there.
-//
-// Also here: the right button on CommandLink forgets the list and the pattern, and a text
-// dropped on TextNext becomes the next-page keyword (files dropped there do nothing).
 #pragma once
 
 #include <QObject>
@@ -47,9 +44,6 @@ signals:
     void harvested(int count);
     // A new pass begins: an older pass waiting for its next page gives way.
     void passStarted();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::optional<WildcardPattern> patternForPass();

@@ -9,7 +9,6 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 
 #include <limits>
 
@@ -57,7 +56,6 @@ PageTurner::PageTurner(MainControls& controls, WindowVariables& variables, Colle
       m_dialogs(dialogs),
       m_inPlace(browser, this)
 {
-    connect(m_controls.CommandNext, &QPushButton::clicked, this, &PageTurner::run);
     m_navigationWait.setSingleShot(true);
     m_navigationWait.setInterval(navigationStartMs);
     connect(&m_navigationWait, &QTimer::timeout, this, &PageTurner::clickLedNowhere);

@@ -1,4 +1,4 @@
-// The next-page command (CommandNext). It picks its mode from the session's settings each run:
+// The next-page command (the window's 翻页 runs it). It picks its mode from the session's settings each run:
 //  - keyword mode: click the page's next-page link or button, found by the keyword;
 //  - page-number mode: count the first page one step towards the last (the session's counter,
 //    which the window shows in TextPage(0)) and open the address of ComboUrl with the page

@@ -1,3 +1,4 @@
+#include "app/commandbuttons.h"
 #include "capture/capturecommand.h"
 
 #include "capture/outputfile.h"
@@ -25,6 +26,7 @@ class CaptureTest : public OutputFixture {
 protected:
     CaptureTest()
     {
+        hookCollectingButtons(w.controls, {capture, output, nullptr, nullptr}, w.window());
         w.controls.Text1->setPlainText(QStringLiteral("帮助"));
         w.setFields({QStringLiteral("姓名："), QStringLiteral("性别："), QStringLiteral("学历：")});
     }

@@ -1,3 +1,4 @@
+#include "app/commandbuttons.h"
 #include "paging/linkharvester.h"
 
 #include "paging/addressbar.h"
@@ -36,6 +37,7 @@ protected:
           turner(new PageTurner(w.controls, w.variables, w.session, w.browser, w.dialogs, TimeLimits{}.navigationStartMs, w.window())),
           harvester(new LinkHarvester(w.controls, w.variables, w.session, w.browser, w.dialogs, *turner, *waits, w.window()))
     {
+        hookCollectingButtons(w.controls, {nullptr, nullptr, turner, harvester}, w.window());
         w.browser.pageText = QStringLiteral("第1页");
         w.browser.links = QStringList{site("list_1.htm"), site("list_10.htm"), site("other.htm"), QString(),
                                       site("list_2.htm"), site("list_1.htm")};

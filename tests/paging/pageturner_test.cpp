@@ -1,3 +1,4 @@
+#include "app/commandbuttons.h"
 #include "paging/pageturner.h"
 
 #include "plainwindow.h"
@@ -23,6 +24,7 @@ class PageTurnerTest : public ::testing::Test {
 protected:
     PageTurnerTest() : turner(new PageTurner(w.controls, w.variables, w.session, w.browser, w.dialogs, TimeLimits{}.navigationStartMs, w.window()))
     {
+        hookCollectingButtons(w.controls, {nullptr, nullptr, turner, nullptr}, w.window());
         w.controls.CheckAuto->setChecked(true);
     }
 
@@ -193,6 +195,7 @@ TEST_F(PageTurnerTest, AClickThatStartsNoNavigationEndsOnlyAnAutomaticRun)
 {
     delete turner;
     turner = new PageTurner(w.controls, w.variables, w.session, w.browser, w.dialogs, 200, w.window());
+    hookCollectingButtons(w.controls, {nullptr, nullptr, turner, nullptr}, w.window());
     w.controls.TextNext->setText(QStringLiteral("下一页"));
 
     w.browser.onKeywordClick = [&](const QString&) { w.browser.startLoading(); };
