@@ -9,8 +9,9 @@
 #include "paging/addressbar.h"
 #include "paging/linkharvester.h"
 #include "paging/pageturner.h"
-#include "ui/maincontrols.h"
 #include "session/runwait.h"
+#include "ui/dialogs.h"
+#include "ui/maincontrols.h"
 
 #include <QPointer>
 
@@ -26,10 +27,10 @@ CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariable
     BrowserHost& browser = *controls.WebBrowser1;
     auto* waits = new RunWait(session, owner);
     new AddressBar(controls, browser, owner);
-    auto* pageTurner = new PageTurner(controls, variables, session, browser, dialogs, limits.navigationStartMs, owner);
+    auto* pageTurner = new PageTurner(session, browser, limits.navigationStartMs, owner);
     const QPointer<PageTurner> nextPage(pageTurner);
     auto* output = new OutputFile(
-        controls, variables, session, dialogs,
+        controls, variables, session,
         [nextPage] {
             if (nextPage)
                 nextPage->run();
@@ -38,7 +39,10 @@ CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariable
     auto* capture = new CaptureCommand(controls, variables, session, browser, *output, owner, limits.rowsArrivalMs);
     new ClipboardMonitor(controls, variables, *output, owner);
     auto* collector = new AutoCollector(session, browser, *capture, *waits, owner);
-    auto* harvester = new LinkHarvester(controls, variables, session, browser, dialogs, *pageTurner, *waits, owner);
+    auto* harvester = new LinkHarvester(
+        session, browser,
+        [&dialogs] { return dialogs.askText(LinkHarvester::promptText(), LinkHarvester::promptTitle(), QString()); },
+        *pageTurner, *waits, owner);
     auto* recovery = new LoadRecovery(session, browser, *waits, limits, owner);
     if (runStepDone) {
         QObject::connect(output, &OutputFile::appended, owner, runStepDone);

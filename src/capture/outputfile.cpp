@@ -2,10 +2,9 @@
 
 #include "base/result.h"
 #include "codepage/gb18030.h"
-#include "ui/dialogs.h"
 #include "ui/edittext.h"
+#include "session/collectionsession.h"
 #include "ui/maincontrols.h"
-#include "ui/sessionbinding.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,12 +79,11 @@ Result<void, QString> appendLine(const QString& path, const QString& text)
 }  // namespace
 
 OutputFile::OutputFile(MainControls& controls, WindowVariables& variables, CollectionSession& session,
-                       Dialogs& dialogs, std::function<void()> nextPage, QObject* parent)
+                       std::function<void()> nextPage, QObject* parent)
     : QObject(parent),
       m_controls(controls),
       m_variables(variables),
       m_session(session),
-      m_dialogs(dialogs),
       m_nextPage(std::move(nextPage))
 {
 }
@@ -101,7 +99,7 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     const QString path = m_session.settings().outputPath;
     if (const Result<void, QString> written = appendLine(path, text); !written) {
         if (onFailure == OnFailure::Inform) {
-            endRunOrTell(m_session, m_dialogs,
+            m_session.endRunOrTell(
                          {RunEnd::Kind::OutputFailed,
                           QStringLiteral("无法写入输出文件“%1”：%2").arg(QDir::toNativeSeparators(path), written.error()), true});
         }

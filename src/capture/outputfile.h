@@ -14,7 +14,6 @@ namespace vintrel {
 class CollectionSession;
 struct MainControls;
 struct WindowVariables;
-class Dialogs;
 
 enum class AppendOutcome {
     Written,    // the text and CR LF are in the file
@@ -28,7 +27,7 @@ public:
     enum class OnFailure { Inform, Silent };
 
     // nextPage: the next-page command, run after each append while a run is on.
-    OutputFile(MainControls& controls, WindowVariables& variables, CollectionSession& session, Dialogs& dialogs,
+    OutputFile(MainControls& controls, WindowVariables& variables, CollectionSession& session,
                std::function<void()> nextPage, QObject* parent);
 
     // text by value: callers pass ResultText, which the append clears.
@@ -45,7 +44,6 @@ private:
     MainControls& m_controls;
     WindowVariables& m_variables;
     CollectionSession& m_session;
-    Dialogs& m_dialogs;
     std::function<void()> m_nextPage;
 };
 

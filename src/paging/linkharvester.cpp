@@ -2,11 +2,9 @@
 
 #include "browser/browserhost.h"
 #include "paging/pageturner.h"
-#include "ui/dialogs.h"
-#include "ui/maincontrols.h"
-#include "ui/queuedcall.h"
-#include "ui/sessionbinding.h"
+#include "session/collectionsession.h"
 #include "session/runwait.h"
+#include "ui/queuedcall.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -23,15 +21,12 @@ constexpr int kPollMilliseconds = 150;    // how often the body text is looked a
 
 }  // namespace
 
-LinkHarvester::LinkHarvester(MainControls& controls, WindowVariables& variables, CollectionSession& session,
-                             BrowserHost& browser, Dialogs& dialogs, PageTurner& pageTurner, RunWait& waits,
-                             QObject* parent)
+LinkHarvester::LinkHarvester(CollectionSession& session, BrowserHost& browser, PatternPrompt askPattern,
+                             PageTurner& pageTurner, RunWait& waits, QObject* parent)
     : QObject(parent),
-      m_controls(controls),
-      m_variables(variables),
       m_session(session),
       m_browser(browser),
-      m_dialogs(dialogs),
+      m_askPattern(std::move(askPattern)),
       m_pageTurner(pageTurner),
       m_waits(waits)
 {
@@ -49,13 +44,18 @@ QString LinkHarvester::promptText()
         "原有链接不用的可用鼠标右键点击清空，选中软件界面上的自动连续采集选项可自动连续提取多页链接!");
 }
 
+QString LinkHarvester::promptTitle()
+{
+    return QStringLiteral("链接提取设置");
+}
+
 std::optional<WildcardPattern> LinkHarvester::patternForPass()
 {
     QString text = m_session.linkPattern();
     if (text.isEmpty()) {
-        text = m_dialogs.askText(promptText(), QStringLiteral("链接提取设置"), QString());
+        text = m_askPattern ? m_askPattern() : QString();
         if (text.isEmpty()) {
-            endRunOrTell(m_session, m_dialogs, {RunEnd::Kind::PatternMissing, QStringLiteral("没有输入要提取的链接"), false});
+            m_session.endRunOrTell({RunEnd::Kind::PatternMissing, QStringLiteral("没有输入要提取的链接"), false});
             return std::nullopt;
         }
     }
@@ -63,7 +63,7 @@ std::optional<WildcardPattern> LinkHarvester::patternForPass()
     if (!pattern) {
         // Refused rather than matching every link: the user types it again.
         m_session.setLinkPattern(QString());
-        endRunOrTell(m_session, m_dialogs, {RunEnd::Kind::PatternMissing, QString::fromStdString(pattern.error()), true});
+        m_session.endRunOrTell({RunEnd::Kind::PatternMissing, QString::fromStdString(pattern.error()), true});
         return std::nullopt;
     }
     m_session.setLinkPattern(text);

@@ -12,23 +12,24 @@
 
 #include "engine/wildcard.h"
 
+#include <functional>
 #include <optional>
 
 namespace vintrel {
 
 class CollectionSession;
-struct MainControls;
-struct WindowVariables;
 class BrowserHost;
-class Dialogs;
 class PageTurner;
+
+// Asks the user for a link pattern; an empty answer is no pattern.
+using PatternPrompt = std::function<QString()>;
 class RunWait;
 
 class LinkHarvester : public QObject {
     Q_OBJECT
 public:
-    LinkHarvester(MainControls& controls, WindowVariables& variables, CollectionSession& session, BrowserHost& browser,
-                  Dialogs& dialogs, PageTurner& pageTurner, RunWait& waits, QObject* parent);
+    LinkHarvester(CollectionSession& session, BrowserHost& browser, PatternPrompt askPattern, PageTurner& pageTurner,
+                  RunWait& waits, QObject* parent);
 
     // One harvesting pass. Ignored while a pass is still reading its page.
     void run();
@@ -37,7 +38,9 @@ public:
     // Empties the address list and forgets the pattern.
     void clear();
 
+    // The words and the title of the window's prompt for a pattern.
     static QString promptText();
+    static QString promptTitle();
 
 signals:
     // A pass has appended its matches (count: how many).
@@ -54,11 +57,9 @@ private:
     Arrival turnAndWait(const QString& snapshot, const QString& address, quint64 pass);
     Arrival waitForNewPage(const QString& snapshot, quint64 pass);
 
-    MainControls& m_controls;
-    WindowVariables& m_variables;
     CollectionSession& m_session;
     BrowserHost& m_browser;
-    Dialogs& m_dialogs;
+    PatternPrompt m_askPattern;
     PageTurner& m_pageTurner;
     RunWait& m_waits;
     bool m_reading = false;

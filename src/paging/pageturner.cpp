@@ -2,12 +2,9 @@
 
 #include "browser/browserhost.h"
 #include "engine/numberreading.h"
-#include "ui/dialogs.h"
-#include "ui/maincontrols.h"
+#include "session/collectionsession.h"
 #include "ui/queuedcall.h"
-#include "ui/sessionbinding.h"
 
-#include <QLabel>
 #include <QPointer>
 
 #include <limits>
@@ -46,14 +43,10 @@ std::optional<qint32> pageNumber(const QString& text)
 
 }  // namespace
 
-PageTurner::PageTurner(MainControls& controls, WindowVariables& variables, CollectionSession& session,
-                       BrowserHost& browser, Dialogs& dialogs, int navigationStartMs, QObject* parent)
+PageTurner::PageTurner(CollectionSession& session, BrowserHost& browser, int navigationStartMs, QObject* parent)
     : QObject(parent),
-      m_controls(controls),
-      m_variables(variables),
       m_session(session),
       m_browser(browser),
-      m_dialogs(dialogs),
       m_inPlace(browser, this)
 {
     m_navigationWait.setSingleShot(true);
@@ -104,7 +97,7 @@ void PageTurner::run()
 
 void PageTurner::lastPage()
 {
-    endRunOrTell(m_session, m_dialogs, {RunEnd::Kind::LastPage, lastPageMessage(), true});
+    m_session.endRunOrTell({RunEnd::Kind::LastPage, lastPageMessage(), true});
 }
 
 void PageTurner::samePageAgain()
@@ -174,17 +167,14 @@ void PageTurner::byPageNumber()
     const std::optional<qint32> start = pageNumber(m_session.settings().firstPage);
     const std::optional<qint32> end = pageNumber(m_session.settings().lastPage);
     if (!address.contains(kPlaceholder) || !start || !end) {
-        endRunOrTell(m_session, m_dialogs, {RunEnd::Kind::SettingsNotUsable, pageNumberMessage(), true});
+        m_session.endRunOrTell({RunEnd::Kind::SettingsNotUsable, pageNumberMessage(), true});
         return;
     }
-    m_variables.CurrentPage = *start;
-    m_variables.EndPage = *end;
-    if (m_variables.CurrentPage == m_variables.EndPage) {
+    if (*start == *end) {
         lastPage();
         return;
     }
-    m_variables.CurrentPage += m_variables.CurrentPage < m_variables.EndPage ? 1 : -1;
-    const QString page = QString::number(m_variables.CurrentPage);
+    const QString page = QString::number(*start < *end ? *start + 1 : *start - 1);
     m_session.setFirstPage(page);
     QString target = address;
     m_browser.navigate(target.replace(kPlaceholder, page));
@@ -194,7 +184,7 @@ void PageTurner::byAddressList()
 {
     const AddressList& addresses = m_session.settings().addresses;
     const int visited = addresses.selected() + 1;
-    m_controls.LabelBar[1]->setText(QStringLiteral("当前已采集链接%1条").arg(visited));
+    m_session.setProgress(QStringLiteral("当前已采集链接%1条").arg(visited));
     if (visited >= addresses.entries.size()) {
         lastPage();
         return;

@@ -23,17 +23,13 @@
 namespace vintrel {
 
 class CollectionSession;
-struct MainControls;
-struct WindowVariables;
 class BrowserHost;
-class Dialogs;
 
 class PageTurner : public QObject {
     Q_OBJECT
 public:
     // navigationStartMs: how long a next-page click may take to start a navigation.
-    PageTurner(MainControls& controls, WindowVariables& variables, CollectionSession& session, BrowserHost& browser,
-               Dialogs& dialogs, int navigationStartMs, QObject* parent);
+    PageTurner(CollectionSession& session, BrowserHost& browser, int navigationStartMs, QObject* parent);
 
     void run();
     // The page the run turned to is the one it came from: in address-list mode the list goes
@@ -56,11 +52,8 @@ private:
     void clickLedNowhere();
     void changedInPlace();
 
-    MainControls& m_controls;
-    WindowVariables& m_variables;
     CollectionSession& m_session;
     BrowserHost& m_browser;
-    Dialogs& m_dialogs;
     QTimer m_navigationWait;
     DocumentChangeWatch m_inPlace;
     QString m_stampBeforeClick;

@@ -18,6 +18,14 @@ void CollectionSession::endRun(const RunEnd& end)
     emit runEnded(end);
 }
 
+void CollectionSession::endRunOrTell(const RunEnd& end)
+{
+    if (m_running)
+        endRun(end);
+    else
+        emit outcomeTold(end);
+}
+
 void CollectionSession::setSettings(const CollectionSettings& settings)
 {
     if (settings == m_settings)
@@ -61,6 +69,11 @@ void CollectionSession::clearAddresses()
     CollectionSettings changed = m_settings;
     changed.addresses = AddressList{};
     setSettings(changed);
+}
+
+void CollectionSession::setProgress(const QString& text)
+{
+    emit progressReported(text);
 }
 
 void CollectionSession::setStatus(const QString& text)

@@ -46,6 +46,8 @@ public:
     // Ends a run that is on: the run is off (runningChanged) before runEnded tells how it ended,
     // so nothing of the run goes on while its end is being shown. Does nothing when no run is on.
     void endRun(const RunEnd& end);
+    // An outcome that ends a run when one is on; outside a run it is only told (outcomeTold).
+    void endRunOrTell(const RunEnd& end);
 
     const CollectionSettings& settings() const { return m_settings; }
     // settingsChanged follows a change.
@@ -76,14 +78,18 @@ public:
     // What the run last reported, for its user to read.
     const QString& status() const { return m_status; }
     void setStatus(const QString& text);
+    // How far the run has come through its address list ("当前已采集链接%1条").
+    void setProgress(const QString& text);
 
 signals:
     void runningChanged(bool running);
     void runEnded(const vintrel::RunEnd& end);
+    void outcomeTold(const vintrel::RunEnd& end);
     void settingsChanged(const vintrel::CollectionSettings& settings);
     void closingChanged(bool closing);
     // Each report, also one that repeats the last (the window shows it again).
     void statusReported(const QString& text);
+    void progressReported(const QString& text);
 
 private:
     bool m_running = false;

@@ -72,8 +72,6 @@ struct WindowVariables {
     QString ResultText;       // the pending result
     QString LastCapturedText; // the last clipboard text the monitor took
     QString LastArticleText;  // the text of the last article-format append
-    qint32 CurrentPage = 0;
-    qint32 EndPage = 0;
 };
 
 }  // namespace vintrel

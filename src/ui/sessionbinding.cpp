@@ -181,6 +181,10 @@ void bindRunToWindow(CollectionSession& session, QCheckBox* checkAuto, QLabel* s
         else if (!end.message.isEmpty())
             status->setText(end.message);
     });
+    QObject::connect(&session, &CollectionSession::outcomeTold, checkAuto, [&dialogs](const RunEnd& end) {
+        if (end.boxed)
+            dialogs.inform(end.message, NoticeTitle());
+    });
 }
 
 void bindSettingsToWindow(CollectionSession& session, const MainControls& controls)
@@ -255,9 +259,10 @@ void bindSettingsToWindow(CollectionSession& session, const MainControls& contro
                      });
 }
 
-void bindStatusToWindow(CollectionSession& session, QLabel* status)
+void bindStatusToWindow(CollectionSession& session, QLabel* status, QLabel* progress)
 {
     QObject::connect(&session, &CollectionSession::statusReported, status, &QLabel::setText);
+    QObject::connect(&session, &CollectionSession::progressReported, progress, &QLabel::setText);
 }
 
 void closeSessionWithWindow(CollectionSession& session, QWidget* window)
@@ -270,15 +275,7 @@ void bindSessionToWindow(CollectionSession& session, const MainControls& control
     closeSessionWithWindow(session, controls.window);
     bindSettingsToWindow(session, controls);
     bindRunToWindow(session, controls.CheckAuto, controls.LabelBar[2], dialogs);
-    bindStatusToWindow(session, controls.LabelBar[2]);
-}
-
-void endRunOrTell(CollectionSession& session, Dialogs& dialogs, const RunEnd& end)
-{
-    if (session.running())
-        session.endRun(end);
-    else if (end.boxed)
-        dialogs.inform(end.message, NoticeTitle());
+    bindStatusToWindow(session, controls.LabelBar[2], controls.LabelBar[1]);
 }
 
 }  // namespace vintrel

@@ -3,7 +3,7 @@
 // The run: CheckAuto and the session's run flag follow each other (a click switches the run on
 // or off, a run's end unticks the box), and a run's end is told after the box is unticked: in
 // the "提示" box when it has one, else in the status cell given (an end without words leaves
-// the status as it is).
+// the status as it is). An outcome told outside a run shows its box when it has one.
 //
 // The settings: every edit of a control that sets up a run (the address list and its box, the
 // field list, the format box,
@@ -12,7 +12,8 @@
 // echoes back. A value a control cannot show (a delay outside the bar's range) is replaced in
 // the session by what the control shows.
 //
-// The status: what the session reports shows in the status cell.
+// The status: what the session reports shows in the status cell, its progress in the cell
+// before it.
 //
 // The window's life: its closing asks the session to close (every wait of a run ends), its
 // showing again takes that back, and so does nothing else.
@@ -32,15 +33,11 @@ struct MainControls;
 
 void bindRunToWindow(CollectionSession& session, QCheckBox* checkAuto, QLabel* status, Dialogs& dialogs);
 void bindSettingsToWindow(CollectionSession& session, const MainControls& controls);
-void bindStatusToWindow(CollectionSession& session, QLabel* status);
+void bindStatusToWindow(CollectionSession& session, QLabel* status, QLabel* progress);
 void closeSessionWithWindow(CollectionSession& session, QWidget* window);
 
 // All four, with the window's status cell.
 void bindSessionToWindow(CollectionSession& session, const MainControls& controls, Dialogs& dialogs);
-
-// An outcome that ends a run when one is on (the window then shows its box); outside a run it
-// is only told, in a box when it has one.
-void endRunOrTell(CollectionSession& session, Dialogs& dialogs, const RunEnd& end);
 
 // Checks or clears an option button; a clear is done even when it is the selected one of its
 // group, which an exclusive group would otherwise refuse (both buttons may end up clear).

@@ -185,8 +185,6 @@ TEST_F(MainWindow, FirstRunShowsEveryControlWithItsInitialValue)
     EXPECT_EQ(v.AppFolder, folder());
     EXPECT_EQ(v.DefaultSavePath, folder() + QStringLiteral("新建记录.csv"));
     EXPECT_TRUE(v.ResultText.isEmpty() && v.LastCapturedText.isEmpty() && v.LastArticleText.isEmpty());
-    EXPECT_EQ(v.CurrentPage, 0);
-    EXPECT_EQ(v.EndPage, 0);
     EXPECT_NE(window->WebSplitter(), nullptr);
     EXPECT_NE(window->FieldSplitter(), nullptr);
 

@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE(finished.wait(5000));
     }
 
-    OutputFile* output = new OutputFile(w.controls, w.variables, w.session, w.dialogs, [this] { ++pagesTurned; }, w.window());
+    OutputFile* output = new OutputFile(w.controls, w.variables, w.session, [this] { ++pagesTurned; }, w.window());
     CaptureCommand* capture = new CaptureCommand(w.controls, w.variables, w.session, w.browser, *output, w.window());
 };
 

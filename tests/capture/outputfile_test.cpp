@@ -21,7 +21,7 @@ namespace {
 
 class OutputFileTest : public OutputFixture {
 protected:
-    OutputFile output{w.controls, w.variables, w.session, w.dialogs, [this] { ++pagesTurned; }, w.window()};
+    OutputFile output{w.controls, w.variables, w.session, [this] { ++pagesTurned; }, w.window()};
 };
 
 TEST_F(OutputFileTest, AppendsGb18030TextAndCrLfWithoutTouchingWhatIsThere)

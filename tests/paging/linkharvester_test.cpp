@@ -34,8 +34,11 @@ protected:
     LinkHarvesterTest()
         : waits(new RunWait(w.session, w.window())),
           bar(new AddressBar(w.controls, w.browser, w.window())),
-          turner(new PageTurner(w.controls, w.variables, w.session, w.browser, w.dialogs, TimeLimits{}.navigationStartMs, w.window())),
-          harvester(new LinkHarvester(w.controls, w.variables, w.session, w.browser, w.dialogs, *turner, *waits, w.window()))
+          turner(new PageTurner(w.session, w.browser, TimeLimits{}.navigationStartMs, w.window())),
+          harvester(new LinkHarvester(
+              w.session, w.browser,
+              [this] { return w.dialogs.askText(LinkHarvester::promptText(), LinkHarvester::promptTitle(), QString()); },
+              *turner, *waits, w.window()))
     {
         hookCollectingButtons(w.controls, {nullptr, nullptr, turner, harvester}, w.window());
         w.browser.pageText = QStringLiteral("第1页");

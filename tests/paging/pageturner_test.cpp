@@ -22,7 +22,7 @@ const QString kNoPlaceholder =
 
 class PageTurnerTest : public ::testing::Test {
 protected:
-    PageTurnerTest() : turner(new PageTurner(w.controls, w.variables, w.session, w.browser, w.dialogs, TimeLimits{}.navigationStartMs, w.window()))
+    PageTurnerTest() : turner(new PageTurner(w.session, w.browser, TimeLimits{}.navigationStartMs, w.window()))
     {
         hookCollectingButtons(w.controls, {nullptr, nullptr, turner, nullptr}, w.window());
         w.controls.CheckAuto->setChecked(true);
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, KeywordMode,
 TEST_F(PageTurnerTest, AClickThatStartsNoNavigationEndsOnlyAnAutomaticRun)
 {
     delete turner;
-    turner = new PageTurner(w.controls, w.variables, w.session, w.browser, w.dialogs, 200, w.window());
+    turner = new PageTurner(w.session, w.browser, 200, w.window());
     hookCollectingButtons(w.controls, {nullptr, nullptr, turner, nullptr}, w.window());
     w.controls.TextNext->setText(QStringLiteral("下一页"));
 

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Window& w) { w.session.endRun({RunEnd::Kind::LastPage, kLastPage, true}); }, false, 0, {},
                     QStringLiteral("状态")},
         BindingCase{"OutsideARunAnOutcomeIsOnlyTold", false,
-                    [](Window& w) { endRunOrTell(w.session, w.dialogs, {RunEnd::Kind::LastPage, kLastPage, true}); },
+                    [](Window& w) { w.session.endRunOrTell({RunEnd::Kind::LastPage, kLastPage, true}); },
                     false, 0, {kLastPage}, QStringLiteral("状态")}),
     [](const ::testing::TestParamInfo<BindingCase>& info) { return std::string(info.param.name); });
 
