@@ -30,14 +30,14 @@ CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariable
     auto* pageTurner = new PageTurner(session, browser, limits.navigationStartMs, owner);
     const QPointer<PageTurner> nextPage(pageTurner);
     auto* output = new OutputFile(
-        controls, variables, session,
+        session,
         [nextPage] {
             if (nextPage)
                 nextPage->run();
         },
         owner);
-    auto* capture = new CaptureCommand(controls, variables, session, browser, *output, owner, limits.rowsArrivalMs);
-    new ClipboardMonitor(controls, variables, *output, owner);
+    auto* capture = new CaptureCommand(session, browser, *output, owner, limits.rowsArrivalMs);
+    new ClipboardMonitor(controls, variables, session, *output, owner);
     auto* collector = new AutoCollector(session, browser, *capture, *waits, owner);
     auto* harvester = new LinkHarvester(
         session, browser,

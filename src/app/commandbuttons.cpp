@@ -5,6 +5,7 @@
 #include "paging/linkharvester.h"
 #include "paging/pageturner.h"
 #include "ui/dropfilter.h"
+#include "ui/edittext.h"
 #include "ui/maincontrols.h"
 
 #include <QEvent>
@@ -51,7 +52,8 @@ void hookCollectingButtons(const MainControls& controls, const CollectingButtons
     if (commands.capture)
         QObject::connect(controls.CommandTiqu, &QPushButton::clicked, commands.capture, &CaptureCommand::run);
     if (commands.output)
-        QObject::connect(controls.CommandSave, &QPushButton::clicked, commands.output, &OutputFile::save);
+        QObject::connect(controls.CommandSave, &QPushButton::clicked, commands.output,
+                         [output = commands.output, editArea = controls.Text1] { output->save(editText(editArea)); });
     if (commands.pageTurner)
         QObject::connect(controls.CommandNext, &QPushButton::clicked, commands.pageTurner, &PageTurner::run);
     if (LinkHarvester* harvester = commands.harvester) {

@@ -3,9 +3,7 @@
 #include "browser/browserhost.h"
 #include "capture/outputfile.h"
 #include "capture/recordpassrun.h"
-#include "ui/edittext.h"
 #include "session/collectionsession.h"
-#include "ui/maincontrols.h"
 #include "ui/queuedcall.h"
 
 #include <QPlainTextEdit>
@@ -15,11 +13,9 @@
 
 namespace vintrel {
 
-CaptureCommand::CaptureCommand(MainControls& controls, WindowVariables& variables, CollectionSession& session,
-                               BrowserHost& browser, OutputFile& output, QObject* parent, int rowsArrivalMs)
+CaptureCommand::CaptureCommand(CollectionSession& session, BrowserHost& browser, OutputFile& output, QObject* parent,
+                               int rowsArrivalMs)
     : QObject(parent),
-      m_controls(controls),
-      m_variables(variables),
       m_session(session),
       m_browser(browser),
       m_output(output),
@@ -93,8 +89,7 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
 
     const std::vector<std::string> entries = fieldEntries(m_session.settings().fields);
     if (entries.empty()) {
-        m_variables.ResultText = QString::fromStdString(text);
-        setEditText(m_controls.Text1, m_variables.ResultText);
+        m_session.showResult(QString::fromStdString(text));
         // The page's text in the edit area says enough.
         m_session.endRun({RunEnd::Kind::SettingsNotUsable, QString(), false});
         emit finished();
@@ -107,8 +102,7 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
     if (!pass)
         m_session.endRun({RunEnd::Kind::PassFailed, pass.error(), false});
     if (pass) {
-        m_variables.ResultText = pass->text;
-        setEditText(m_controls.Text1, pass->text);
+        m_session.showResult(pass->text);
         if (m_session.running()) {
             if (pass->text.isEmpty() && !m_rowsAwaited && m_rowsArrivalMs > 0 && m_browser.lastLoadEnd().loaded())
                 awaitRows();
@@ -130,11 +124,11 @@ void CaptureCommand::appendOrStop()
 {
     m_rowsWatch.stop();
     m_rowsAwaited = false;
-    const QString text = m_variables.ResultText;
+    const QString text = m_session.pendingResult();
     const AppendedPage page{m_address, AppendedPage::digestOf(text)};
     const std::optional<AppendedPage> last = m_session.lastAppended();
     if (last && last->address == page.address && last->digest == page.digest) {
-        m_variables.ResultText.clear();  // as an article refused for being the last one again
+        m_session.setPendingResult(QString());  // as an article refused for being the last one again
         if (last->byInterruptedRun) {
             m_session.setLastAppended(AppendedPage{last->address, last->digest, false});
             emit pageAlreadyCollected();

@@ -1,5 +1,5 @@
-// The Capture command: the page text of the browser goes through the record pass into the
-// edit area and becomes the pending result; with automatic collection on it is appended at
+// The Capture command: the page text of the browser goes through the record pass and becomes
+// the session's pending result, shown to the user (the window's edit area); with automatic collection on it is appended at
 // once (which turns the page).
 //
 // In an automatic run a page that is the page before again (the same address as the page
@@ -26,8 +26,6 @@
 namespace vintrel {
 
 class CollectionSession;
-struct MainControls;
-struct WindowVariables;
 class BrowserHost;
 class OutputFile;
 
@@ -35,8 +33,8 @@ class CaptureCommand : public QObject {
     Q_OBJECT
 public:
     // rowsArrivalMs: how long a page without records in a run is given for its rows to arrive.
-    CaptureCommand(MainControls& controls, WindowVariables& variables, CollectionSession& session, BrowserHost& browser,
-                   OutputFile& output, QObject* parent, int rowsArrivalMs = TimeLimits{}.rowsArrivalMs);
+    CaptureCommand(CollectionSession& session, BrowserHost& browser, OutputFile& output, QObject* parent,
+                   int rowsArrivalMs = TimeLimits{}.rowsArrivalMs);
 
     // Asks the browser for the page text and carries on when it arrives. While one capture
     // waits for its page text a second one is ignored: it would read the same page again.
@@ -59,8 +57,6 @@ private:
     void awaitRows();
     void appendOrStop();
 
-    MainControls& m_controls;
-    WindowVariables& m_variables;
     CollectionSession& m_session;
     BrowserHost& m_browser;
     OutputFile& m_output;

@@ -2,6 +2,7 @@
 
 #include "capture/outputfile.h"
 #include "capture/recordpassrun.h"
+#include "session/collectionsession.h"
 #include "engine/fieldplan.h"
 #include "ui/edittext.h"
 #include "ui/maincontrols.h"
@@ -37,9 +38,10 @@ QString ClipboardMonitor::gateText(const QStringList& entries)
     return QString::fromStdString(FirstSoughtText(utf8));
 }
 
-ClipboardMonitor::ClipboardMonitor(MainControls& controls, WindowVariables& variables, OutputFile& output,
+ClipboardMonitor::ClipboardMonitor(MainControls& controls, WindowVariables& variables, CollectionSession& session,
+                                   OutputFile& output,
                                    QObject* parent)
-    : QObject(parent), m_controls(controls), m_variables(variables), m_output(output)
+    : QObject(parent), m_controls(controls), m_variables(variables), m_session(session), m_output(output)
 {
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { m_clipboardChanged = true; });
     connect(m_controls.Timer1, &QTimer::timeout, this, &ClipboardMonitor::tick);
@@ -66,12 +68,12 @@ void ClipboardMonitor::capture(const QString& text, const std::string& utf8)
     const bool autoAppend = m_controls.CheckAuto->isChecked();
     const QStringList entries = entryTexts(m_controls.List1);
     if (entries.isEmpty()) {
-        m_variables.ResultText = text;
-        // Added below what the edit area holds, as the status message says; ResultText holds
+        m_session.setPendingResult(text);
+        // Added below what the edit area holds, as the status message says; the pending result holds
         // the clipboard text alone.
         QString shown = text;
         m_controls.Text1->appendPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        if (autoAppend && m_output.AppendToOutputFile(m_variables.ResultText, OutputFile::OnFailure::Silent)
+        if (autoAppend && m_output.AppendToOutputFile(m_session.pendingResult(), OutputFile::OnFailure::Silent)
                               == AppendOutcome::Failed)
             return;
         m_controls.LabelBar[2]->setText(QStringLiteral("接受到剪切板信息，已直接追加到编辑框后"));
@@ -86,10 +88,9 @@ void ClipboardMonitor::capture(const QString& text, const std::string& utf8)
     if (!pass)
         return;  // a failed pass ends the tick silently
     m_controls.LabelBar[2]->setText(pass->message);
-    m_variables.ResultText = pass->text;
-    setEditText(m_controls.Text1, pass->text);
+    m_session.showResult(pass->text);
     if (autoAppend)
-        m_output.AppendToOutputFile(m_variables.ResultText, OutputFile::OnFailure::Silent);
+        m_output.AppendToOutputFile(m_session.pendingResult(), OutputFile::OnFailure::Silent);
 }
 
 }  // namespace vintrel

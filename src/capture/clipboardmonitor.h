@@ -12,12 +12,14 @@ namespace vintrel {
 
 struct MainControls;
 struct WindowVariables;
+class CollectionSession;
 class OutputFile;
 
 class ClipboardMonitor : public QObject {
     Q_OBJECT
 public:
-    ClipboardMonitor(MainControls& controls, WindowVariables& variables, OutputFile& output, QObject* parent);
+    ClipboardMonitor(MainControls& controls, WindowVariables& variables, CollectionSession& session, OutputFile& output,
+                     QObject* parent);
 
     // One look at the clipboard (Timer1's tick). Reads the clipboard only when it has changed
     // since the last look: reading another program's data can block on X11.
@@ -33,6 +35,7 @@ private:
 
     MainControls& m_controls;
     WindowVariables& m_variables;
+    CollectionSession& m_session;
     OutputFile& m_output;
     bool m_clipboardChanged = true;  // whatever is on the clipboard at start is new
 };

@@ -2,9 +2,7 @@
 
 #include "base/result.h"
 #include "codepage/gb18030.h"
-#include "ui/edittext.h"
 #include "session/collectionsession.h"
-#include "ui/maincontrols.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,11 +76,8 @@ Result<void, QString> appendLine(const QString& path, const QString& text)
 
 }  // namespace
 
-OutputFile::OutputFile(MainControls& controls, WindowVariables& variables, CollectionSession& session,
-                       std::function<void()> nextPage, QObject* parent)
+OutputFile::OutputFile(CollectionSession& session, std::function<void()> nextPage, QObject* parent)
     : QObject(parent),
-      m_controls(controls),
-      m_variables(variables),
       m_session(session),
       m_nextPage(std::move(nextPage))
 {
@@ -91,8 +86,8 @@ OutputFile::OutputFile(MainControls& controls, WindowVariables& variables, Colle
 AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
 {
     const bool article = m_session.settings().articleFormat;
-    if (article && text == m_variables.LastArticleText) {
-        m_variables.ResultText.clear();
+    if (article && text == m_session.lastArticle()) {
+        m_session.setPendingResult(QString());
         return AppendOutcome::Duplicate;
     }
 
@@ -109,22 +104,22 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     // Only a text that reached the file counts for the duplicate check, so that retrying a
     // failed append is not refused.
     if (article)
-        m_variables.LastArticleText = text;
+        m_session.setLastArticle(text);
     // Cleared before the page turns: the next-page command may show a box, during which a new
     // capture can arrive, and its result must not be wiped.
-    m_variables.ResultText.clear();
+    m_session.setPendingResult(QString());
     emit appended();
     if (m_session.running() && m_nextPage)
         m_nextPage();
     return AppendOutcome::Written;
 }
 
-void OutputFile::save()
+void OutputFile::save(const QString& editAreaText)
 {
-    if (!m_variables.ResultText.isEmpty())
-        AppendToOutputFile(m_variables.ResultText);
+    if (!m_session.pendingResult().isEmpty())
+        AppendToOutputFile(m_session.pendingResult());
     else
-        AppendToOutputFile(editText(m_controls.Text1));
+        AppendToOutputFile(editAreaText);
 }
 
 }  // namespace vintrel

@@ -12,13 +12,11 @@
 namespace vintrel {
 
 class CollectionSession;
-struct MainControls;
-struct WindowVariables;
 
 enum class AppendOutcome {
     Written,    // the text and CR LF are in the file
     Duplicate,  // article format, same text as the last article: nothing written
-    Failed,     // the file could not be written: nothing written, ResultText kept
+    Failed,     // the file could not be written: nothing written, the pending result kept
 };
 
 class OutputFile : public QObject {
@@ -27,22 +25,19 @@ public:
     enum class OnFailure { Inform, Silent };
 
     // nextPage: the next-page command, run after each append while a run is on.
-    OutputFile(MainControls& controls, WindowVariables& variables, CollectionSession& session,
-               std::function<void()> nextPage, QObject* parent);
+    OutputFile(CollectionSession& session, std::function<void()> nextPage, QObject* parent);
 
-    // text by value: callers pass ResultText, which the append clears.
+    // text by value: callers pass the session's pending result, which the append clears.
     AppendOutcome AppendToOutputFile(QString text, OnFailure onFailure = OnFailure::Inform);
 
     // The Save command: the pending result, or else the whole edit area.
-    void save();
+    void save(const QString& editAreaText);
 
 signals:
     // A text has reached the file; the page has not been turned yet.
     void appended();
 
 private:
-    MainControls& m_controls;
-    WindowVariables& m_variables;
     CollectionSession& m_session;
     std::function<void()> m_nextPage;
 };

@@ -76,6 +76,12 @@ void CollectionSession::setProgress(const QString& text)
     emit progressReported(text);
 }
 
+void CollectionSession::showResult(const QString& text)
+{
+    m_pendingResult = text;
+    emit resultShown(text);
+}
+
 void CollectionSession::setStatus(const QString& text)
 {
     m_status = text;

@@ -65,6 +65,16 @@ public:
     const std::optional<AppendedPage>& lastAppended() const { return m_lastAppended; }
     void setLastAppended(const std::optional<AppendedPage>& page) { m_lastAppended = page; }
 
+    // The result waiting to be appended: a capture's records (or its page's text without a
+    // field list); empty once appended.
+    const QString& pendingResult() const { return m_pendingResult; }
+    void setPendingResult(const QString& text) { m_pendingResult = text; }
+    // A capture's result becomes the pending one and is shown to the user (resultShown).
+    void showResult(const QString& text);
+    // The text of the article appended last: article format refuses the same one twice in a row.
+    const QString& lastArticle() const { return m_lastArticle; }
+    void setLastArticle(const QString& text) { m_lastArticle = text; }
+
     // The link pattern that harvesting asked for and keeps until its list is forgotten.
     const QString& linkPattern() const { return m_linkPattern; }
     void setLinkPattern(const QString& pattern) { m_linkPattern = pattern; }
@@ -90,6 +100,7 @@ signals:
     // Each report, also one that repeats the last (the window shows it again).
     void statusReported(const QString& text);
     void progressReported(const QString& text);
+    void resultShown(const QString& text);
 
 private:
     bool m_running = false;
@@ -97,6 +108,8 @@ private:
     CollectionSettings m_settings;
     QString m_status;
     std::optional<AppendedPage> m_lastAppended;
+    QString m_pendingResult;
+    QString m_lastArticle;
     QString m_linkPattern;
 };
 

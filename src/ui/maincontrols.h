@@ -69,9 +69,7 @@ struct MainControls {
 struct WindowVariables {
     QString AppFolder;        // the program's folder, ending in "/"
     QString DefaultSavePath;  // AppFolder + "新建记录.csv"
-    QString ResultText;       // the pending result
     QString LastCapturedText; // the last clipboard text the monitor took
-    QString LastArticleText;  // the text of the last article-format append
 };
 
 }  // namespace vintrel

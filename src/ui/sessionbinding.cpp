@@ -2,6 +2,7 @@
 
 #include "ui/addresslist.h"
 #include "ui/dialogs.h"
+#include "ui/edittext.h"
 #include "ui/maincontrols.h"
 
 #include <QAbstractItemModel>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -259,8 +261,10 @@ void bindSettingsToWindow(CollectionSession& session, const MainControls& contro
                      });
 }
 
-void bindStatusToWindow(CollectionSession& session, QLabel* status, QLabel* progress)
+void bindStatusToWindow(CollectionSession& session, QLabel* status, QLabel* progress, QPlainTextEdit* editArea)
 {
+    QObject::connect(&session, &CollectionSession::resultShown, editArea,
+                     [editArea](const QString& text) { setEditText(editArea, text); });
     QObject::connect(&session, &CollectionSession::statusReported, status, &QLabel::setText);
     QObject::connect(&session, &CollectionSession::progressReported, progress, &QLabel::setText);
 }
@@ -275,7 +279,7 @@ void bindSessionToWindow(CollectionSession& session, const MainControls& control
     closeSessionWithWindow(session, controls.window);
     bindSettingsToWindow(session, controls);
     bindRunToWindow(session, controls.CheckAuto, controls.LabelBar[2], dialogs);
-    bindStatusToWindow(session, controls.LabelBar[2], controls.LabelBar[1]);
+    bindStatusToWindow(session, controls.LabelBar[2], controls.LabelBar[1], controls.Text1);
 }
 
 }  // namespace vintrel

@@ -13,7 +13,7 @@
 // the session by what the control shows.
 //
 // The status: what the session reports shows in the status cell, its progress in the cell
-// before it.
+// before it, and a capture's result in the edit area.
 //
 // The window's life: its closing asks the session to close (every wait of a run ends), its
 // showing again takes that back, and so does nothing else.
@@ -23,6 +23,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPlainTextEdit;
 class QRadioButton;
 class QWidget;
 
@@ -33,7 +34,7 @@ struct MainControls;
 
 void bindRunToWindow(CollectionSession& session, QCheckBox* checkAuto, QLabel* status, Dialogs& dialogs);
 void bindSettingsToWindow(CollectionSession& session, const MainControls& controls);
-void bindStatusToWindow(CollectionSession& session, QLabel* status, QLabel* progress);
+void bindStatusToWindow(CollectionSession& session, QLabel* status, QLabel* progress, QPlainTextEdit* editArea);
 void closeSessionWithWindow(CollectionSession& session, QWidget* window);
 
 // All four, with the window's status cell.

@@ -184,7 +184,8 @@ TEST_F(MainWindow, FirstRunShowsEveryControlWithItsInitialValue)
     const WindowVariables& v = window->variables();
     EXPECT_EQ(v.AppFolder, folder());
     EXPECT_EQ(v.DefaultSavePath, folder() + QStringLiteral("新建记录.csv"));
-    EXPECT_TRUE(v.ResultText.isEmpty() && v.LastCapturedText.isEmpty() && v.LastArticleText.isEmpty());
+    EXPECT_TRUE(window->session().pendingResult().isEmpty() && v.LastCapturedText.isEmpty()
+                && window->session().lastArticle().isEmpty());
     EXPECT_NE(window->WebSplitter(), nullptr);
     EXPECT_NE(window->FieldSplitter(), nullptr);
 

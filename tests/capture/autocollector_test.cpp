@@ -55,8 +55,8 @@ protected:
     int page = 1;
     int lastPage = 3;
     RunWait* waits = new RunWait(w.session, w.window());
-    OutputFile* output = new OutputFile(w.controls, w.variables, w.session, [this] { turnPage(); }, w.window());
-    CaptureCommand* capture = new CaptureCommand(w.controls, w.variables, w.session, w.browser, *output, w.window());
+    OutputFile* output = new OutputFile(w.session, [this] { turnPage(); }, w.window());
+    CaptureCommand* capture = new CaptureCommand(w.session, w.browser, *output, w.window());
     AutoCollector* collector = new AutoCollector(w.session, w.browser, *capture, *waits, w.window());
 };
 

@@ -39,8 +39,8 @@ protected:
         ASSERT_TRUE(finished.wait(5000));
     }
 
-    OutputFile* output = new OutputFile(w.controls, w.variables, w.session, [this] { ++pagesTurned; }, w.window());
-    CaptureCommand* capture = new CaptureCommand(w.controls, w.variables, w.session, w.browser, *output, w.window());
+    OutputFile* output = new OutputFile(w.session, [this] { ++pagesTurned; }, w.window());
+    CaptureCommand* capture = new CaptureCommand(w.session, w.browser, *output, w.window());
 };
 
 TEST_F(CaptureTest, RecordsGoToTheEditAreaAndThePendingResult)
@@ -48,7 +48,7 @@ TEST_F(CaptureTest, RecordsGoToTheEditAreaAndThePendingResult)
     w.browser.pageText = kPage;
     captureOnce();
 
-    EXPECT_EQ(w.variables.ResultText, kRecords);
+    EXPECT_EQ(w.session.pendingResult(), kRecords);
     EXPECT_EQ(w.controls.Text1->toPlainText(), QStringLiteral("张三,男\n李四,女"));
     EXPECT_EQ(w.controls.LabelBar[2]->text(), QStringLiteral("已对信息进行处理，共获取记录2条"));
     EXPECT_FALSE(QFile::exists(path));
@@ -63,7 +63,7 @@ TEST_F(CaptureTest, WithAutomaticCollectionTheRecordsAreAppendedAndThePageTurns)
 
     EXPECT_EQ(fileBytes(), QByteArray("\xD5\xC5\xC8\xFD,\xC4\xD0\r\n\xC0\xEE\xCB\xC4,\xC5\xAE\r\n"));
     EXPECT_EQ(pagesTurned, 1);
-    EXPECT_TRUE(w.variables.ResultText.isEmpty());
+    EXPECT_TRUE(w.session.pendingResult().isEmpty());
     EXPECT_EQ(w.controls.Text1->toPlainText(), QStringLiteral("张三,男\n李四,女"));
 }
 
@@ -75,7 +75,7 @@ TEST_F(CaptureTest, WithoutFieldsThePageTextPassesUnchangedAndNothingIsAppended)
     w.browser.pageText = QStringLiteral("第一行\n第二行");
     captureOnce();
 
-    EXPECT_EQ(w.variables.ResultText, QStringLiteral("第一行\r\n第二行"));
+    EXPECT_EQ(w.session.pendingResult(), QStringLiteral("第一行\r\n第二行"));
     EXPECT_EQ(w.controls.Text1->toPlainText(), QStringLiteral("第一行\n第二行"));
     EXPECT_EQ(w.controls.LabelBar[2]->text(), QStringLiteral("旧"));
     EXPECT_FALSE(QFile::exists(path));
@@ -98,11 +98,11 @@ TEST_P(CaptureFailure, LeavesEverythingAsItWasAndSaysWhy)
     const FailedCapture& c = GetParam();
     w.setFields(c.fields);
     w.controls.CheckAuto->setChecked(true);
-    w.variables.ResultText = QStringLiteral("上次的结果");
+    w.session.setPendingResult(QStringLiteral("上次的结果"));
     w.browser.pageText = c.pageText;
     captureOnce();
 
-    EXPECT_EQ(w.variables.ResultText, QStringLiteral("上次的结果"));
+    EXPECT_EQ(w.session.pendingResult(), QStringLiteral("上次的结果"));
     EXPECT_EQ(w.controls.Text1->toPlainText(), QStringLiteral("帮助"));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(pagesTurned, 0);
@@ -131,7 +131,7 @@ TEST_F(CaptureTest, ASecondCaptureWhileTheFirstWaitsForItsPageIsIgnored)
 
     w.browser.answerPageText();
     ASSERT_TRUE(finished.wait(5000));
-    EXPECT_EQ(w.variables.ResultText, kRecords);
+    EXPECT_EQ(w.session.pendingResult(), kRecords);
 
     w.controls.CommandTiqu->click();  // the next capture asks again
     EXPECT_EQ(w.browser.pageTextRequests, 2);

@@ -47,15 +47,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 2; }, 5000));
     }
 
-    OutputFile* output = new OutputFile(w.controls, w.variables, w.session, [this] { ++pagesTurned; }, w.window());
-    ClipboardMonitor* monitor = new ClipboardMonitor(w.controls, w.variables, *output, w.window());
+    OutputFile* output = new OutputFile(w.session, [this] { ++pagesTurned; }, w.window());
+    ClipboardMonitor* monitor = new ClipboardMonitor(w.controls, w.variables, w.session, *output, w.window());
 };
 
 TEST_F(ClipboardMonitorTest, EachNewTextIsTakenOnceAndLandsBelowTheEditArea)
 {
     w.controls.CheckAuto->setChecked(true);
     copy(QStringLiteral("甲"));
-    EXPECT_EQ(w.variables.ResultText, QString());  // appended, so cleared
+    EXPECT_EQ(w.session.pendingResult(), QString());  // appended, so cleared
     EXPECT_EQ(w.controls.LabelBar[2]->text(), QStringLiteral("接受到剪切板信息，已直接追加到编辑框后"));
 
     copyAgain(QStringLiteral("甲"));  // the same text again: not taken
@@ -71,7 +71,7 @@ TEST_F(ClipboardMonitorTest, EachNewTextIsTakenOnceAndLandsBelowTheEditArea)
 TEST_F(ClipboardMonitorTest, WithoutAutomaticCollectionTheTextIsPendingForSave)
 {
     copy(QStringLiteral("第一行\n第二行"));
-    EXPECT_EQ(w.variables.ResultText, QStringLiteral("第一行\r\n第二行"));
+    EXPECT_EQ(w.session.pendingResult(), QStringLiteral("第一行\r\n第二行"));
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -104,13 +104,13 @@ TEST_F(ClipboardMonitorTest, FailuresInsideATickAreSilent)
     w.controls.CheckAuto->setChecked(true);
     copy(QStringLiteral("甲"));
     EXPECT_TRUE(w.dialogs.informed.isEmpty());
-    EXPECT_EQ(w.variables.ResultText, QStringLiteral("甲"));  // kept for a later Save
+    EXPECT_EQ(w.session.pendingResult(), QStringLiteral("甲"));  // kept for a later Save
     EXPECT_EQ(w.controls.LabelBar[2]->text(), QString());
     EXPECT_EQ(pagesTurned, 0);
 
     w.setFields({QStringLiteral("姓名："), QStringLiteral("学历："), QStringLiteral("1↙")});  // no count: the pass fails
     copy(QStringLiteral("姓名：张三\n学历：本科\n"));
-    EXPECT_EQ(w.variables.ResultText, QStringLiteral("甲"));
+    EXPECT_EQ(w.session.pendingResult(), QStringLiteral("甲"));
     EXPECT_TRUE(w.dialogs.informed.isEmpty());
 }
 

@@ -1,5 +1,7 @@
 #include "capture/outputfile.h"
 
+#include "app/commandbuttons.h"
+
 #include "filesizelimit.h"
 #include "outputfixture.h"
 
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,7 +24,9 @@ namespace {
 
 class OutputFileTest : public OutputFixture {
 protected:
-    OutputFile output{w.controls, w.variables, w.session, [this] { ++pagesTurned; }, w.window()};
+    OutputFileTest() { hookCollectingButtons(w.controls, {nullptr, &output, nullptr, nullptr}, w.window()); }
+
+    OutputFile output{w.session, [this] { ++pagesTurned; }, w.window()};
 };
 
 TEST_F(OutputFileTest, AppendsGb18030TextAndCrLfWithoutTouchingWhatIsThere)
@@ -31,12 +36,12 @@ TEST_F(OutputFileTest, AppendsGb18030TextAndCrLfWithoutTouchingWhatIsThere)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("old\r\n");
     }
-    w.variables.ResultText = QStringLiteral("张三,男\r\n李四,女");
-    EXPECT_EQ(output.AppendToOutputFile(w.variables.ResultText), AppendOutcome::Written);
+    w.session.setPendingResult(QStringLiteral("张三,男\r\n李四,女"));
+    EXPECT_EQ(output.AppendToOutputFile(w.session.pendingResult()), AppendOutcome::Written);
     EXPECT_EQ(output.AppendToOutputFile(QString()), AppendOutcome::Written);  // a bare line break
 
     EXPECT_EQ(fileBytes(), QByteArray("old\r\n\xD5\xC5\xC8\xFD,\xC4\xD0\r\n\xC0\xEE\xCB\xC4,\xC5\xAE\r\n\r\n"));
-    EXPECT_TRUE(w.variables.ResultText.isEmpty());
+    EXPECT_TRUE(w.session.pendingResult().isEmpty());
     EXPECT_EQ(pagesTurned, 0);  // CheckAuto is off
     EXPECT_TRUE(w.dialogs.informed.isEmpty());
 }
@@ -59,9 +64,9 @@ TEST_P(DuplicateCheck, OnlyTheArticleRightBeforeCounts)
     for (qsizetype i = 0; i < c.appended.size(); ++i) {
         const QString& text = c.appended[i];
         w.controls.CheckType->setChecked(c.formats[i] == 'A');
-        w.variables.ResultText = text;
-        output.AppendToOutputFile(w.variables.ResultText);
-        EXPECT_TRUE(w.variables.ResultText.isEmpty()) << "cleared after every append, refused ones too";
+        w.session.setPendingResult(text);
+        output.AppendToOutputFile(w.session.pendingResult());
+        EXPECT_TRUE(w.session.pendingResult().isEmpty()) << "cleared after every append, refused ones too";
     }
     EXPECT_EQ(fileBytes(), c.file);
     EXPECT_EQ(pagesTurned, c.pagesTurned);
@@ -91,13 +96,13 @@ TEST_P(UnwritableOutput, SaysWhyLosesNothingAndDoesNotTurnThePage)
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder")));
     w.controls.Textfile->setText(target);
     w.controls.CheckAuto->setChecked(true);
-    w.variables.ResultText = QStringLiteral("张三,男");
+    w.session.setPendingResult(QStringLiteral("张三,男"));
     std::optional<bool> autoWhileShown;
     w.dialogs.onInform = [&](const QString&) { autoWhileShown = w.controls.CheckAuto->isChecked(); };
 
-    EXPECT_EQ(output.AppendToOutputFile(w.variables.ResultText), AppendOutcome::Failed);
+    EXPECT_EQ(output.AppendToOutputFile(w.session.pendingResult()), AppendOutcome::Failed);
 
-    EXPECT_EQ(w.variables.ResultText, QStringLiteral("张三,男"));
+    EXPECT_EQ(w.session.pendingResult(), QStringLiteral("张三,男"));
     EXPECT_EQ(pagesTurned, 0);
     EXPECT_EQ(autoWhileShown, std::optional<bool>(false)) << "the run was still on under its box";
     ASSERT_EQ(w.dialogs.informed.size(), 1);
@@ -108,9 +113,9 @@ TEST_P(UnwritableOutput, SaysWhyLosesNothingAndDoesNotTurnThePage)
 
     // The monitor's appends fail without a word.
     w.dialogs.informed.clear();
-    EXPECT_EQ(output.AppendToOutputFile(w.variables.ResultText, OutputFile::OnFailure::Silent), AppendOutcome::Failed);
+    EXPECT_EQ(output.AppendToOutputFile(w.session.pendingResult(), OutputFile::OnFailure::Silent), AppendOutcome::Failed);
     EXPECT_TRUE(w.dialogs.informed.isEmpty());
-    EXPECT_EQ(w.variables.ResultText, QStringLiteral("张三,男"));
+    EXPECT_EQ(w.session.pendingResult(), QStringLiteral("张三,男"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, UnwritableOutput,
@@ -130,21 +135,21 @@ TEST_F(OutputFileTest, AnAppendCutShortLeavesTheFileAsItWas)
         file.write("old\r\n");
     }
     const QString record = QStringLiteral("a record longer than the limit");
-    w.variables.ResultText = record;
+    w.session.setPendingResult(record);
 
     AppendOutcome outcome = AppendOutcome::Written;
     {
         const FileSizeLimit limit(16);
         ASSERT_TRUE(limit.active());
-        outcome = output.AppendToOutputFile(w.variables.ResultText);
+        outcome = output.AppendToOutputFile(w.session.pendingResult());
     }
 
     EXPECT_EQ(outcome, AppendOutcome::Failed);
     EXPECT_EQ(fileBytes(), QByteArray("old\r\n"));
-    EXPECT_EQ(w.variables.ResultText, record);
+    EXPECT_EQ(w.session.pendingResult(), record);
     EXPECT_EQ(w.dialogs.informed.size(), 1);
 
-    EXPECT_EQ(output.AppendToOutputFile(w.variables.ResultText), AppendOutcome::Written);
+    EXPECT_EQ(output.AppendToOutputFile(w.session.pendingResult()), AppendOutcome::Written);
     EXPECT_EQ(fileBytes(), QByteArray("old\r\na record longer than the limit\r\n"));
 }
 
@@ -162,11 +167,11 @@ TEST_F(OutputFileTest, AFailedArticleIsWrittenWhenRetried)
 TEST_F(OutputFileTest, SaveWritesThePendingResultThenTheWholeEditArea)
 {
     w.controls.Text1->setPlainText(QStringLiteral("第一行\n第二行"));
-    w.variables.ResultText = QStringLiteral("结果");
+    w.session.setPendingResult(QStringLiteral("结果"));
 
-    output.save();
-    EXPECT_TRUE(w.variables.ResultText.isEmpty());
-    output.save();
+    w.controls.CommandSave->click();
+    EXPECT_TRUE(w.session.pendingResult().isEmpty());
+    w.controls.CommandSave->click();
 
     EXPECT_EQ(fileBytes(), QByteArray("\xBD\xE1\xB9\xFB\r\n\xB5\xDA\xD2\xBB\xD0\xD0\r\n\xB5\xDA\xB6\xFE\xD0\xD0\r\n"));
 }
@@ -174,8 +179,8 @@ TEST_F(OutputFileTest, SaveWritesThePendingResultThenTheWholeEditArea)
 TEST_F(OutputFileTest, SaveWithAutomaticCollectionTurnsThePage)
 {
     w.controls.CheckAuto->setChecked(true);
-    w.variables.ResultText = QStringLiteral("结果");
-    output.save();
+    w.session.setPendingResult(QStringLiteral("结果"));
+    w.controls.CommandSave->click();
     EXPECT_EQ(pagesTurned, 1);
 }
 

@@ -169,8 +169,8 @@ TEST_F(CollectingTest, AnchorsTakeTheUnlabelledNames)
     setFields({QStringLiteral("认证证书名单→"), QStringLiteral("2个↙"), QStringLiteral("性别："), QStringLiteral("学历：")});
     open("anchors.htm");
     c().CommandTiqu->click();
-    ASSERT_TRUE(waitUntil([&] { return !window->variables().ResultText.isEmpty(); }, kPatience));
-    EXPECT_EQ(window->variables().ResultText, QStringLiteral("张三,男\r\n李四,女"));
+    ASSERT_TRUE(waitUntil([&] { return !window->session().pendingResult().isEmpty(); }, kPatience));
+    EXPECT_EQ(window->session().pendingResult(), QStringLiteral("张三,男\r\n李四,女"));
     EXPECT_EQ(c().Text1->toPlainText(), QStringLiteral("张三,男\n李四,女"));
     EXPECT_EQ(c().LabelBar[2]->text(), QStringLiteral("已对信息进行处理，共获取记录2条"));
 
@@ -245,7 +245,7 @@ TEST_F(CollectingTest, AnUnwritableOutputPathLosesNothing)
     EXPECT_EQ(dialogs.informed[0].second, QStringLiteral("提示"));
     EXPECT_EQ(c().TextPage[0]->text(), QStringLiteral("1")) << "the page was turned";
     const QByteArray page1 = firstLines(expectedFile("list_1-3.csv"), 2);
-    EXPECT_EQ(window->variables().ResultText,
+    EXPECT_EQ(window->session().pendingResult(),
               QStringLiteral("张三,男,本科,1998年起在纺织厂做技术员\r\n李四,女,硕士,2003年起在研究所工作"));
     EXPECT_EQ(c().Text1->toPlainText(), QStringLiteral("张三,男,本科,1998年起在纺织厂做技术员\n李四,女,硕士,2003年起在研究所工作"));
 
@@ -254,7 +254,7 @@ TEST_F(CollectingTest, AnUnwritableOutputPathLosesNothing)
     c().Textfile->setText(outputPath);
     c().CommandSave->click();
     EXPECT_EQ(readFile(outputPath), page1);
-    EXPECT_TRUE(window->variables().ResultText.isEmpty());
+    EXPECT_TRUE(window->session().pendingResult().isEmpty());
 }
 
 }  // namespace

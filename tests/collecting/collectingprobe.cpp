@@ -279,8 +279,8 @@ int main(int argc, char** argv)
         PlainWindow plain;
         plain.setFields(peopleFields());
         plain.browser.pageText = text;
-        OutputFile plainOutput(plain.controls, plain.variables, plain.session, [] {}, nullptr);
-        CaptureCommand capture(plain.controls, plain.variables, plain.session, plain.browser, plainOutput, nullptr);
+        OutputFile plainOutput(plain.session, [] {}, nullptr);
+        CaptureCommand capture(plain.session, plain.browser, plainOutput, nullptr);
         std::vector<double> ms;
         for (int i = 0; i < 5; ++i) {
             plain.controls.Text1->setPlainText(QString());

@@ -381,7 +381,7 @@ TEST_F(RunFailureTest, AHungPageIsStoppedAndAnotherAddressOpensAfterwards)
     const QString stopped = QStringLiteral("网页没有响应，已被停止");
     ASSERT_TRUE(waitUntil([&] { return c().LabelBar[2]->text() == stopped; }, kPatience));
     EXPECT_EQ(c().Text1->toPlainText(), shown);
-    EXPECT_TRUE(window->variables().ResultText.isEmpty());
+    EXPECT_TRUE(window->session().pendingResult().isEmpty());
     EXPECT_FALSE(QFile::exists(outputPath));
     EXPECT_TRUE(dialogs.informed.isEmpty());
 
@@ -389,8 +389,8 @@ TEST_F(RunFailureTest, AHungPageIsStoppedAndAnotherAddressOpensAfterwards)
     QTest::keyClick(c().ComboUrl->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return browser().lastLoadEnd().url.toString() == url(QStringLiteral("list_1.htm")); }, kPatience));
     c().CommandTiqu->click();
-    ASSERT_TRUE(waitUntil([&] { return !window->variables().ResultText.isEmpty(); }, kPatience));
-    EXPECT_EQ(window->variables().ResultText,
+    ASSERT_TRUE(waitUntil([&] { return !window->session().pendingResult().isEmpty(); }, kPatience));
+    EXPECT_EQ(window->session().pendingResult(),
               QStringLiteral("张三,男,本科,1998年起在纺织厂做技术员\r\n李四,女,硕士,2003年起在研究所工作"));
 }
 
