@@ -1,4 +1,4 @@
-#include "capture/clipboardmonitor.h"
+#include "app/clipboardmonitor.h"
 
 #include "capture/outputfile.h"
 #include "outputfixture.h"

@@ -1,4 +1,4 @@
-#include "paging/addressbar.h"
+#include "app/addressbar.h"
 
 #include "browser/browseraddress.h"
 #include "plainwindow.h"

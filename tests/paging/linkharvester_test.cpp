@@ -1,7 +1,7 @@
 #include "app/commandbuttons.h"
 #include "paging/linkharvester.h"
 
-#include "paging/addressbar.h"
+#include "app/addressbar.h"
 #include "paging/pageturner.h"
 #include "plainwindow.h"
 #include "session/runwait.h"

@@ -1,9 +1,9 @@
-#include "capture/clipboardmonitor.h"
+#include "app/clipboardmonitor.h"
 
 #include "capture/outputfile.h"
 #include "capture/recordpassrun.h"
-#include "session/collectionsession.h"
 #include "engine/fieldplan.h"
+#include "session/collectionsession.h"
 #include "ui/edittext.h"
 #include "ui/maincontrols.h"
 
