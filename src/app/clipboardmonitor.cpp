@@ -7,35 +7,17 @@
 #include "ui/edittext.h"
 #include "ui/maincontrols.h"
 
-#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTimer>
 
 namespace vintrel {
 
-namespace {
-
-QStringList entryTexts(const QListWidget* list)
-{
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries.append(list->item(i)->text());
-    return entries;
-}
-
-}  // namespace
-
 QString ClipboardMonitor::gateText(const QStringList& entries)
 {
-    std::vector<std::string> utf8;
-    utf8.reserve(std::size_t(entries.size()));
-    for (const QString& entry : entries)
-        utf8.push_back(entry.toStdString());
-    return QString::fromStdString(FirstSoughtText(utf8));
+    return QString::fromStdString(FirstSoughtText(fieldEntries(entries)));
 }
 
 ClipboardMonitor::ClipboardMonitor(MainControls& controls, WindowVariables& variables, CollectionSession& session,
@@ -65,8 +47,8 @@ void ClipboardMonitor::tick()
 
 void ClipboardMonitor::capture(const QString& text, const std::string& utf8)
 {
-    const bool autoAppend = m_controls.CheckAuto->isChecked();
-    const QStringList entries = entryTexts(m_controls.List1);
+    const bool autoAppend = m_session.running();
+    const QStringList& entries = m_session.settings().fields;
     if (entries.isEmpty()) {
         m_session.setPendingResult(text);
         // Added below what the edit area holds, as the status message says; the pending result holds
@@ -84,7 +66,7 @@ void ClipboardMonitor::capture(const QString& text, const std::string& utf8)
         return;
     m_controls.LabelBar[2]->setText(QStringLiteral("接受到剪切板信息，并进入记录采集处理过程"));
     const Result<PassRecords, QString> pass =
-        runRecordPass(utf8, fieldEntries(entries), m_controls.CheckType->isChecked());
+        runRecordPass(utf8, fieldEntries(entries), m_session.settings().articleFormat);
     if (!pass)
         return;  // a failed pass ends the tick silently
     m_controls.LabelBar[2]->setText(pass->message);

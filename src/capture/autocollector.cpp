@@ -38,7 +38,8 @@ void AutoCollector::DocumentComplete(const LoadEnd& end)
     if (!end.loaded())
         return;
     const QString lostAt = std::exchange(m_rendererLostAt, QString());
-    captureAfterDelay(!lostAt.isEmpty() && address == lostAt && m_capture.lastAppendedAddress() == address);
+    const std::optional<AppendedPage>& appended = m_session.lastAppended();
+    captureAfterDelay(!lostAt.isEmpty() && address == lostAt && appended && appended->address == address);
 }
 
 void AutoCollector::pageTurnedInPlace()

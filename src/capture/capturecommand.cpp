@@ -6,7 +6,6 @@
 #include "session/collectionsession.h"
 #include "ui/queuedcall.h"
 
-#include <QPlainTextEdit>
 #include <QPointer>
 
 #include <utility>
@@ -41,13 +40,6 @@ CaptureCommand::CaptureCommand(CollectionSession& session, BrowserHost& browser,
         else
             appendOrStop();
     });
-}
-
-std::optional<QString> CaptureCommand::lastAppendedAddress() const
-{
-    if (!m_session.lastAppended())
-        return std::nullopt;
-    return m_session.lastAppended()->address;
 }
 
 void CaptureCommand::run()
@@ -99,9 +91,9 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
     m_session.setStatus(QStringLiteral("接受到新网页信息，并进入记录采集处理过程"));
     const Result<PassRecords, QString> pass = runRecordPass(text, entries, m_session.settings().articleFormat);
     m_session.setStatus(pass ? pass->message : pass.error());
-    if (!pass)
+    if (!pass) {
         m_session.endRun({RunEnd::Kind::PassFailed, pass.error(), false});
-    if (pass) {
+    } else {
         m_session.showResult(pass->text);
         if (m_session.running()) {
             if (pass->text.isEmpty() && !m_rowsAwaited && m_rowsArrivalMs > 0 && m_browser.lastLoadEnd().loaded())

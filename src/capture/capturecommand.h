@@ -40,8 +40,6 @@ public:
     // waits for its page text a second one is ignored: it would read the same page again.
     void run();
     bool waitingForPage() const { return m_waiting; }
-    // The address of the page whose result was appended last (none before).
-    std::optional<QString> lastAppendedAddress() const;
 
 signals:
     // A capture has finished with the page text it asked for (whether or not it gave a result).

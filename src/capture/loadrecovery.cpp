@@ -4,7 +4,6 @@
 #include "session/collectionsession.h"
 #include "session/runwait.h"
 
-
 namespace vintrel {
 
 namespace {

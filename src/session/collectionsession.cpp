@@ -34,11 +34,16 @@ void CollectionSession::setSettings(const CollectionSettings& settings)
     emit settingsChanged(m_settings);
 }
 
+void CollectionSession::editSettings(const std::function<void(CollectionSettings&)>& edit)
+{
+    CollectionSettings changed = m_settings;
+    edit(changed);
+    setSettings(changed);
+}
+
 void CollectionSession::setFirstPage(const QString& page)
 {
-    CollectionSettings moved = m_settings;
-    moved.firstPage = page;
-    setSettings(moved);
+    editSettings([&](CollectionSettings& s) { s.firstPage = page; });
 }
 
 void CollectionSession::setClosing(bool closing)
@@ -51,24 +56,20 @@ void CollectionSession::setClosing(bool closing)
 
 void CollectionSession::appendAddresses(const QStringList& addresses)
 {
-    CollectionSettings changed = m_settings;
-    changed.addresses.entries += addresses;
-    setSettings(changed);
+    editSettings([&](CollectionSettings& s) { s.addresses.entries += addresses; });
 }
 
 void CollectionSession::selectAddress(int index)
 {
-    CollectionSettings changed = m_settings;
-    changed.addresses.current = index;
-    changed.addresses.text = changed.addresses.entries.value(index);
-    setSettings(changed);
+    editSettings([&](CollectionSettings& s) {
+        s.addresses.current = index;
+        s.addresses.text = s.addresses.entries.value(index);
+    });
 }
 
 void CollectionSession::clearAddresses()
 {
-    CollectionSettings changed = m_settings;
-    changed.addresses = AddressList{};
-    setSettings(changed);
+    editSettings([](CollectionSettings& s) { s.addresses = AddressList{}; });
 }
 
 void CollectionSession::setProgress(const QString& text)

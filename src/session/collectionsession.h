@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vintrel {
@@ -52,6 +53,8 @@ public:
     const CollectionSettings& settings() const { return m_settings; }
     // settingsChanged follows a change.
     void setSettings(const CollectionSettings& settings);
+    // Changes the settings in place: edit gets a copy, which replaces them when it differs.
+    void editSettings(const std::function<void(CollectionSettings&)>& edit);
     // The run's page counter moves on (the first page of the range shows where the run is).
     void setFirstPage(const QString& page);
     // Adds entries to the address list, leaving the current entry and the box's text as they are.

@@ -5,14 +5,6 @@
 
 namespace vintrel {
 
-int selectedAddressIndex(const QComboBox* combo)
-{
-    const int index = combo->currentIndex();
-    if (index < 0 || combo->currentText() != combo->itemText(index))
-        return -1;
-    return index;
-}
-
 void appendAddresses(QComboBox* combo, const QStringList& addresses)
 {
     if (addresses.isEmpty())

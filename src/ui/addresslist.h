@@ -8,10 +8,6 @@ class QComboBox;
 
 namespace vintrel {
 
-// The selected entry: the current index while the box's text is that entry's text; -1 when
-// nothing is selected or the user has typed something else over it.
-int selectedAddressIndex(const QComboBox* combo);
-
 // Appends the addresses (duplicates kept) without changing the selection or the box's text
 // and without raising the box's signals: adding the first entry to an empty box would
 // otherwise select it and open it.

@@ -7,22 +7,31 @@
 
 #include <QAbstractItemModel>
 #include <QButtonGroup>
-#include <QEvent>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QSignalBlocker>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <memory>
 
 namespace vintrel {
 
 namespace {
+
+QStringList addressEntries(const QComboBox* combo)
+{
+    QStringList entries;
+    entries.reserve(combo->count());
+    for (int i = 0; i < combo->count(); ++i)
+        entries.append(combo->itemText(i));
+    return entries;
+}
 
 QStringList listEntries(const QListWidget* list)
 {
@@ -36,11 +45,7 @@ QStringList listEntries(const QListWidget* list)
 CollectionSettings settingsShownIn(const MainControls& c)
 {
     CollectionSettings s;
-    QComboBox* combo = c.ComboUrl;
-    for (int i = 0; i < combo->count(); ++i)
-        s.addresses.entries.append(combo->itemText(i));
-    s.addresses.current = combo->currentIndex();
-    s.addresses.text = combo->currentText();
+    s.addresses = {addressEntries(c.ComboUrl), c.ComboUrl->currentIndex(), c.ComboUrl->currentText()};
     s.fields = listEntries(c.List1);
     s.articleFormat = c.CheckType->isChecked();
     s.road = c.OptionNext[0]->isChecked()   ? PageTurnRoad::ByLink
@@ -75,9 +80,7 @@ void setChecked(QCheckBox* box, bool checked)
 // that changes is selected as the user selects it, which opens it.
 void showAddresses(QComboBox* combo, const AddressList& a)
 {
-    QStringList shown;
-    for (int i = 0; i < combo->count(); ++i)
-        shown.append(combo->itemText(i));
+    const QStringList shown = addressEntries(combo);
     if (shown != a.entries) {
         if (a.entries.size() > shown.size() && a.entries.mid(0, shown.size()) == shown) {
             appendAddresses(combo, a.entries.mid(shown.size()));
