@@ -2,13 +2,9 @@
 // come, a script that never yields, a renderer that dies, a "下一页" that leads back to its own
 // page or nowhere. Each run either goes on with the right records or ends with a box that says
 // why; the output file never gets a line for a page that failed.
-#include "app/frmmain.h"
-#include "browser/browserhost.h"
-#include "eventwait.h"
 #include "filebytes.h"
-#include "fixtureserver.h"
 #include "qstringprinter.h"
-#include "recordingdialogs.h"
+#include "servedwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,8 +32,6 @@
 
 namespace vintrel {
 namespace {
-
-constexpr int kPatience = 120000;  // milliseconds a whole run may take on a busy machine
 
 const QString kLastPage = QStringLiteral("已经是翻到最后一页了!   ");
 const QString kTitle = QStringLiteral("提示");
@@ -84,30 +78,10 @@ QString endedRun(const QString& address, const QString& reason)
     return QStringLiteral("网页“%1”无法采集：%2，自动连续采集已停止。").arg(address, reason);
 }
 
-class RunFailureTest : public ::testing::Test {
+class RunFailureTest : public ServedWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(programFolder.isValid() && outputFolder.isValid());
-        ASSERT_TRUE(server.listen());
-        window = std::make_unique<Frmmain>(programFolder.path(), &dialogs, nullptr, testLimits());
-        window->show();
-        outputPath = outputFolder.filePath(QStringLiteral("名单.csv"));
-        c().Textfile->setText(outputPath);
-        c().List1->addItems({QStringLiteral("姓名："), QStringLiteral("性别："), QStringLiteral("学历："),
-                             QStringLiteral("简要工作经历："), QStringLiteral("1个↙")});
-    }
+    RunFailureTest() : ServedWindowTest(testLimits()) {}
 
-    void TearDown() override
-    {
-        if (window)
-            window->close();
-        window.reset();
-    }
-
-    MainControls& c() { return window->controls(); }
-    BrowserHost& browser() { return *c().WebBrowser1; }
-    QString url(const QString& path) const { return server.url(path).toString(); }
     qint64 rendererPid() { return static_cast<QWebEngineView*>(browser().widget())->page()->renderProcessPid(); }
 
     // Ticks CheckAuto and opens list_1.htm by typing its address, as a user starts a run.
@@ -118,24 +92,7 @@ protected:
         QTest::keyClick(c().ComboUrl->lineEdit(), Qt::Key_Return);
     }
 
-    // Waits until the run has ended with a box and a little longer, so that anything a wrong
-    // run would still do (append, open another page) has had its chance.
-    bool runEnds()
-    {
-        if (!waitUntil([&] { return !dialogs.informed.isEmpty() && !c().CheckAuto->isChecked(); }, kPatience))
-            return false;
-        QTest::qWait(1500);
-        return true;
-    }
-
     int requests(const QString& path) const { return server.requestedPaths().count(u'/' + path); }
-
-    QTemporaryDir programFolder;
-    QTemporaryDir outputFolder;
-    FixtureServer server{QStringLiteral(VINTREL_FIXTURES_DIR "/site")};
-    RecordingDialogs dialogs;  // outlives the window
-    std::unique_ptr<Frmmain> window;
-    QString outputPath;
 };
 
 using Boxes = QList<QPair<QString, QString>>;

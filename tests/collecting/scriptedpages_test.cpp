@@ -2,13 +2,9 @@
 // whose script replaces the list in place instead of opening another page, and lists that are
 // empty at the load and filled by script a little later. Every page's records reach the file
 // once, in order; nothing is lost to an empty line.
-#include "app/frmmain.h"
-#include "browser/browserhost.h"
-#include "eventwait.h"
 #include "filebytes.h"
-#include "fixtureserver.h"
 #include "qstringprinter.h"
-#include "recordingdialogs.h"
+#include "servedwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,8 +20,6 @@
 
 namespace vintrel {
 namespace {
-
-constexpr int kPatience = 120000;  // milliseconds a whole run may take on a busy machine
 
 const QString kLastPage = QStringLiteral("已经是翻到最后一页了!   ");
 const QString kTitle = QStringLiteral("提示");
@@ -65,28 +59,9 @@ QString fromGb18030(const QByteArray& bytes)
     return text ? QString::fromStdString(*text) : QStringLiteral("<not GB18030>");
 }
 
-class ScriptedPages : public ::testing::Test {
+class ScriptedPages : public ServedWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(programFolder.isValid() && outputFolder.isValid());
-        ASSERT_TRUE(server.listen());
-        window = std::make_unique<Frmmain>(programFolder.path(), &dialogs, nullptr, testLimits());
-        window->show();
-        outputPath = outputFolder.filePath(QStringLiteral("名单.csv"));
-        c().Textfile->setText(outputPath);
-        c().List1->addItems({QStringLiteral("姓名："), QStringLiteral("性别："), QStringLiteral("学历："),
-                             QStringLiteral("简要工作经历："), QStringLiteral("1个↙")});
-    }
-
-    void TearDown() override
-    {
-        if (window)
-            window->close();
-        window.reset();
-    }
-
-    MainControls& c() { return window->controls(); }
+    ScriptedPages() : ServedWindowTest(testLimits()) {}
 
     // Ticks automatic collection and opens the address by typing it, as a user starts a run.
     void startRun(const QString& path)
@@ -97,23 +72,6 @@ protected:
         QTest::keyClicks(c().ComboUrl->lineEdit(), server.url(path).toString());
         QTest::keyClick(c().ComboUrl->lineEdit(), Qt::Key_Return);
     }
-
-    // Waits until the run has ended with a box, and a little longer: whatever a wrong run would
-    // still do (append, turn) has its chance.
-    bool runEnds()
-    {
-        if (!waitUntil([&] { return !dialogs.informed.isEmpty() && !c().CheckAuto->isChecked(); }, kPatience))
-            return false;
-        QTest::qWait(1500);
-        return true;
-    }
-
-    QTemporaryDir programFolder;
-    QTemporaryDir outputFolder;
-    FixtureServer server{QStringLiteral(VINTREL_FIXTURES_DIR "/site")};
-    RecordingDialogs dialogs;  // outlives the window
-    std::unique_ptr<Frmmain> window;
-    QString outputPath;
 };
 
 using Boxes = QList<QPair<QString, QString>>;

@@ -163,11 +163,19 @@ void click(QWidget* button)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
-void changeSession(PlainWindow& w, const std::function<void(CollectionSettings&)>& edit)
+// A change of every setting but the address list.
+void changeEverything(CollectionSettings& s)
 {
-    CollectionSettings s = w.session.settings();
-    edit(s);
-    w.session.setSettings(s);
+    s.fields = {QStringLiteral("单位：")};
+    s.articleFormat = true;
+    s.road = PageTurnRoad::ByPageNumber;
+    s.keyword = QStringLiteral("后页");
+    s.firstPage = QStringLiteral("3");
+    s.lastPage = QStringLiteral("9");
+    s.delayMs = 250;
+    s.outputPath = QStringLiteral("/tmp/单位.csv");
+    s.monitorMode = true;
+    s.linkMode = true;
 }
 
 const auto kNothingMore = [](const MainControls&) {};
@@ -242,32 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                      3},
         // From the session: every control shows the new value, and one change is signalled.
         SettingsCase{"SessionChangesEverything",
-                     [](PlainWindow& w) {
-                         changeSession(w, [](CollectionSettings& s) {
-                             s.fields = {QStringLiteral("单位：")};
-                             s.articleFormat = true;
-                             s.road = PageTurnRoad::ByPageNumber;
-                             s.keyword = QStringLiteral("后页");
-                             s.firstPage = QStringLiteral("3");
-                             s.lastPage = QStringLiteral("9");
-                             s.delayMs = 250;
-                             s.outputPath = QStringLiteral("/tmp/单位.csv");
-                             s.monitorMode = true;
-                             s.linkMode = true;
-                         });
-                     },
-                     [](CollectionSettings& s) {
-                         s.fields = {QStringLiteral("单位：")};
-                         s.articleFormat = true;
-                         s.road = PageTurnRoad::ByPageNumber;
-                         s.keyword = QStringLiteral("后页");
-                         s.firstPage = QStringLiteral("3");
-                         s.lastPage = QStringLiteral("9");
-                         s.delayMs = 250;
-                         s.outputPath = QStringLiteral("/tmp/单位.csv");
-                         s.monitorMode = true;
-                         s.linkMode = true;
-                     },
+                     [](PlainWindow& w) { w.session.editSettings(changeEverything); }, changeEverything,
                      [](const MainControls& c) {
                          ASSERT_EQ(c.List1->count(), 1);
                          EXPECT_EQ(c.List1->item(0)->text(), QStringLiteral("单位："));
@@ -284,7 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      1},
         SettingsCase{"SessionChoosesNoRoad",
-                     [](PlainWindow& w) { changeSession(w, [](CollectionSettings& s) { s.road = PageTurnRoad::Neither; }); },
+                     [](PlainWindow& w) {
+                         w.session.editSettings([](CollectionSettings& s) { s.road = PageTurnRoad::Neither; });
+                     },
                      [](CollectionSettings& s) { s.road = PageTurnRoad::Neither; },
                      [](const MainControls& c) {
                          EXPECT_FALSE(c.OptionNext[0]->isChecked());
@@ -296,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const MainControls& c) { EXPECT_EQ(c.TextPage[0]->text(), QStringLiteral("12")); }, 1},
         // The bar cannot show 5 ms: the session takes what the window shows.
         SettingsCase{"DelayTheBarCannotShow",
-                     [](PlainWindow& w) { changeSession(w, [](CollectionSettings& s) { s.delayMs = 5; }); },
+                     [](PlainWindow& w) { w.session.editSettings([](CollectionSettings& s) { s.delayMs = 5; }); },
                      [](CollectionSettings&) {},
                      [](const MainControls& c) { EXPECT_EQ(c.HScroll1->value(), 10); }, 2}),
     [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
