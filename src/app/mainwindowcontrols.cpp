@@ -2,6 +2,7 @@
 
 #include "app/editarea.h"
 #include "app/helptext.h"
+#include "session/collectionsettings.h"
 #include "splitter/twips.h"
 #include "splitter/widgetsplittercontrol.h"
 #include "ui/edittext.h"
@@ -134,8 +135,8 @@ void createLowerPane(QWidget* p, MainControls& c)
     placeInTwips(c.CheckAuto, 3600, 20, 3135, 255);
 
     c.HScroll1 = named(new QScrollBar(Qt::Horizontal, p), QStringLiteral("HScroll1"));
-    c.HScroll1->setRange(10, 32767);
-    c.HScroll1->setValue(10);
+    c.HScroll1->setRange(kMinimumDelayMs, kMaximumDelayMs);
+    c.HScroll1->setValue(kMinimumDelayMs);
     c.HScroll1->setSingleStep(1);
     c.HScroll1->setPageStep(1);
     placeInTwips(c.HScroll1, 6720, 20, 1935, 255);

@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/file.h>
+
+#include <cerrno>
+
 namespace vintrel {
 
 namespace {
@@ -38,7 +42,10 @@ Result<void, QString> checkPath(const QString& path)
     return {};
 }
 
-// Appends bytes to the file at path, all or nothing.
+// Appends bytes to the file at path, all or nothing. Other processes may append to the same
+// file at the same time (several runs over parts of one address list): the append is made
+// under an exclusive lock on the file, so that no other append comes between the size taken
+// here and a cut-back, and O_APPEND puts it at the true end.
 Result<void, QString> appendAllOrNothing(const QString& path, const QByteArray& bytes)
 {
     if (Result<void, QString> usable = checkPath(path); !usable)
@@ -48,6 +55,9 @@ Result<void, QString> appendAllOrNothing(const QString& path, const QByteArray& 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return Failure{file.errorString()};
+    // Released when the file closes. A file system without locks appends unlocked.
+    while (::flock(file.handle(), LOCK_EX) != 0 && errno == EINTR) {
+    }
     const qint64 sizeBefore = file.size();
     if (file.write(bytes) != bytes.size()) {
         QString reason = file.errorString();
@@ -87,6 +97,7 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     const bool article = m_session.settings().articleFormat;
     if (article && text == m_session.lastArticle()) {
         m_session.setPendingResult(QString());
+        emit duplicateRefused();
         return AppendOutcome::Duplicate;
     }
 
@@ -107,7 +118,7 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     // Cleared before the page turns: the next-page command may show a box, during which a new
     // capture can arrive, and its result must not be wiped.
     m_session.setPendingResult(QString());
-    emit appended();
+    emit appended(text);
     if (m_session.running() && m_nextPage)
         m_nextPage();
     return AppendOutcome::Written;

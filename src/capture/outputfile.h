@@ -35,7 +35,10 @@ public:
 
 signals:
     // A text has reached the file; the page has not been turned yet.
-    void appended();
+    void appended(const QString& text);
+    // Article format refused the same article again: nothing was written and, in a run, the
+    // page was not turned (the run stands still there).
+    void duplicateRefused();
 
 private:
     CollectionSession& m_session;

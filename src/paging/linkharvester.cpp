@@ -110,7 +110,10 @@ void LinkHarvester::harvest(const WildcardPattern& pattern, const QString& snaps
                 matches.append(href);
         }
     }
-    m_session.appendAddresses(matches);
+    if (m_receive)
+        m_receive(matches);
+    else
+        m_session.appendAddresses(matches);
     emit harvested(static_cast<int>(matches.size()));
 
     if (m_session.running())

@@ -37,6 +37,9 @@ public:
     bool waitingForNextPage() const { return m_waitingForPage; }
     // Empties the address list and forgets the pattern.
     void clear();
+    // Where each pass's matches go, in the order found, instead of the address list (a run
+    // without a window prints them).
+    void setMatchesReceiver(std::function<void(const QStringList&)> receive) { m_receive = std::move(receive); }
 
     // The words and the title of the window's prompt for a pattern.
     static QString promptText();
@@ -60,6 +63,7 @@ private:
     CollectionSession& m_session;
     BrowserHost& m_browser;
     PatternPrompt m_askPattern;
+    std::function<void(const QStringList&)> m_receive;
     PageTurner& m_pageTurner;
     RunWait& m_waits;
     bool m_reading = false;

@@ -20,15 +20,14 @@ QString lastPageMessage()
     return QStringLiteral("已经是翻到最后一页了!   ");
 }
 
-QString pageNumberMessage()
+}  // namespace
+
+QString PageNumberMessage()
 {
     return QStringLiteral("可能是网址中无可替换页码变量符“(*)”或起始终止页号未输入，请修改网址或起止页号!    ");
 }
 
-// A page box's value as a 32-bit page number: a decimal number (surrounding blanks, sign and
-// decimal point allowed), rounded half to even. Empty when the text is no such number or the
-// page lies outside the 32-bit range.
-std::optional<qint32> pageNumber(const QString& text)
+std::optional<qint32> ReadPageNumber(const QString& text)
 {
     const std::optional<double> value = ReadDecimalNumber(text.toStdString());
     if (!value)
@@ -40,8 +39,6 @@ std::optional<qint32> pageNumber(const QString& text)
         return std::nullopt;
     return static_cast<qint32>(rounded);
 }
-
-}  // namespace
 
 PageTurner::PageTurner(CollectionSession& session, BrowserHost& browser, int navigationStartMs, QObject* parent)
     : QObject(parent),
@@ -90,7 +87,9 @@ void PageTurner::run()
         break;
     case Mode::None:
         // Nothing happens, in a run too: a run without a page-turn mode captures the pages
-        // its user opens by hand.
+        // its user opens by hand. A run that nobody watches has reached its last page.
+        if (m_noRoadIsLastPage && m_session.running())
+            lastPage();
         break;
     }
 }
@@ -164,10 +163,10 @@ void PageTurner::byKeyword()
 void PageTurner::byPageNumber()
 {
     const QString address = m_session.settings().addresses.text;
-    const std::optional<qint32> start = pageNumber(m_session.settings().firstPage);
-    const std::optional<qint32> end = pageNumber(m_session.settings().lastPage);
+    const std::optional<qint32> start = ReadPageNumber(m_session.settings().firstPage);
+    const std::optional<qint32> end = ReadPageNumber(m_session.settings().lastPage);
     if (!address.contains(kPlaceholder) || !start || !end) {
-        m_session.endRunOrTell({RunEnd::Kind::SettingsNotUsable, pageNumberMessage(), true});
+        m_session.endRunOrTell({RunEnd::Kind::SettingsNotUsable, PageNumberMessage(), true});
         return;
     }
     if (*start == *end) {

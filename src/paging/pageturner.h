@@ -20,10 +20,19 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
+
 namespace vintrel {
 
 class CollectionSession;
 class BrowserHost;
+
+// A page box's value as a 32-bit page number: a decimal number (surrounding blanks, sign and
+// decimal point allowed), rounded half to even. Empty when the text is no such number or the
+// page lies outside the 32-bit range.
+std::optional<qint32> ReadPageNumber(const QString& text);
+// What the user reads when the page-number road cannot be taken.
+QString PageNumberMessage();
 
 class PageTurner : public QObject {
     Q_OBJECT
@@ -32,6 +41,9 @@ public:
     PageTurner(CollectionSession& session, BrowserHost& browser, int navigationStartMs, QObject* parent);
 
     void run();
+    // In a run without a page-turn road (an address list of one entry), the page collected was
+    // the last one. Off in the window: its user opens the next page by hand.
+    void setNoRoadIsLastPage(bool on) { m_noRoadIsLastPage = on; }
     // The page the run turned to is the one it came from: in address-list mode the list goes
     // on (an address listed twice in a row), otherwise there is no next page.
     void samePageAgain();
@@ -59,6 +71,7 @@ private:
     QString m_stampBeforeClick;
     quint64 m_turn = 0;
     bool m_navigationStarted = false;
+    bool m_noRoadIsLastPage = false;
 };
 
 }  // namespace vintrel

@@ -32,6 +32,11 @@ struct AddressList {
     bool operator==(const AddressList&) const = default;
 };
 
+// The delay between a page's load and its capture, in milliseconds: the range the window's bar
+// offers.
+constexpr int kMinimumDelayMs = 10;
+constexpr int kMaximumDelayMs = 32767;
+
 struct CollectionSettings {
     AddressList addresses;  // the start page, the page-number template, the address-list road
     QStringList fields;                                    // the field list, in order

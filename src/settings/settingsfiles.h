@@ -13,6 +13,7 @@
 
 #include "base/result.h"
 #include "session/collectionsession.h"
+#include "settings/savedsettings.h"
 #include "ui/maincontrols.h"
 
 #include <QDateTime>
@@ -51,14 +52,6 @@ bool IsInstalledProgramFolder(const QString& programFolder);
 // unwritable) the per-user data folder. Always ends in "/".
 QString ChooseAppFolder(const QString& programFolder);
 
-// A file that start-up found but could not take: message tells the user (naming the file);
-// keepFile is set when its bytes are kept nowhere else, and shutdown must then leave the file
-// as it is rather than rewrite it from controls that never saw its content.
-struct SettingsReadFailure {
-    QString message;
-    bool keepFile = false;
-};
-
 // Start-up: read history.ini into the controls (settings in field order, then the field list).
 // A missing file changes nothing. Given recovered, history.ini.recovery is read instead when it
 // is newer, and what it holds beyond history.ini goes to *recovered. A file that cannot be
@@ -84,11 +77,6 @@ Result<void, QString> WriteHistoryFile(const QString& appFolder, const MainContr
                                        RecoveryFile recovery = RecoveryFile::Remove);
 Result<void, QString> WriteFavoritesFile(const QString& appFolder, const MainControls& controls,
                                          RecoveryFile recovery = RecoveryFile::Remove);
-
-// A lock file beside the recovery files, held by a window from the first step of its run to its
-// shutdown: recovery files under a live lock belong to a run still going on, not to one that
-// was interrupted.
-QString RunLockPath(const QString& appFolder);
 
 // After each step of an automatic run: write both recovery files whole, favorites first (a crash
 // between the two then repeats a step rather than losing its addresses). A failure's reason

@@ -1,0 +1,47 @@
+#include "collecting/runcommands.h"
+
+#include "capture/autocollector.h"
+#include "capture/capturecommand.h"
+#include "capture/loadrecovery.h"
+#include "capture/outputfile.h"
+#include "paging/pageturner.h"
+#include "session/runwait.h"
+
+#include <QPointer>
+
+namespace vintrel {
+
+// Made in the order in which they need each other and linked: the append turns the page, a
+// finished load captures, harvesting turns the page and waits.
+RunCommands MakeRunCommands(CollectionSession& session, BrowserHost& browser, const TimeLimits& limits,
+                            PatternPrompt askPattern, QObject* owner)
+{
+    RunCommands run;
+    run.waits = new RunWait(session, owner);
+    run.pageTurner = new PageTurner(session, browser, limits.navigationStartMs, owner);
+    const QPointer<PageTurner> nextPage(run.pageTurner);
+    run.output = new OutputFile(
+        session,
+        [nextPage] {
+            if (nextPage)
+                nextPage->run();
+        },
+        owner);
+    run.capture = new CaptureCommand(session, browser, *run.output, owner, limits.rowsArrivalMs);
+    run.collector = new AutoCollector(session, browser, *run.capture, *run.waits, owner);
+    run.harvester = new LinkHarvester(session, browser, std::move(askPattern), *run.pageTurner, *run.waits, owner);
+    run.recovery = new LoadRecovery(session, browser, *run.waits, limits, owner);
+
+    // A run that finds its page again, or a page already collected, goes on from there.
+    QObject::connect(run.capture, &CaptureCommand::samePageAgain, run.pageTurner, &PageTurner::samePageAgain);
+    QObject::connect(run.collector, &AutoCollector::pageAlreadyCollected, run.pageTurner, &PageTurner::run);
+    QObject::connect(run.capture, &CaptureCommand::pageAlreadyCollected, run.pageTurner, &PageTurner::run);
+    // Queued, as a load's end is: a filter pass connected directly comes first.
+    QObject::connect(run.pageTurner, &PageTurner::turnedInPlace, run.collector, &AutoCollector::pageTurnedInPlace,
+                     Qt::QueuedConnection);
+    const QPointer<LinkHarvester> harvesting(run.harvester);
+    run.recovery->setHarvestWaiting([harvesting] { return harvesting && harvesting->waitingForNextPage(); });
+    return run;
+}
+
+}  // namespace vintrel

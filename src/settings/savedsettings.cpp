@@ -1,0 +1,347 @@
+#include "settings/savedsettings.h"
+
+#include "codepage/gb18030.h"
+#include "codepage/utf8.h"
+#include "engine/numberreading.h"
+#include "settings/settingsline.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <string>
+
+namespace vintrel {
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+const QString kTrue = QStringLiteral("True");
+const QString kFalse = QStringLiteral("False");
+
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+const QString kLeftAsItIs = QStringLiteral("程序退出时不会改写这个文件，以免其中的内容丢失。");
+
+// The file will be rewritten from settings that never saw its content: keep the bytes beside
+// it as "<name>.unreadable" (or ".unreadable.N" when that is taken) so nothing is lost. When no
+// copy can be made, the file itself must stay.
+SettingsReadFailure keepUnreadableCopy(const QString& path)
+{
+    QString copy = path + QStringLiteral(".unreadable");
+    for (int n = 2; QFile::exists(copy); ++n)
+        copy = path + QStringLiteral(".unreadable.") + QString::number(n);
+    QFile original(path);
+    if (original.copy(copy)) {
+        return {QStringLiteral("文件“%1”不是可以识别的文本，其中的设置没有读入；原来的内容已另存为“%2”，"
+                               "程序退出时将按当前的设置重写这个文件。")
+                    .arg(shownPath(path), shownPath(copy)),
+                false};
+    }
+    qWarning("Cannot keep a copy of %s as %s: %s", qPrintable(path), qPrintable(copy),
+             qPrintable(original.errorString()));
+    return {QStringLiteral("文件“%1”不是可以识别的文本，其中的设置没有读入，也无法另存为“%2”。").arg(shownPath(path), shownPath(copy))
+                + kLeftAsItIs,
+            true};
+}
+
+SavedText readTextFile(const QString& path, UnreadableFile unreadable)
+{
+    QFile file(path);
+    if (!file.exists())
+        return std::optional<QString>();
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("Cannot read %s: %s", qPrintable(path), qPrintable(file.errorString()));
+        return Failure{
+            SettingsReadFailure{QStringLiteral("无法读取文件“%1”：%2。其中的设置没有读入，").arg(shownPath(path), file.errorString())
+                                    + kLeftAsItIs,
+                                true}};
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const auto utf8 = Gb18030ToUtf8(std::string_view(bytes.constData(), bytes.size()));
+    if (!utf8) {
+        qWarning("Cannot read %s: not GB18030 text (%s)", qPrintable(path), utf8.error().c_str());
+        if (unreadable == UnreadableFile::LeaveAlone)
+            return Failure{SettingsReadFailure{QStringLiteral("文件“%1”不是可以识别的文本").arg(shownPath(path)), true}};
+        return Failure{keepUnreadableCopy(path)};
+    }
+    return std::optional<QString>(QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size())));
+}
+
+// The fields that only a recovery file's settings line holds, after the ten of history.ini.
+enum RecoveryField {
+    kSelectedAddress = kSettingsFieldCount,
+    kAddressText,
+    kLinkPattern,
+    kCheck2,
+    kRecoveryFieldCount,
+    // Added later: recovery files written before them have none.
+    kLastAppendedAddress = kRecoveryFieldCount,
+    kLastAppendedDigest,
+    kWithLastAppendedCount
+};
+
+Failure<QString> writeError(const QString& path, const QString& reason)
+{
+    return {QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason)};
+}
+
+QString checkText(bool checked)
+{
+    return checked ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+}  // namespace
+
+SavedText ReadSavedText(const QString& path, QDateTime* recoveredAt, UnreadableFile unreadable)
+{
+    // A recovery file that cannot be taken gives way to the regular file when its bytes are
+    // kept as "<name>.unreadable"; when they are kept nowhere else, the read fails, since the
+    // regular file would otherwise be written and the recovery file removed with its bytes.
+    if (recoveredAt) {
+        const QFileInfo recovery(path + kRecoverySuffix);
+        const QFileInfo regular(path);
+        if (recovery.isFile() && (!regular.exists() || recovery.lastModified() > regular.lastModified())) {
+            SavedText read = readTextFile(recovery.filePath(), unreadable);
+            if (read && read->has_value()) {
+                *recoveredAt = recovery.lastModified();
+                return read;
+            }
+            if (!read && read.error().keepFile)
+                return read;
+        }
+    }
+    return readTextFile(path, unreadable);
+}
+
+QStringList SplitLines(QStringView text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype pos = 0; pos < text.size(); ++pos) {
+        if (text[pos] != u'\r' && text[pos] != u'\n')
+            continue;
+        lines.append(text.mid(start, pos - start).toString());
+        if (text[pos] == u'\r' && pos + 1 < text.size() && text[pos + 1] == u'\n')
+            ++pos;
+        start = pos + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start).toString());
+    return lines;
+}
+
+// Blanks are spaces only; a line of tabs is not blank.
+bool IsBlankLine(const QString& line)
+{
+    for (QChar c : line) {
+        if (c != u' ')
+            return false;
+    }
+    return true;
+}
+
+SavedHistory ParseHistory(const QString& text)
+{
+    SavedHistory history;
+    qsizetype fieldListStart = 0;
+    history.settings = SplitSettingsLine(text, &fieldListStart);
+    for (const QString& line : SplitLines(QStringView(text).mid(fieldListStart))) {
+        if (!IsBlankLine(line))
+            history.fieldList.append(line);
+    }
+    return history;
+}
+
+SavedRunState ParseRunState(const QStringList& fields)
+{
+    SavedRunState state;
+    if (fields.size() < kRecoveryFieldCount)
+        return state;
+    state.hasAddressBox = true;
+    bool isNumber = false;
+    const int selected = fields[kSelectedAddress].toInt(&isNumber);
+    state.selectedAddress = isNumber && selected >= -1 ? std::optional<int>(selected) : std::nullopt;
+    state.addressText = fields[kAddressText];
+    state.linkPattern = fields[kLinkPattern];
+    state.check2 = fields[kCheck2];
+    if (fields.size() >= kWithLastAppendedCount && !fields[kLastAppendedDigest].isEmpty())
+        state.lastAppended = AppendedPage{fields[kLastAppendedAddress], fields[kLastAppendedDigest].toLatin1(), true};
+    return state;
+}
+
+QStringList ListedAddresses(const QString& text, std::optional<int> savedIndex, std::optional<int>* index)
+{
+    QStringList listed;
+    if (index && savedIndex == -1)
+        *index = -1;
+    const QStringList lines = SplitLines(text);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!IsBlankLine(lines[i]))
+            listed.append(lines[i]);
+        // A blank entry is not read back: the one before it stands for it, so the next entry
+        // is still the next one opened.
+        if (index && savedIndex == i)
+            *index = static_cast<int>(listed.size()) - 1;
+    }
+    return listed;
+}
+
+qint64 SavedNumber(const QString& field)
+{
+    QByteArray utf8 = field.toUtf8();
+    utf8.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n'; });
+    // Every value a control accepts lies well inside the 16-bit range, so values beyond it
+    // need not be told apart.
+    return RoundHalfEven(ReadLeadingNumber(std::string_view(utf8.constData(), utf8.size())), -1'000'000, 1'000'000);
+}
+
+QString HistoryText(const QStringList& settings, const QStringList& fieldList)
+{
+    QString text = JoinSettingsFields(settings) + kLineEnd;
+    for (const QString& field : fieldList)
+        text += field + kLineEnd;
+    return text + kLineEnd;
+}
+
+QString FavoritesText(const QStringList& addresses)
+{
+    QString text;
+    for (const QString& address : addresses)
+        text += address + kLineEnd;
+    return text + kLineEnd;
+}
+
+Result<void, QString> WriteSavedText(const QString& path, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const auto bytes = Utf8ToGb18030(std::string_view(utf8.constData(), utf8.size()));
+    if (!bytes)
+        return writeError(path, QString::fromStdString(bytes.error()));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return writeError(path, file.errorString());
+    const auto size = static_cast<qint64>(bytes->size());
+    // commit() flushes too, but (Qt 6.4) takes no note of a flush that fails, and would put a
+    // cut-off file in place of the old one (disk full, file size limit); so flush first.
+    if (file.write(bytes->data(), size) != size || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return writeError(path, reason);
+    }
+    if (!file.commit())
+        return writeError(path, file.errorString());
+    return {};
+}
+
+QString RunLockPath(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("recovery.lock"));
+}
+
+Result<void, QString> WriteRunState(const QString& folder, const QStringList& settings, const QStringList& fieldList,
+                                    const QStringList& addresses, const SavedRunState& state)
+{
+    const QDir dir(folder);
+    if (Result<void, QString> written =
+            WriteSavedText(dir.filePath(kFavoritesFileName) + kRecoverySuffix, FavoritesText(addresses));
+        !written)
+        return written;
+    QStringList line = settings;
+    while (line.size() < kSettingsFieldCount)
+        line.append(QString());
+    const std::optional<AppendedPage>& appended = state.lastAppended;
+    line << QString::number(state.selectedAddress.value_or(-1)) << state.addressText << state.linkPattern
+         << (state.check2.isEmpty() ? QStringLiteral("0") : state.check2)
+         << (appended ? appended->address : QString()) << (appended ? QString::fromLatin1(appended->digest) : QString());
+    return WriteSavedText(dir.filePath(kHistoryFileName) + kRecoverySuffix, HistoryText(line, fieldList));
+}
+
+CollectionSettings SettingsFromSaved(const std::optional<SavedHistory>& history, const QStringList& favorites,
+                                     const QString& defaultOutputPath)
+{
+    CollectionSettings settings;
+    settings.outputPath = defaultOutputPath;
+    const QStringList fields = history ? history->settings : QStringList();
+    const auto has = [&fields](int field) { return field < fields.size(); };
+    // A check value other than 0, 1 and 2, a delay out of range: the control keeps its value.
+    const auto checkValue = [&](int field) -> std::optional<qint64> {
+        const qint64 value = SavedNumber(fields[field]);
+        return value >= 0 && value <= 2 ? std::optional<qint64>(value) : std::nullopt;
+    };
+    if (has(kPageAddressField))
+        settings.addresses.entries.append(fields[kPageAddressField]);
+    if (has(kCheck1Field)) {
+        if (const auto value = checkValue(kCheck1Field))
+            settings.monitorMode = *value == 1;
+    }
+    // The two roads are one group of options: "True" selects one (and clears the other),
+    // "False" clears it, so both may end up clear.
+    if (has(kKeywordRoadField)) {
+        if (fields[kKeywordRoadField] == kTrue)
+            settings.road = PageTurnRoad::ByLink;
+        else if (settings.road == PageTurnRoad::ByLink)
+            settings.road = PageTurnRoad::Neither;
+    }
+    if (has(kKeywordField))
+        settings.keyword = fields[kKeywordField];
+    if (has(kPageNumberRoadField)) {
+        if (fields[kPageNumberRoadField] == kTrue)
+            settings.road = PageTurnRoad::ByPageNumber;
+        else if (settings.road == PageTurnRoad::ByPageNumber)
+            settings.road = PageTurnRoad::Neither;
+    }
+    if (has(kFirstPageField))
+        settings.firstPage = fields[kFirstPageField];
+    if (has(kLastPageField))
+        settings.lastPage = fields[kLastPageField];
+    if (has(kCheckTypeField)) {
+        // A change of the format box gives the path the format's extension in place of its
+        // last four characters; a greyed box counts as not ticked.
+        if (const auto value = checkValue(kCheckTypeField); value && *value != 0) {
+            settings.articleFormat = *value == 1;
+            const QByteArray utf8 = settings.outputPath.toUtf8();
+            settings.outputPath =
+                QString::fromUtf8(WithoutLastCharacters(std::string_view(utf8.constData(), size_t(utf8.size())), 4))
+                + (settings.articleFormat ? QStringLiteral(".TXT") : QStringLiteral(".CSV"));
+        }
+    }
+    if (has(kDelayField)) {
+        const qint64 delay = SavedNumber(fields[kDelayField]);
+        if (delay >= kMinimumDelayMs && delay <= kMaximumDelayMs)
+            settings.delayMs = static_cast<int>(delay);
+    }
+    if (has(kOutputPathField))
+        settings.outputPath = fields[kOutputPathField];
+    if (history)
+        settings.fields = history->fieldList;
+    settings.addresses.entries += favorites;
+    if (!settings.addresses.entries.isEmpty()) {
+        settings.addresses.current = 0;
+        settings.addresses.text = settings.addresses.entries.first();
+    }
+    return settings;
+}
+
+QStringList SavedSettingsFields(const CollectionSettings& settings, const QString& pageAddress)
+{
+    return {
+        pageAddress,
+        checkText(settings.monitorMode),
+        settings.road == PageTurnRoad::ByLink ? kTrue : kFalse,
+        settings.keyword,
+        settings.road == PageTurnRoad::ByPageNumber ? kTrue : kFalse,
+        settings.firstPage,
+        settings.lastPage,
+        checkText(settings.articleFormat),
+        QString::number(settings.delayMs),
+        settings.outputPath,
+    };
+}
+
+}  // namespace vintrel

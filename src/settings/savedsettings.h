@@ -1,0 +1,124 @@
+// history.ini and favorites.ini as values, without widgets: what the files hold, read and
+// written whole, and the collection settings they describe. The window applies the values to
+// its controls (settingsfiles.h); a run without a window takes the settings straight from them.
+//
+// history.ini: the settings line (ten fields: the page address, Check1, the keyword road, the
+// keyword, the page-number road, first and last page, CheckType, the delay, the output path),
+// then the field list, one entry a line. favorites.ini: the address list, one entry a line.
+// A recovery file ("<name>.recovery") has the same format; its settings line has more fields
+// (see SavedRunState).
+#pragma once
+
+#include "base/result.h"
+#include "session/appendedpage.h"
+#include "session/collectionsettings.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vintrel {
+
+inline const QString kHistoryFileName = QStringLiteral("history.ini");
+inline const QString kFavoritesFileName = QStringLiteral("favorites.ini");
+inline const QString kRecoverySuffix = QStringLiteral(".recovery");
+
+// The fields of the settings line, in file order.
+enum SettingsField {
+    kPageAddressField,
+    kCheck1Field,
+    kKeywordRoadField,
+    kKeywordField,
+    kPageNumberRoadField,
+    kFirstPageField,
+    kLastPageField,
+    kCheckTypeField,
+    kDelayField,
+    kOutputPathField,
+    kSettingsFieldCount
+};
+
+// A file that could not be taken: message tells the user (naming the file); keepFile is set
+// when its bytes are kept nowhere else, and nothing may then replace the file.
+struct SettingsReadFailure {
+    QString message;
+    bool keepFile = false;
+};
+
+struct SavedHistory {
+    QStringList settings;   // the settings line's fields as written (a short line has fewer)
+    QStringList fieldList;  // blank lines left out
+};
+
+// What a recovery file's settings line holds beyond the ten fields of history.ini.
+struct SavedRunState {
+    bool hasAddressBox = false;           // the fields below were saved
+    std::optional<int> selectedAddress;   // as saved: a line of favorites.ini.recovery, -1 none
+    QString addressText;                  // the text the address box showed
+    QString linkPattern;
+    QString check2;                       // the links/items box, as a check value
+    std::optional<AppendedPage> lastAppended;  // byInterruptedRun set; none in older files
+};
+
+// The file's text read as start-up reads it. Missing: none. given recoveredAt, the recovery
+// file is read instead when it was written after the regular one (or there is no regular one),
+// and *recoveredAt receives its time. An undecodable file is copied beside itself as
+// "<name>.unreadable" first, for a reader that will rewrite it (UnreadableFile::KeepACopy);
+// a reader that never writes it leaves it alone.
+enum class UnreadableFile { KeepACopy, LeaveAlone };
+using SavedText = Result<std::optional<QString>, SettingsReadFailure>;
+SavedText ReadSavedText(const QString& path, QDateTime* recoveredAt = nullptr,
+                        UnreadableFile unreadable = UnreadableFile::KeepACopy);
+
+// The history file's text as its parts.
+SavedHistory ParseHistory(const QString& text);
+// A recovery file's extra fields; hasAddressBox is false for a line that has none.
+SavedRunState ParseRunState(const QStringList& settings);
+
+// Lines end at CR, at LF or at CR LF; blank lines (spaces only) are kept, as empty or blank
+// entries that the readers skip.
+QStringList SplitLines(QStringView text);
+bool IsBlankLine(const QString& line);
+
+// The entries of favorites.ini's text, blank lines left out. savedIndex, a line of the text,
+// becomes the index of that entry (a blank line counts as the entry before it) in *index.
+QStringList ListedAddresses(const QString& text, std::optional<int> savedIndex = std::nullopt,
+                            std::optional<int>* index = nullptr);
+
+// A settings field as a number: its leading number, blanks, tabs and line feeds in it ignored,
+// rounded half to even.
+qint64 SavedNumber(const QString& field);
+
+// The texts written: the settings line and the field list, CR LF after each and one more; the
+// address list likewise.
+QString HistoryText(const QStringList& settings, const QStringList& fieldList);
+QString FavoritesText(const QStringList& addresses);
+
+// Replaces the file whole or not at all (GB18030). A failure's reason names the file.
+Result<void, QString> WriteSavedText(const QString& path, const QString& text);
+
+// A lock file beside the recovery files, held by a run from its first step to its end:
+// recovery files under a live lock belong to a run still going on, not to one that was
+// interrupted.
+QString RunLockPath(const QString& folder);
+
+// After each step of an automatic run: write both recovery files into folder, whole,
+// favorites first (a crash between the two then repeats a step rather than losing its
+// addresses). state.selectedAddress is the current entry's index (-1: none). A failure's
+// reason names the file, for the user.
+Result<void, QString> WriteRunState(const QString& folder, const QStringList& settings, const QStringList& fieldList,
+                                    const QStringList& addresses, const SavedRunState& state);
+
+// The collection settings the files describe, as the window's controls would show them after
+// reading them into a fresh window: the address list is the page address of history.ini and
+// then favorites.ini's entries, the first one current; the output path defaults to
+// defaultOutputPath.
+CollectionSettings SettingsFromSaved(const std::optional<SavedHistory>& history, const QStringList& favorites,
+                                     const QString& defaultOutputPath);
+
+// The settings line that describes settings, the browser at pageAddress.
+QStringList SavedSettingsFields(const CollectionSettings& settings, const QString& pageAddress);
+
+}  // namespace vintrel
