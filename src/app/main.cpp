@@ -2,6 +2,7 @@
 #include "app/frmmain.h"
 #include "app/programicon.h"
 #include "browser/browserprofile.h"
+#include "headless/collectmain.h"
 #include "settings/settingsfiles.h"
 #include "vintrelversion.h"
 
@@ -19,12 +20,17 @@ namespace {
 bool answerInformationRequest(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--collect") == 0)
+            return false;  // the run without a window answers its own --help
+    }
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("vintrel %s\n", vintrel::kVersion);
             return true;
         }
         if (std::strcmp(argv[i], "--help") == 0) {
             std::printf("Usage: vintrel [Qt options]\n"
+                        "       vintrel --collect [options]   (no window; vintrel --collect --help)\n"
                         "       vintrel --version | --help\n\n"
                         "Collects records out of web pages into GB18030 CSV files (see vintrel(1)).\n"
                         "The engine on saved page texts: vintrel-extract(1).\n");
@@ -43,6 +49,10 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     if (answerInformationRequest(argc, argv))
         return 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--collect") == 0)
+            return vintrel::RunCollect(argc, argv);
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // No display name: on X11 and Wayland Qt appends it to every window's and box's title, and

@@ -1,6 +1,7 @@
 // The titles the window system shows for the program's windows: the built vintrel runs in a
 // folder of its own under a window manager, is driven by real keys, and each title is read off
 // the window (_NET_WM_NAME) as the title bar shows it.
+#include "filebytes.h"
 #include "fixtureserver.h"
 #include "qstringprinter.h"
 #include "xsession.h"
@@ -178,6 +179,49 @@ TEST_F(ProgramWindows, CookiesOfASiteAreSentAgainAfterARestart)
     ASSERT_NO_FATAL_FAILURE(openByTyping(QStringLiteral("cookies.htm")));
     EXPECT_TRUE(titleBecomes(mainWindow, bothSent));
     EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("browser"))).isDir()) << "the profile is not kept beside the settings";
+}
+
+// A login made in the window is used by a later run without a window: the cookies the site set
+// while the window ran are sent by vintrel --collect, which works on a copy of the profile.
+TEST_F(ProgramWindows, CookiesSetInTheWindowAreSentByALaterCollectRun)
+{
+    FixtureServer::Response login;
+    login.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>已登录</title></head><body>登录</body></html>";
+    login.headers = {{"Set-Cookie", "vintrel_day=yes; Max-Age=86400; Path=/"}, {"Set-Cookie", "vintrel_session=yes; Path=/"}};
+    server.setResponse(QStringLiteral("login.htm"), login);
+    FixtureServer::Response account;
+    account.body =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>账户</title></head><body><script>"
+        "function sent(name) { return document.cookie.split(\"; \").indexOf(name + \"=yes\") >= 0 ? \"有\" : \"无\"; }"
+        "document.write(\"<div>一天：\" + sent(\"vintrel_day\") + \"</div><div>会话：\" + sent(\"vintrel_session\") + \"</div><div>完</div>\");"
+        "</script></body></html>";
+    server.setResponse(QStringLiteral("account.htm"), account);
+
+    ASSERT_NO_FATAL_FAILURE(openByTyping(QStringLiteral("login.htm")));
+    ASSERT_TRUE(titleBecomes(mainWindow, QStringLiteral(" Vintrel - 已登录")));
+    ASSERT_TRUE(pressKeys({QStringLiteral("alt+F4")}));
+    ASSERT_TRUE(vintrel.waitForFinished(kPatience)) << "the program did not end when its window closed";
+
+    // The collection the user set up: the account page, its two fields (a value ends where the
+    // next label begins), into a file of its own.
+    const QString out = folder.filePath(QStringLiteral("账户.csv"));
+    QFile history(folder.filePath(QStringLiteral("history.ini")));
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    history.write(gb18030(server.url(QStringLiteral("account.htm")).toString()
+                          + QStringLiteral(",0,True,下一页,False,1,100,0,10,") + out
+                          + QStringLiteral("\r\n一天：\r\n会话：\r\n完\r\n\r\n")));
+    history.close();
+    QProcess collect;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    collect.setProcessEnvironment(environment);
+    collect.start(folder.filePath(QStringLiteral("vintrel")), {QStringLiteral("--collect"), QStringLiteral("--quiet")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return collect.state() == QProcess::NotRunning; }, kPatience));
+    EXPECT_EQ(collect.exitCode(), 0) << collect.readAllStandardError().toStdString();
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), gb18030(QStringLiteral("有,有\r\n")));
 }
 
 }  // namespace

@@ -1,0 +1,267 @@
+#include "headless/collectmain.h"
+
+#include "browser/browserprofile.h"
+#include "engine/wildcard.h"
+#include "headless/collectoptions.h"
+#include "headless/headlesscollection.h"
+#include "headless/runstatefolder.h"
+#include "headless/stopsignals.h"
+#include "paging/pageturner.h"
+#include "settings/savedsettings.h"
+#include "settings/settingsfiles.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QWebEngineProfile>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace vintrel {
+
+namespace {
+
+constexpr QLatin1String kPlaceholder("(*)");
+
+void tell(const QString& line)
+{
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// A run that cannot start: its exit code and what the user reads.
+struct StartFailure {
+    int exitCode;
+    QString message;
+};
+
+// --addresses FILE: UTF-8, one address a line, blank lines skipped.
+Result<QStringList, StartFailure> readAddressFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure{StartFailure{kExitUsage, QStringLiteral("无法读取地址文件“%1”：%2").arg(shown(path), file.errorString())}};
+    QStringList addresses;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QString address = line.trimmed();
+        if (!address.isEmpty())
+            addresses.append(address);
+    }
+    if (addresses.isEmpty())
+        return Failure{StartFailure{kExitUsage, QStringLiteral("地址文件“%1”中没有网址").arg(shown(path))}};
+    return addresses;
+}
+
+// The saved settings with the command line's changes, and the page the run starts from.
+Result<HeadlessSetup, StartFailure> prepareRun(const CollectOptions& options, const QString& settingsFolder)
+{
+    const QDir folder(settingsFolder);
+    const SavedText history = ReadSavedText(folder.filePath(kHistoryFileName), nullptr, UnreadableFile::LeaveAlone);
+    if (!history)
+        return Failure{StartFailure{kExitUsage, history.error().message}};
+    const SavedText favorites = ReadSavedText(folder.filePath(kFavoritesFileName), nullptr, UnreadableFile::LeaveAlone);
+    if (!favorites)
+        return Failure{StartFailure{kExitUsage, favorites.error().message}};
+    std::optional<SavedHistory> saved;
+    if (history->has_value())
+        saved = ParseHistory(**history);
+    HeadlessSetup setup;
+    CollectionSettings& s = setup.settings;
+    s = SettingsFromSaved(saved, favorites->has_value() ? ListedAddresses(**favorites) : QStringList(),
+                          folder.filePath(QStringLiteral("新建记录.csv")));
+    if (!options.outputFile.isEmpty())
+        s.outputPath = QFileInfo(options.outputFile).absoluteFilePath();
+    if (!options.addressesFile.isEmpty()) {
+        Result<QStringList, StartFailure> addresses = readAddressFile(options.addressesFile);
+        if (!addresses)
+            return Failure{addresses.error()};
+        s.addresses = {*addresses, 0, addresses->first()};
+        s.road = PageTurnRoad::ByLink;
+        s.keyword.clear();
+    }
+    setup.harvestPattern = options.harvestPattern;
+    setup.quiet = options.quiet;
+    if (setup.harvestPattern) {
+        if (Result<WildcardPattern> pattern = WildcardPattern::parse(setup.harvestPattern->toStdString()); !pattern)
+            return Failure{StartFailure{kExitUsage, QString::fromStdString(pattern.error())}};
+    } else if (s.fields.isEmpty()) {
+        return Failure{StartFailure{kExitUsage, QStringLiteral("字段列表是空的，没有可采集的字段（在窗口中写好字段列表后关闭窗口即可保存）")}};
+    }
+
+    switch (s.road) {
+    case PageTurnRoad::ByLink:
+        // By keyword from the saved address, or (no keyword) along the address list.
+        if (s.addresses.entries.isEmpty())
+            return Failure{StartFailure{kExitUsage, QStringLiteral("没有起始网址")}};
+        s.addresses.current = 0;
+        s.addresses.text = s.addresses.entries.first();
+        setup.startPage = s.addresses.text;
+        break;
+    case PageTurnRoad::ByPageNumber: {
+        // The address with the page number's place: the first listed one that has it.
+        const qsizetype templateIndex = s.addresses.entries.indexOf(QRegularExpression(QStringLiteral(".*\\(\\*\\).*")));
+        if (templateIndex < 0 || !ReadPageNumber(s.firstPage) || !ReadPageNumber(s.lastPage))
+            return Failure{StartFailure{kExitUsage, PageNumberMessage().trimmed()}};
+        s.addresses.current = static_cast<int>(templateIndex);
+        s.addresses.text = s.addresses.entries[templateIndex];
+        s.firstPage = QString::number(*ReadPageNumber(s.firstPage));
+        setup.startPage = QString(s.addresses.text).replace(kPlaceholder, s.firstPage);
+        break;
+    }
+    case PageTurnRoad::Neither:
+        return Failure{StartFailure{kExitUsage, QStringLiteral("没有选择翻页方式（按关键字翻页或按页码翻页）")}};
+    }
+    return setup;
+}
+
+// One state folder for each output file, address file and pattern, beside the settings: the
+// same command line resumes its own run, and runs over other parts do not share it.
+QString defaultStateFolder(const QString& settingsFolder, const CollectOptions& options, const HeadlessSetup& setup)
+{
+    const QString key = setup.settings.outputPath + u'\n'
+        + (options.addressesFile.isEmpty() ? QString() : QFileInfo(options.addressesFile).absoluteFilePath()) + u'\n'
+        + options.harvestPattern.value_or(QString());
+    const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
+    return QDir(settingsFolder).filePath(QStringLiteral("collect-") + QString::fromLatin1(digest));
+}
+
+// The window's profile is live while the window runs, and Chromium's folder is not safe for two
+// processes: the run works on a copy taken now.
+void copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir source(from);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString target = QDir(to).filePath(source.relativeFilePath(path));
+        if (info.isDir() && !info.isSymLink())
+            QDir().mkpath(target);
+        else if (info.isFile())
+            QFile::copy(path, target);
+    }
+}
+
+std::unique_ptr<QWebEngineProfile> makeProfileCopy(const QString& settingsFolder, const QTemporaryDir& work)
+{
+    const QString storage = work.filePath(QStringLiteral("browser"));
+    copyFolder(ProfileStoragePath(settingsFolder), storage);
+    auto profile = std::make_unique<QWebEngineProfile>(QStringLiteral("VintrelCollect"));
+    profile->setPersistentStoragePath(storage);
+    profile->setCachePath(work.filePath(QStringLiteral("cache")));
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    return profile;
+}
+
+void keepSeriousMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toUtf8().constData());
+}
+
+}  // namespace
+
+int RunCollect(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const Result<CollectOptions, QString> parsed = ParseCollectOptions(arguments);
+    if (!parsed) {
+        tell(QStringLiteral("vintrel: %1\nTry 'vintrel --collect --help'.").arg(parsed.error()));
+        return kExitUsage;
+    }
+    const CollectOptions& options = *parsed;
+    if (options.help) {
+        std::fputs(CollectHelpText().toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        tell(QStringLiteral("vintrel: running as root, the browser's sandbox is off (QTWEBENGINE_DISABLE_SANDBOX=1)"));
+    }
+    // No window, no display: Qt's offscreen platform, whatever the environment says. Standard
+    // error is the run's report, which scripts read: the toolkit's and the browser's own
+    // chatter about the missing display and graphics stays out of it.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --log-level=3");
+    qInstallMessageHandler(keepSeriousMessages);
+    // Made before the application and removed after it: the browser writes into its profile
+    // until its last part has shut down with the application.
+    QTemporaryDir work(QDir::temp().filePath(QStringLiteral("vintrel-collect-XXXXXX")));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vintrel"));
+
+    QString settingsFolder = options.settingsFolder;
+    if (settingsFolder.isEmpty()) {
+        settingsFolder = ChooseAppFolder(QCoreApplication::applicationDirPath());
+    } else if (!QFileInfo(settingsFolder).isDir()) {
+        tell(QStringLiteral("设置文件夹“%1”不存在").arg(shown(settingsFolder)));
+        return kExitUsage;
+    }
+    settingsFolder = QFileInfo(settingsFolder).absoluteFilePath();
+
+    Result<HeadlessSetup, StartFailure> prepared = prepareRun(options, settingsFolder);
+    if (!prepared) {
+        tell(prepared.error().message);
+        return prepared.error().exitCode;
+    }
+    HeadlessSetup setup = std::move(prepared).value();
+
+    RunStateFolder state(options.stateFolder.isEmpty() ? defaultStateFolder(settingsFolder, options, setup)
+                                                       : QFileInfo(options.stateFolder).absoluteFilePath());
+    if (auto taken = state.take(); !taken) {
+        tell(taken.error().second);
+        return taken.error().first == RunStateFolder::TakeFailure::Held ? kExitStateHeld : kExitCannotWrite;
+    }
+    if (options.resume) {
+        Result<std::optional<ResumePoint>, QString> point = state.read();
+        if (!point) {
+            tell(point.error());
+            return kExitCannotWrite;
+        }
+        setup.resume = *point;
+        if (!setup.resume && !options.quiet)
+            tell(QStringLiteral("没有中断的采集可以继续，从头开始"));
+    } else {
+        state.clear();
+    }
+
+    if (!work.isValid()) {
+        tell(QStringLiteral("无法建立临时文件夹：%1").arg(work.errorString()));
+        return kExitCannotWrite;
+    }
+    const std::unique_ptr<QWebEngineProfile> profile = makeProfileCopy(settingsFolder, work);
+    int exitCode = kExitPageFailed;
+    {
+        StopSignals stops;
+        HeadlessCollection run(profile.get(), std::move(setup), state);
+        QObject::connect(&run, &HeadlessCollection::finished, &app, [&exitCode](int code) {
+            exitCode = code;
+            QCoreApplication::exit(code);
+        });
+        QObject::connect(&stops, &StopSignals::received, &run, &HeadlessCollection::interrupt);
+        run.start();
+        QApplication::exec();
+    }
+    // The page goes before its profile.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return exitCode;
+}
+
+}  // namespace vintrel

@@ -1,0 +1,38 @@
+// The command line of a run without a window:
+//
+//     vintrel --collect [--settings DIR] [--addresses FILE] [--output FILE] [--harvest PATTERN]
+//                       [--state DIR] [--resume] [--quiet]
+//
+// Each option that takes a value takes it as the next argument or after "=".
+#pragma once
+
+#include "base/result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vintrel {
+
+struct CollectOptions {
+    QString settingsFolder;   // empty: the window's
+    QString addressesFile;    // empty: the saved road
+    QString outputFile;       // empty: the saved output path
+    std::optional<QString> harvestPattern;
+    QString stateFolder;      // empty: one beside the settings, for this run
+    bool resume = false;
+    bool quiet = false;
+    bool help = false;
+};
+
+// Whether the arguments (argv[1] on) ask for a run without a window.
+bool AsksForCollect(const QStringList& arguments);
+
+// The options of a --collect command line; a usage error names what is wrong.
+Result<CollectOptions, QString> ParseCollectOptions(const QStringList& arguments);
+
+// What --collect --help prints.
+QString CollectHelpText();
+
+}  // namespace vintrel

@@ -1,0 +1,240 @@
+#include "headless/headlesscollection.h"
+
+#include "browser/webenginebrowser.h"
+#include "capture/outputfile.h"
+#include "collecting/runcommands.h"
+#include "paging/linkharvester.h"
+#include "paging/pageturner.h"
+#include "ui/queuedcall.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QWidget>
+
+#include <csignal>
+
+#include <unistd.h>
+
+namespace vintrel {
+
+namespace {
+
+int exitCodeFor(RunEnd::Kind kind)
+{
+    switch (kind) {
+    case RunEnd::Kind::LastPage:
+        return kExitLastPage;
+    case RunEnd::Kind::PageFailed:
+    case RunEnd::Kind::PassFailed:
+        return kExitPageFailed;
+    case RunEnd::Kind::SettingsNotUsable:
+    case RunEnd::Kind::PatternMissing:
+        return kExitUsage;
+    case RunEnd::Kind::OutputFailed:
+        return kExitCannotWrite;
+    case RunEnd::Kind::Interrupted:
+        break;
+    }
+    return kExitPageFailed;
+}
+
+// Records in a result: its non-empty lines; an article is one.
+qint64 recordCount(const QString& text, bool article)
+{
+    if (article)
+        return text.isEmpty() ? 0 : 1;
+    qint64 count = 0;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (!line.trimmed().isEmpty())
+            ++count;
+    }
+    return count;
+}
+
+// The output file's bytes reach the disk before the state that counts them.
+void syncToDisk(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        ::fdatasync(file.handle());
+}
+
+}  // namespace
+
+HeadlessCollection::HeadlessCollection(QWebEngineProfile* profile, HeadlessSetup setup, RunStateFolder& state,
+                                       QObject* parent)
+    : QObject(parent), m_setup(std::move(setup)), m_state(state)
+{
+    m_browser = std::make_unique<WebEngineBrowser>(profile, nullptr, nullptr, m_setup.limits);
+    // Shown, on a screen nobody sees: pages run their timers and draw as in the window.
+    m_browser->widget()->resize(1280, 1024);
+    m_browser->widget()->show();
+
+    CollectionSettings settings = m_setup.settings;
+    settings.monitorMode = false;  // the clipboard monitor is the window's
+    settings.linkMode = m_setup.harvestPattern.has_value();
+    m_session.setSettings(settings);
+    if (m_setup.harvestPattern)
+        m_session.setLinkPattern(*m_setup.harvestPattern);
+
+    const std::optional<QString> pattern = m_setup.harvestPattern;
+    m_commands = std::make_unique<RunCommands>(MakeRunCommands(
+        m_session, *m_browser, m_setup.limits, [pattern] { return pattern.value_or(QString()); }, this));
+    // Nobody opens the next page by hand: a run without a road (an address list of one) ends.
+    m_commands->pageTurner->setNoRoadIsLastPage(true);
+    m_commands->harvester->setMatchesReceiver([this](const QStringList& links) { linksFound(links); });
+
+    connect(m_commands->output, &OutputFile::appended, this, &HeadlessCollection::pageAppended);
+    connect(m_commands->harvester, &LinkHarvester::harvested, this, &HeadlessCollection::harvested);
+    // The window stands still on an article it refused as a repeat; a run nobody watches ends.
+    connect(m_commands->output, &OutputFile::duplicateRefused, this, [this] {
+        m_session.endRun({RunEnd::Kind::LastPage, QStringLiteral("这一篇与上一篇相同，没有追加，采集到此为止"), false});
+    });
+    connect(&m_session, &CollectionSession::runEnded, this, &HeadlessCollection::runEnded);
+    connect(&m_session, &CollectionSession::outcomeTold, this,
+            [this](const RunEnd& end) { reportError(end.message.trimmed()); });
+}
+
+HeadlessCollection::~HeadlessCollection()
+{
+    m_session.setClosing(true);
+    // The commands go before the browser they watch.
+    const QList<QObject*> commands = children();
+    qDeleteAll(commands);
+}
+
+void HeadlessCollection::start()
+{
+    m_clock.start();
+    QString first = m_setup.startPage;
+    if (m_setup.resume) {
+        const ResumePoint& at = *m_setup.resume;
+        m_session.editSettings([&at](CollectionSettings& s) {
+            s.addresses.entries = at.addresses;
+            s.addresses.current = at.currentAddress;
+            s.addresses.text = at.addressText;
+            if (!at.firstPage.isEmpty())
+                s.firstPage = at.firstPage;
+        });
+        m_session.setLastAppended(at.lastAppended);
+        if (!m_setup.harvestPattern && !at.linkPattern.isEmpty())
+            m_session.setLinkPattern(at.linkPattern);
+        for (const QString& link : at.printedLinks)
+            m_printed.insert(link);
+        if (!at.pageAddress.isEmpty())
+            first = at.pageAddress;
+        report(QStringLiteral("从中断处继续：%1").arg(first));
+    }
+    m_session.setRunning(true);
+    if (m_setup.harvestPattern) {
+        // Harvesting starts on the first page that loads; then it walks the pages itself.
+        auto* firstLoad = new QObject(this);
+        connect(m_browser.get(), &BrowserHost::loadEnded, firstLoad, [this, firstLoad](const LoadEnd& end) {
+            if (!end.loaded())
+                return;
+            firstLoad->deleteLater();
+            callFromEventLoop(this, [this] {
+                if (m_session.running())
+                    m_commands->harvester->run();
+            });
+        });
+    }
+    m_browser->navigate(first);
+}
+
+void HeadlessCollection::interrupt(int signalNumber)
+{
+    if (m_finished || m_interruptedBy)
+        return;
+    m_interruptedBy = signalNumber;
+    const QString name = signalNumber == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
+    // Every wait of the run ends; nothing appends once the run is off.
+    m_session.setClosing(true);
+    if (m_session.running())
+        m_session.endRun({RunEnd::Kind::Interrupted, QStringLiteral("采集被%1中断，可用 --resume 继续").arg(name), false});
+    else
+        runEnded({RunEnd::Kind::Interrupted, QStringLiteral("采集被%1中断").arg(name), false});
+}
+
+void HeadlessCollection::pageAppended(const QString& text)
+{
+    ++m_pages;
+    const qint64 records = recordCount(text, m_session.settings().articleFormat);
+    m_records += records;
+    report(QStringLiteral("第%1页  %2条  %3").arg(m_pages).arg(records).arg(m_browser->locationUrl()));
+    syncToDisk(m_session.settings().outputPath);
+    stepDone();
+}
+
+void HeadlessCollection::linksFound(const QStringList& links)
+{
+    QStringList fresh;
+    for (const QString& link : links) {
+        if (m_printed.contains(link))
+            continue;
+        m_printed.insert(link);
+        fresh.append(link);
+    }
+    if (fresh.isEmpty())
+        return;
+    const QByteArray bytes = fresh.join(u'\n').toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+    m_records += fresh.size();
+    if (const Result<void, QString> kept = m_state.addPrintedLinks(fresh); !kept)
+        m_session.endRun({RunEnd::Kind::OutputFailed, kept.error(), true});
+}
+
+void HeadlessCollection::harvested(int count)
+{
+    ++m_pages;
+    report(QStringLiteral("第%1页  %2个链接  %3").arg(m_pages).arg(count).arg(m_browser->locationUrl()));
+    stepDone();
+}
+
+void HeadlessCollection::stepDone()
+{
+    if (!m_session.running())
+        return;
+    if (const Result<void, QString> written = m_state.write(m_session, m_browser->locationUrl()); !written)
+        m_session.endRun({RunEnd::Kind::OutputFailed, written.error(), true});
+}
+
+void HeadlessCollection::runEnded(const RunEnd& end)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_session.setClosing(true);
+    int code = exitCodeFor(end.kind);
+    if (end.kind == RunEnd::Kind::Interrupted)
+        code = 128 + m_interruptedBy.value_or(SIGTERM);
+    const QString message = end.message.trimmed();
+    if (code == kExitLastPage)
+        report(message);
+    else
+        reportError(message);
+    report(QStringLiteral("共%1页，%2%3条，用时%4秒")
+               .arg(m_pages)
+               .arg(m_setup.harvestPattern ? QStringLiteral("链接") : QStringLiteral("记录"))
+               .arg(m_records)
+               .arg(QString::number(m_clock.elapsed() / 1000.0, 'f', 1)));
+    if (code == kExitLastPage)
+        m_state.clear();
+    // From the event loop: the end may be told inside a command that is still returning.
+    callFromEventLoop(this, [this, code] { emit finished(code); });
+}
+
+void HeadlessCollection::report(const QString& line) const
+{
+    if (!m_setup.quiet && !line.isEmpty())
+        std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+}
+
+void HeadlessCollection::reportError(const QString& line) const
+{
+    if (!line.isEmpty())
+        std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+}
+
+}  // namespace vintrel

@@ -1,0 +1,113 @@
+#include "headless/runstatefolder.h"
+
+#include "session/collectionsession.h"
+#include "settings/savedsettings.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+namespace vintrel {
+
+namespace {
+
+const QString kPrintedLinksName = QStringLiteral("harvested.txt");
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+}  // namespace
+
+RunStateFolder::RunStateFolder(QString folder) : m_folder(std::move(folder)) {}
+
+RunStateFolder::~RunStateFolder() = default;
+
+Result<void, std::pair<RunStateFolder::TakeFailure, QString>> RunStateFolder::take()
+{
+    if (!QDir().mkpath(m_folder))
+        return Failure{std::pair{TakeFailure::Unusable, QStringLiteral("无法建立状态文件夹“%1”").arg(shown(m_folder))}};
+    m_lock = std::make_unique<QLockFile>(RunLockPath(m_folder));
+    m_lock->setStaleLockTime(0);  // held for the whole run, however long; a dead holder's lock is taken
+    if (m_lock->tryLock(0))
+        return {};
+    const bool held = m_lock->error() == QLockFile::LockFailedError;
+    m_lock.reset();
+    if (held)
+        return Failure{std::pair{TakeFailure::Held, QStringLiteral("状态文件夹“%1”正由另一个采集使用").arg(shown(m_folder))}};
+    return Failure{std::pair{TakeFailure::Unusable, QStringLiteral("无法在状态文件夹“%1”中建立锁文件").arg(shown(m_folder))}};
+}
+
+Result<std::optional<ResumePoint>, QString> RunStateFolder::read() const
+{
+    const QDir dir(m_folder);
+    const SavedText history = ReadSavedText(dir.filePath(kHistoryFileName + kRecoverySuffix), nullptr, UnreadableFile::LeaveAlone);
+    if (!history)
+        return Failure{history.error().message};
+    if (!history->has_value())
+        return std::optional<ResumePoint>();
+    const SavedText favorites = ReadSavedText(dir.filePath(kFavoritesFileName + kRecoverySuffix), nullptr, UnreadableFile::LeaveAlone);
+    if (!favorites)
+        return Failure{favorites.error().message};
+
+    const SavedHistory saved = ParseHistory(**history);
+    const SavedRunState state = ParseRunState(saved.settings);
+    if (!state.hasAddressBox)
+        return Failure{QStringLiteral("状态文件“%1”不完整").arg(shown(dir.filePath(kHistoryFileName + kRecoverySuffix)))};
+    ResumePoint point;
+    point.pageAddress = saved.settings.value(kPageAddressField);
+    point.firstPage = saved.settings.value(kFirstPageField);
+    std::optional<int> index;
+    if (favorites->has_value())
+        point.addresses = ListedAddresses(**favorites, state.selectedAddress, &index);
+    point.currentAddress = index.value_or(-1);
+    point.addressText = state.addressText;
+    point.linkPattern = state.linkPattern;
+    point.lastAppended = state.lastAppended;
+    QFile printed(dir.filePath(kPrintedLinksName));
+    if (printed.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : printed.readAll().split('\n')) {
+            if (!line.isEmpty())
+                point.printedLinks.append(QString::fromUtf8(line));
+        }
+    }
+    return std::optional<ResumePoint>(point);
+}
+
+Result<void, QString> RunStateFolder::write(const CollectionSession& session, const QString& pageAddress)
+{
+    const CollectionSettings& settings = session.settings();
+    SavedRunState state;
+    state.selectedAddress = settings.addresses.current;
+    state.addressText = settings.addresses.text;
+    state.linkPattern = session.linkPattern();
+    state.check2 = settings.linkMode ? QStringLiteral("1") : QStringLiteral("0");
+    state.lastAppended = session.lastAppended();
+    return WriteRunState(m_folder, SavedSettingsFields(settings, pageAddress), settings.fields,
+                         settings.addresses.entries, state);
+}
+
+Result<void, QString> RunStateFolder::addPrintedLinks(const QStringList& links)
+{
+    if (links.isEmpty())
+        return {};
+    QFile file(QDir(m_folder).filePath(kPrintedLinksName));
+    QByteArray bytes;
+    for (const QString& link : links)
+        bytes += link.toUtf8() + '\n';
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush())
+        return Failure{QStringLiteral("无法保存文件“%1”：%2").arg(shown(file.fileName()), file.errorString())};
+    ::fdatasync(file.handle());
+    return {};
+}
+
+void RunStateFolder::clear()
+{
+    const QDir dir(m_folder);
+    for (const QString& name : {kHistoryFileName + kRecoverySuffix, kFavoritesFileName + kRecoverySuffix, kPrintedLinksName})
+        QFile::remove(dir.filePath(name));
+}
+
+}  // namespace vintrel

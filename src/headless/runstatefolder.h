@@ -1,0 +1,61 @@
+// The state folder of a run without a window: its lock, held for the whole run, and after each
+// step the recovery files (the window's formats: the settings line with the run's position, the
+// field list, the address list) plus the addresses a harvesting run has printed. An
+// interrupted run leaves them; --resume reads them and goes on from there. A run that reached
+// its last page removes them.
+#pragma once
+
+#include "base/result.h"
+#include "session/appendedpage.h"
+
+#include <QLockFile>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace vintrel {
+
+class CollectionSession;
+
+// Where an interrupted run stood.
+struct ResumePoint {
+    QString pageAddress;           // the page the run had reached
+    QString firstPage;             // the page counter
+    QStringList addresses;         // the address list
+    int currentAddress = -1;
+    QString addressText;
+    QString linkPattern;
+    std::optional<AppendedPage> lastAppended;
+    QStringList printedLinks;      // harvesting: the addresses already printed
+};
+
+class RunStateFolder {
+public:
+    explicit RunStateFolder(QString folder);
+    ~RunStateFolder();
+
+    const QString& folder() const { return m_folder; }
+
+    enum class TakeFailure { Held, Unusable };
+    // Creates the folder when needed and takes its lock, at once or not at all.
+    Result<void, std::pair<TakeFailure, QString>> take();
+
+    // The state an interrupted run left; none when there is none. A state that cannot be read
+    // fails, naming the file.
+    Result<std::optional<ResumePoint>, QString> read() const;
+
+    // After each step: the session's position, the browser at pageAddress.
+    Result<void, QString> write(const CollectionSession& session, const QString& pageAddress);
+    // Harvesting: addresses printed, kept for a resumed run.
+    Result<void, QString> addPrintedLinks(const QStringList& links);
+    // The run reached its end: nothing is left to resume.
+    void clear();
+
+private:
+    QString m_folder;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+}  // namespace vintrel

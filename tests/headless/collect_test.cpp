@@ -1,0 +1,531 @@
+// vintrel --collect as its users run it: the built program as a process of its own, without a
+// display, over pages this test serves. Its files are compared byte for byte with what the real
+// window writes for the same site and settings, its exit codes and standard error are read.
+#include "app/frmmain.h"
+#include "browser/browserhost.h"
+#include "eventwait.h"
+#include "filebytes.h"
+#include "fixtureserver.h"
+#include "qstringprinter.h"
+#include "recordingdialogs.h"
+#include "session/collectionsession.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLockFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+namespace vintrel {
+namespace {
+
+constexpr int kPatience = 90000;  // milliseconds a run may take on a busy machine
+
+const QStringList kPeopleFields = {QStringLiteral("姓名："), QStringLiteral("性别："), QStringLiteral("学历："),
+                                   QStringLiteral("简要工作经历："), QStringLiteral("1个↙")};
+
+QByteArray expectedFile(const char* name)
+{
+    return readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/collecting/") + QLatin1String(name));
+}
+
+struct Finished {
+    bool ended = false;
+    QProcess::ExitStatus status = QProcess::NormalExit;
+    int code = -1;
+    QByteArray out;
+    QStringList errorLines;
+};
+
+// The program as a script starts it: no display of any kind in its environment.
+class CollectProcess {
+public:
+    explicit CollectProcess(const QStringList& arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(VINTREL_PROGRAM), QStringList{QStringLiteral("--collect")} + arguments);
+    }
+
+    ~CollectProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    QProcess& process() { return m_process; }
+
+    // Spins the event loop (the served pages need it) until the program ends.
+    Finished wait()
+    {
+        Finished result;
+        result.ended = waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, kPatience);
+        result.status = m_process.exitStatus();
+        result.code = m_process.exitCode();
+        result.out = m_process.readAllStandardOutput();
+        result.errorLines = QString::fromUtf8(m_process.readAllStandardError()).split(u'\n');
+        return result;
+    }
+
+private:
+    QProcess m_process;
+};
+
+class CollectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(settingsFolder.isValid() && outputFolder.isValid());
+        ASSERT_TRUE(server.listen());
+    }
+
+    QString url(const QString& path) const { return server.url(path).toString(); }
+    QString output(const char* name) const { return outputFolder.filePath(QLatin1String(name)); }
+
+    // history.ini as the window writes it: the settings line and the field list, in GB18030.
+    void saveSettings(const QStringList& settings, const QStringList& fields = kPeopleFields)
+    {
+        QString text = settings.join(u',') + QStringLiteral("\r\n");
+        for (const QString& field : fields)
+            text += field + QStringLiteral("\r\n");
+        ASSERT_NO_FATAL_FAILURE(writeFile(QDir(settingsFolder.path()).filePath(QStringLiteral("history.ini")),
+                                          gb18030(text + QStringLiteral("\r\n"))));
+    }
+
+    // The keyword road from page, into the output file out.
+    QStringList keywordSettings(const QString& page, const QString& out) const
+    {
+        return {page, QStringLiteral("0"), QStringLiteral("True"), QStringLiteral("下一页"), QStringLiteral("False"),
+                QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("10"), out};
+    }
+
+    Finished collect(const QStringList& arguments)
+    {
+        CollectProcess run(QStringList{QStringLiteral("--settings"), settingsFolder.path()} + arguments);
+        return run.wait();
+    }
+
+    QTemporaryDir settingsFolder;
+    QTemporaryDir outputFolder;
+    FixtureServer server{QStringLiteral(VINTREL_FIXTURES_DIR "/site")};
+};
+
+TEST(CollectHelp, ListsEveryOptionAndExitCodeWithoutADisplay)
+{
+    CollectProcess help({QStringLiteral("--help")});
+    const Finished run = help.wait();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.code, 0);
+    const QString text = QString::fromUtf8(run.out);
+    for (const char* option : {"--settings DIR", "--addresses FILE", "--output FILE", "--harvest PATTERN", "--state DIR",
+                               "--resume", "--quiet", "QTWEBENGINE_DISABLE_SANDBOX=1", "130/143"})
+        EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
+}
+
+// ---- The same rows in the window and without one -------------------------------------------
+
+// One collection row: how the window is set up and run (it saves its settings when it closes),
+// what the run without a window is given besides them, and what it must write.
+struct WindowRow {
+    const char* name;
+    std::function<void(Frmmain&, const std::function<QString(const char*)>&, RecordingDialogs&)> runWindow;
+    // After the run, before closing: put back what a user puts back before the next run.
+    std::function<void(Frmmain&, const std::function<QString(const char*)>&)> leaveWindow;
+    std::function<QStringList(const std::function<QString(const char*)>&, const QString& folder)> arguments;
+    const char* expectedFile;  // nullptr: the window's bytes are all there is to compare with
+    bool harvest = false;
+};
+
+class SameAsTheWindow : public CollectTest, public ::testing::WithParamInterface<WindowRow> {};
+
+// Opens a page in the window and waits for its load.
+void openIn(Frmmain& window, const QString& address)
+{
+    QSignalSpy loaded(window.controls().WebBrowser1, &BrowserHost::documentComplete);
+    window.controls().WebBrowser1->navigate(address);
+    ASSERT_TRUE(loaded.wait(kPatience)) << qPrintable(address);
+}
+
+TEST_P(SameAsTheWindow, WritesTheWindowsBytes)
+{
+    const WindowRow& row = GetParam();
+    const auto address = [this](const char* path) { return url(QLatin1String(path)); };
+    const QString windowOutput = output("window.csv");
+    QStringList windowLinks;
+    {
+        RecordingDialogs dialogs;
+        Frmmain window(settingsFolder.path(), &dialogs);
+        window.show();
+        MainControls& c = window.controls();
+        c.List1->addItems(kPeopleFields);
+        row.runWindow(window, address, dialogs);
+        c.Textfile->setText(windowOutput);
+        ASSERT_TRUE(waitUntil([&] { return !dialogs.informed.isEmpty() && !c.CheckAuto->isChecked(); }, kPatience));
+        QTest::qWait(1000);
+        for (int i = 0; i < c.ComboUrl->count(); ++i)
+            windowLinks.append(c.ComboUrl->itemText(i));
+        if (row.leaveWindow)
+            row.leaveWindow(window, address);
+        window.close();  // writes history.ini and favorites.ini
+    }
+
+    const Finished run = collect(row.arguments(address, outputFolder.path()) + QStringList{QStringLiteral("--output"), output("collect.csv")});
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.code, 0) << run.errorLines.join(u'\n').toStdString();
+    EXPECT_TRUE(run.errorLines.contains(QStringLiteral("已经是翻到最后一页了!"))) << run.errorLines.join(u'\n').toStdString();
+    if (row.harvest) {
+        windowLinks.removeDuplicates();  // the window lists an address each time it is found
+        EXPECT_EQ(QString::fromUtf8(run.out), windowLinks.join(u'\n') + u'\n');
+        EXPECT_FALSE(QFile::exists(output("collect.csv")));
+        return;
+    }
+    EXPECT_TRUE(run.out.isEmpty());
+    const QByteArray written = readFile(output("collect.csv"));
+    EXPECT_EQ(written, readFile(windowOutput));
+    if (row.expectedFile)
+        EXPECT_EQ(written, expectedFile(row.expectedFile));
+    else  // articles: every person of the three pages once
+        for (const char* name : {"张三", "李四", "王五", "赵六", "孙七", "周八"})
+            EXPECT_EQ(written.count(gb18030(QString::fromUtf8(name))), 1) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SameAsTheWindow,
+    ::testing::Values(
+        WindowRow{"Keyword",
+                  [](Frmmain& w, const auto& address, RecordingDialogs&) {
+                      w.controls().CheckAuto->setChecked(true);
+                      w.controls().WebBrowser1->navigate(address("list_1.htm"));
+                  },
+                  [](Frmmain& w, const auto& address) { openIn(w, address("list_1.htm")); },
+                  [](const auto&, const QString&) { return QStringList(); }, "list_1-3.csv"},
+        WindowRow{"PageNumber",
+                  [](Frmmain& w, const auto& address, RecordingDialogs&) {
+                      MainControls& c = w.controls();
+                      c.OptionNext[1]->setChecked(true);
+                      c.TextPage[0]->setText(QStringLiteral("1"));
+                      c.TextPage[1]->setText(QStringLiteral("3"));
+                      w.session().appendAddresses({address("list_(*).htm")});
+                      c.ComboUrl->setEditText(address("list_(*).htm"));
+                      c.CheckAuto->setChecked(true);
+                      c.WebBrowser1->navigate(address("list_1.htm"));
+                  },
+                  [](Frmmain& w, const auto&) { w.controls().TextPage[0]->setText(QStringLiteral("1")); },
+                  [](const auto&, const QString&) { return QStringList(); }, "list_1-3.csv"},
+        WindowRow{"AddressList",
+                  [](Frmmain& w, const auto& address, RecordingDialogs&) {
+                      MainControls& c = w.controls();
+                      c.TextNext->clear();
+                      c.CheckAuto->setChecked(true);
+                      c.ComboUrl->addItems({address("list_1.htm"), address("list_2.htm"), address("list_3.htm")});
+                  },
+                  nullptr,
+                  [](const auto& address, const QString& folder) {
+                      const QString list = QDir(folder).filePath(QStringLiteral("addresses.txt"));
+                      writeFile(list, (address("list_1.htm") + QStringLiteral("\n\n") + address("list_2.htm") + u'\n'
+                                       + address("list_3.htm") + u'\n')
+                                          .toUtf8());
+                      return QStringList{QStringLiteral("--addresses"), list};
+                  },
+                  "list_1-3.csv"},
+        WindowRow{"Harvest",
+                  [](Frmmain& w, const auto& address, RecordingDialogs& dialogs) {
+                      MainControls& c = w.controls();
+                      c.Check2->setChecked(true);
+                      c.CheckAuto->setChecked(true);
+                      openIn(w, address("list_1.htm"));
+                      dialogs.answers = {QStringLiteral("*list_#.htm")};
+                      c.CommandLink->click();
+                  },
+                  [](Frmmain& w, const auto& address) {
+                      w.controls().Check2->setChecked(false);
+                      openIn(w, address("list_1.htm"));
+                  },
+                  [](const auto&, const QString&) { return QStringList{QStringLiteral("--harvest"), QStringLiteral("*list_#.htm")}; },
+                  nullptr, true},
+        WindowRow{"Article",
+                  [](Frmmain& w, const auto& address, RecordingDialogs&) {
+                      w.controls().CheckType->setChecked(true);
+                      w.controls().CheckAuto->setChecked(true);
+                      w.controls().WebBrowser1->navigate(address("list_1.htm"));
+                  },
+                  [](Frmmain& w, const auto& address) { openIn(w, address("list_1.htm")); },
+                  [](const auto&, const QString&) { return QStringList(); }, nullptr}),
+    [](const ::testing::TestParamInfo<WindowRow>& info) { return std::string(info.param.name); });
+
+// ---- Runs that cannot go on ---------------------------------------------------------------
+
+struct FailureRow {
+    const char* name;
+    // The settings line (given the served site's address maker and the output folder), the
+    // field list, the arguments; the exit code and the line standard error must hold.
+    std::function<QStringList(const std::function<QString(const char*)>&, const QString&)> settings;
+    QStringList fields;
+    std::function<QStringList(const QString& folder)> arguments;
+    int exitCode;
+    std::function<QString(const std::function<QString(const char*)>&, const QString& folder)> errorLine;
+};
+
+class CollectFailure : public CollectTest, public ::testing::WithParamInterface<FailureRow> {};
+
+TEST_P(CollectFailure, EndsWithItsCodeAndSaysWhy)
+{
+    const FailureRow& row = GetParam();
+    const auto address = [this](const char* path) { return url(QLatin1String(path)); };
+    ASSERT_NO_FATAL_FAILURE(saveSettings(row.settings(address, outputFolder.path()), row.fields));
+    // A lock that another live run holds.
+    QLockFile held(QDir(outputFolder.path()).filePath(QStringLiteral("state/recovery.lock")));
+    QDir(outputFolder.path()).mkpath(QStringLiteral("state"));
+    ASSERT_TRUE(held.tryLock(0));
+    const Finished run = collect(row.arguments(outputFolder.path()));
+    ASSERT_TRUE(run.ended) << "the run never ended";
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.code, row.exitCode) << run.errorLines.join(u'\n').toStdString();
+    EXPECT_TRUE(run.errorLines.contains(row.errorLine(address, outputFolder.path()))) << run.errorLines.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(output("out.csv"))) << "nothing may be appended";
+}
+
+QStringList keywordFrom(const QString& page, const QString& out)
+{
+    return {page, QStringLiteral("0"), QStringLiteral("True"), QStringLiteral("下一页"), QStringLiteral("False"),
+            QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("10"), out};
+}
+
+QString outIn(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("out.csv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CollectFailure,
+    ::testing::Values(
+        FailureRow{"PageNotFound",
+                   [](const auto& address, const QString& folder) { return keywordFrom(address("missing.htm"), outIn(folder)); },
+                   kPeopleFields, [](const QString&) { return QStringList(); }, 1,
+                   [](const auto& address, const QString&) {
+                       return QStringLiteral("网页“%1”无法采集：服务器返回HTTP状态码404，自动连续采集已停止。").arg(address("missing.htm"));
+                   }},
+        FailureRow{"UnwritableOutput",
+                   [](const auto& address, const QString& folder) { return keywordFrom(address("list_1.htm"), outIn(folder)); },
+                   kPeopleFields,
+                   [](const QString&) { return QStringList{QStringLiteral("--output"), QStringLiteral("/nonexistent-vintrel/out.csv")}; },
+                   3,
+                   [](const auto&, const QString&) {
+                       return QStringLiteral("无法写入输出文件“/nonexistent-vintrel/out.csv”：文件夹“/nonexistent-vintrel”不存在");
+                   }},
+        FailureRow{"BadPageNumbers",
+                   [](const auto& address, const QString& folder) {
+                       QStringList s = keywordFrom(address("list_(*).htm"), outIn(folder));
+                       s[2] = QStringLiteral("False");
+                       s[4] = QStringLiteral("True");
+                       s[5] = QStringLiteral("一");
+                       return s;
+                   },
+                   kPeopleFields, [](const QString&) { return QStringList(); }, 2,
+                   [](const auto&, const QString&) {
+                       return QStringLiteral("可能是网址中无可替换页码变量符“(*)”或起始终止页号未输入，请修改网址或起止页号!");
+                   }},
+        FailureRow{"NoFieldList",
+                   [](const auto& address, const QString& folder) { return keywordFrom(address("list_1.htm"), outIn(folder)); },
+                   QStringList(), [](const QString&) { return QStringList(); }, 2,
+                   [](const auto&, const QString&) {
+                       return QStringLiteral("字段列表是空的，没有可采集的字段（在窗口中写好字段列表后关闭窗口即可保存）");
+                   }},
+        FailureRow{"StateFolderHeld",
+                   [](const auto& address, const QString& folder) { return keywordFrom(address("list_1.htm"), outIn(folder)); },
+                   kPeopleFields,
+                   [](const QString& folder) { return QStringList{QStringLiteral("--state"), QDir(folder).filePath(QStringLiteral("state"))}; },
+                   4,
+                   [](const auto&, const QString& folder) {
+                       return QStringLiteral("状态文件夹“%1”正由另一个采集使用").arg(QDir(folder).filePath(QStringLiteral("state")));
+                   }},
+        FailureRow{"MissingAddressFile",
+                   [](const auto& address, const QString& folder) { return keywordFrom(address("list_1.htm"), outIn(folder)); },
+                   kPeopleFields,
+                   [](const QString& folder) {
+                       return QStringList{QStringLiteral("--addresses"), QDir(folder).filePath(QStringLiteral("none.txt"))};
+                   },
+                   2,
+                   [](const auto&, const QString& folder) {
+                       return QStringLiteral("无法读取地址文件“%1”：No such file or directory").arg(QDir(folder).filePath(QStringLiteral("none.txt")));
+                   }},
+        FailureRow{"UnknownOption",
+                   [](const auto& address, const QString& folder) { return keywordFrom(address("list_1.htm"), outIn(folder)); },
+                   kPeopleFields, [](const QString&) { return QStringList{QStringLiteral("--fast")}; }, 2,
+                   [](const auto&, const QString&) { return QStringLiteral("vintrel: unknown option: --fast"); }}),
+    [](const ::testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
+
+// An address list of one: its page is collected and the run ends there, as at a last page.
+TEST_F(CollectTest, AnAddressListOfOneIsCollectedAndEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordSettings(url(QStringLiteral("list_2.htm")), output("out.csv"))));
+    const QString list = output("one.txt");
+    ASSERT_NO_FATAL_FAILURE(writeFile(list, (url(QStringLiteral("list_3.htm")) + u'\n').toUtf8()));
+
+    const Finished run = collect({QStringLiteral("--addresses"), list, QStringLiteral("--quiet")});
+    ASSERT_TRUE(run.ended) << "the run never ended";
+    EXPECT_EQ(run.code, 0) << run.errorLines.join(u'\n').toStdString();
+    const QByteArray all = expectedFile("list_1-3.csv");
+    EXPECT_EQ(readFile(output("out.csv")), all.mid(all.indexOf(gb18030(QStringLiteral("孙七")))));
+    EXPECT_EQ(run.errorLines, QStringList{QString()}) << "--quiet says nothing on a run that ends well";
+}
+
+// ---- Long runs: stopped, resumed, side by side ---------------------------------------------
+
+constexpr int kPages = 30;
+
+// A site of kPages pages joined by "下一页", two people a page, served from memory.
+class LongRun : public CollectTest {
+protected:
+    void SetUp() override
+    {
+        CollectTest::SetUp();
+        for (int n = 1; n <= kPages; ++n) {
+            FixtureServer::Response page;
+            QString body = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>第%1页</title></head><body>").arg(n);
+            for (const QString& who : {QStringLiteral("甲"), QStringLiteral("乙")}) {
+                body += QStringLiteral("<div>姓名：%1%2</div><div>性别：男</div><div>学历：本科</div>"
+                                       "<div>简要工作经历：第%2页</div>")
+                            .arg(who)
+                            .arg(n);
+            }
+            if (n < kPages)
+                body += QStringLiteral("<a href=\"p_%1.htm\">下一页</a>").arg(n + 1);
+            page.body = (body + QStringLiteral("</body></html>")).toUtf8();
+            server.setResponse(pagePath(n), page);
+        }
+    }
+
+    static QString pagePath(int n) { return QStringLiteral("p_%1.htm").arg(n); }
+
+    // The lines page n adds to the output file.
+    static QByteArray pageLines(int n)
+    {
+        return gb18030(QStringLiteral("甲%1,男,本科,第%1页\r\n乙%1,男,本科,第%1页\r\n").arg(n));
+    }
+
+    static QByteArray allPages(int from = 1, int to = kPages)
+    {
+        QByteArray bytes;
+        for (int n = from; n <= to; ++n)
+            bytes += pageLines(n);
+        return bytes;
+    }
+
+    // Starts a run and stops it with signal once the request for page n has arrived.
+    Finished stopAt(int n, int signal, const QStringList& arguments)
+    {
+        CollectProcess run(QStringList{QStringLiteral("--settings"), settingsFolder.path()} + arguments);
+        const QString target = QLatin1Char('/') + pagePath(n);
+        QObject::connect(&server, &FixtureServer::requested, &run.process(), [&run, target, signal](const QString& path) {
+            if (path == target)
+                ::kill(static_cast<pid_t>(run.process().processId()), signal);
+        });
+        return run.wait();
+    }
+};
+
+TEST_F(LongRun, SigtermThenResumeCollectsEveryPageOnce)
+{
+    const QString out = output("out.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordSettings(url(pagePath(1)), out)));
+
+    const Finished stopped = stopAt(12, SIGTERM, {});
+    ASSERT_TRUE(stopped.ended);
+    EXPECT_EQ(stopped.status, QProcess::NormalExit);
+    EXPECT_EQ(stopped.code, 143) << stopped.errorLines.join(u'\n').toStdString();
+    const QByteArray before = readFile(out);
+    EXPECT_TRUE(allPages().startsWith(before) && before.endsWith("\r\n")) << "whole pages only, in order";
+    EXPECT_LT(before.size(), allPages().size());
+
+    const Finished resumed = collect({QStringLiteral("--resume")});
+    ASSERT_TRUE(resumed.ended);
+    EXPECT_EQ(resumed.code, 0) << resumed.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(readFile(out), allPages());
+}
+
+TEST_F(LongRun, SigkillThenResumeCollectsEveryPageOnceButTheOneBeingSaved)
+{
+    const QString out = output("out.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordSettings(url(pagePath(1)), out)));
+
+    const Finished killed = stopAt(12, SIGKILL, {});
+    ASSERT_TRUE(killed.ended);
+    EXPECT_EQ(killed.status, QProcess::CrashExit);
+
+    const Finished resumed = collect({QStringLiteral("--resume")});
+    ASSERT_TRUE(resumed.ended);
+    EXPECT_EQ(resumed.code, 0) << resumed.errorLines.join(u'\n').toStdString();
+    const QByteArray all = readFile(out);
+    if (all == allPages())
+        return;
+    // The page appended in the instant before the kill, whose state was not yet saved, may
+    // come twice, one right after the other; nothing else may.
+    bool oneRepeated = false;
+    for (int n = 1; n <= kPages && !oneRepeated; ++n)
+        oneRepeated = all == allPages(1, n) + pageLines(n) + allPages(n + 1, kPages);
+    EXPECT_TRUE(oneRepeated) << all.toStdString();
+}
+
+TEST_F(LongRun, TwoRunsOverTheHalvesOfAListAppendToOneFileWhole)
+{
+    const QString out = output("out.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordSettings(url(pagePath(1)), out)));
+    QString first;
+    QString second;
+    for (int n = 1; n <= kPages; ++n)
+        (n <= kPages / 2 ? first : second) += url(pagePath(n)) + u'\n';
+    const QString firstList = output("a.txt");
+    const QString secondList = output("b.txt");
+    ASSERT_NO_FATAL_FAILURE(writeFile(firstList, first.toUtf8()));
+    ASSERT_NO_FATAL_FAILURE(writeFile(secondList, second.toUtf8()));
+
+    CollectProcess one({QStringLiteral("--settings"), settingsFolder.path(), QStringLiteral("--addresses"), firstList});
+    CollectProcess two({QStringLiteral("--settings"), settingsFolder.path(), QStringLiteral("--addresses"), secondList});
+    const Finished a = one.wait();
+    const Finished b = two.wait();
+    ASSERT_TRUE(a.ended && b.ended);
+    EXPECT_EQ(a.code, 0) << a.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(b.code, 0) << b.errorLines.join(u'\n').toStdString();
+
+    // Each page's two lines once and together; the halves each in their own order.
+    const QByteArray all = readFile(out);
+    QByteArray firstHalf;
+    QByteArray secondHalf;
+    qsizetype at = 0;
+    while (at < all.size()) {
+        bool matched = false;
+        for (int n = 1; n <= kPages && !matched; ++n) {
+            const QByteArray lines = pageLines(n);
+            if (all.mid(at, lines.size()) == lines) {
+                (n <= kPages / 2 ? firstHalf : secondHalf) += lines;
+                at += lines.size();
+                matched = true;
+            }
+        }
+        ASSERT_TRUE(matched) << "not a whole page at byte " << at;
+    }
+    EXPECT_EQ(firstHalf, allPages(1, kPages / 2));
+    EXPECT_EQ(secondHalf, allPages(kPages / 2 + 1, kPages));
+}
+
+}  // namespace
+}  // namespace vintrel
