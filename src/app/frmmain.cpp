@@ -10,6 +10,7 @@
 #include "fields/fieldlistwiring.h"
 #include "filter/contentfilter.h"
 #include "paging/pageturner.h"
+#include "settings/runstatefolder.h"
 #include "settings/settingsfiles.h"
 #include "splitter/clssplitcontrols.h"
 #include "splitter/framesplitterbar.h"
@@ -213,15 +214,15 @@ void Frmmain::resumeInterruptedRun(const RecoveredRun& recovered)
 
 void Frmmain::saveRunState()
 {
-    if (!m_controls.CheckAuto->isChecked())
+    if (!m_session.running())
         return;
-    if (!m_runLock) {
-        m_runLock = std::make_unique<QLockFile>(RunLockPath(m_variables.AppFolder));
-        m_runLock->setStaleLockTime(0);  // held for the whole run, however long
-        m_runLock->tryLock(0);  // held elsewhere: that window's run writes the same files anyway
-    }
-    syncToDisk(m_controls.Textfile->text());
-    const Result<void, QString> written = WriteRecoveryFiles(m_variables.AppFolder, m_controls, m_session);
+    if (!m_runState)
+        m_runState = std::make_unique<RunStateFolder>(m_variables.AppFolder);
+    // Held elsewhere: that window's run writes the same files anyway.
+    if (!m_runState->holdsLock())
+        m_runState->take();
+    syncToDisk(m_session.settings().outputPath);
+    const Result<void, QString> written = m_runState->write(m_session, m_browser->locationUrl());
     // Told once, not at every page of a long run; a later success makes the next failure news.
     if (!written && !m_recoveryFailureTold)
         m_dialogs->inform(written.error(), NoticeTitle());
@@ -230,7 +231,7 @@ void Frmmain::saveRunState()
 
 bool Frmmain::runGoesOnElsewhere() const
 {
-    if (m_runLock && m_runLock->isLocked())
+    if (m_runState && m_runState->holdsLock())
         return false;
     QLockFile runLock(RunLockPath(m_variables.AppFolder));
     runLock.setStaleLockTime(0);
@@ -277,7 +278,7 @@ void Frmmain::shutDown()
         if (const Result<void, QString> written = WriteFavoritesFile(m_variables.AppFolder, m_controls, recovery); !written)
             m_dialogs->inform(written.error(), NoticeTitle());
     }
-    m_runLock.reset();
+    m_runState.reset();
 
     m_layout->setSplitters(nullptr, nullptr);
     m_webSplitter.reset();

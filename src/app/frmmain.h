@@ -20,7 +20,7 @@
 #include <array>
 #include <memory>
 
-class QLockFile;
+
 class QWebEngineProfile;
 
 namespace vintrel {
@@ -29,6 +29,7 @@ class ContainedControl;
 class ContentFilter;
 class Dialogs;
 class FrameSplitterBar;
+class RunStateFolder;
 class WebEngineBrowser;
 class WidgetScreenMetrics;
 class WidgetSplitterControl;
@@ -108,7 +109,7 @@ private:
     bool m_recoveryFailureTold = false;
     bool m_keepHistoryFile = false;    // start-up could not take it, and no copy holds its bytes
     bool m_keepFavoritesFile = false;
-    std::unique_ptr<QLockFile> m_runLock;  // from the first step of a run to shutdown
+    std::unique_ptr<RunStateFolder> m_runState;  // its lock from the first step of a run to shutdown
     ContentFilter* m_contentFilter = nullptr;  // a child of m_commands
 
     // Declared after everything they refer to, so that they go first, and in this order: the

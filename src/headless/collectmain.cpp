@@ -4,7 +4,7 @@
 #include "engine/wildcard.h"
 #include "headless/collectoptions.h"
 #include "headless/headlesscollection.h"
-#include "headless/runstatefolder.h"
+#include "settings/runstatefolder.h"
 #include "headless/stopsignals.h"
 #include "paging/pageturner.h"
 #include "settings/savedsettings.h"

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "browser/loadend.h"
-#include "headless/runstatefolder.h"
+#include "settings/runstatefolder.h"
 #include "session/collectionsession.h"
 
 #include <QElapsedTimer>

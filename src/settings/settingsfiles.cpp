@@ -263,16 +263,4 @@ Result<void, QString> WriteFavoritesFile(const QString& appFolder, const MainCon
     return writeRegularFile(QDir(appFolder).filePath(kFavoritesFileName), FavoritesText(addressList(controls)), recovery);
 }
 
-Result<void, QString> WriteRecoveryFiles(const QString& appFolder, const MainControls& controls,
-                                         const CollectionSession& session)
-{
-    SavedRunState state;
-    state.selectedAddress = controls.ComboUrl->currentIndex();
-    state.addressText = controls.ComboUrl->currentText();
-    state.linkPattern = session.linkPattern();
-    state.check2 = controls.Check2 ? checkValueText(controls.Check2) : QStringLiteral("0");
-    state.lastAppended = session.lastAppended();
-    return WriteRunState(appFolder, settingsFields(controls), fieldList(controls), addressList(controls), state);
-}
-
 }  // namespace vintrel

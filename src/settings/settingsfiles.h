@@ -2,13 +2,12 @@
 // CR LF line ends, read at start-up into the controls and written from them at shutdown.
 //
 // An automatic run also keeps its state beside them, after each of its steps, in
-// "history.ini.recovery" and "favorites.ini.recovery" (same formats; the settings line has four
-// more fields: the selected entry of the address list, the text of the address box, the link
-// pattern and Check2). A crash then loses neither the position the run reached nor an address
-// it harvested: start-up reads a recovery file in place of its regular file when it was written
-// later, and shutdown removes each recovery file once its regular file is written. Two more
-// fields name the page the run appended last (its address and the digest of its text), so that
-// capturing that page again after a restart does not append it twice.
+// "history.ini.recovery" and "favorites.ini.recovery" (runstatefolder.h writes them from the
+// session). A crash then loses neither the position the run reached nor an address it
+// harvested: start-up reads a recovery file in place of its regular file when it was written
+// later, and shutdown removes each recovery file once its regular file is written. The page the
+// run appended last comes back too, so that capturing it again after a restart does not append
+// it twice.
 #pragma once
 
 #include "base/result.h"
@@ -77,11 +76,5 @@ Result<void, QString> WriteHistoryFile(const QString& appFolder, const MainContr
                                        RecoveryFile recovery = RecoveryFile::Remove);
 Result<void, QString> WriteFavoritesFile(const QString& appFolder, const MainControls& controls,
                                          RecoveryFile recovery = RecoveryFile::Remove);
-
-// After each step of an automatic run: write both recovery files whole, favorites first (a crash
-// between the two then repeats a step rather than losing its addresses). A failure's reason
-// names the file, for the user.
-Result<void, QString> WriteRecoveryFiles(const QString& appFolder, const MainControls& controls,
-                                         const CollectionSession& session);
 
 }  // namespace vintrel

@@ -20,6 +20,7 @@
 #include "eventwait.h"
 #include "fixtureserver.h"
 #include "plainwindow.h"
+#include "settings/runstatefolder.h"
 #include "settings/settingsfiles.h"
 #include "recordingdialogs.h"
 #include "session/collectionsession.h"
@@ -346,10 +347,11 @@ int main(int argc, char** argv)
     // 4. What each page of a run adds for the recovery files.
     {
         std::vector<double> ms;
+        RunStateFolder state(window.variables().AppFolder);
         for (int i = 0; i < 200; ++i) {
             QElapsedTimer clock;
             clock.start();
-            const bool written = WriteRecoveryFiles(window.variables().AppFolder, c, window.session()).ok();
+            const bool written = state.write(window.session(), browser.locationUrl()).ok();
             ms.push_back(clock.nsecsElapsed() / 1e6);
             if (!written)
                 return 1;

@@ -1,4 +1,5 @@
 #include "settings/settingsfiles.h"
+#include "settings/runstatefolder.h"
 #include "filebytes.h"
 #include "filesizelimit.h"
 
@@ -484,10 +485,21 @@ TEST_F(SettingsFiles, RecoveryFilesHoldTheRunAndAreReadInPlaceOfTheRegularOnes)
     a.combo->setEditText(QStringLiteral("http://h/list_(*).htm"));
     a.page0->setText(QStringLiteral("7"));
     a.check2->setChecked(true);
-    a.session.setLinkPattern(QStringLiteral("*list_#.htm"));
+    // What the window's binding gives the session from those controls.
+    CollectionSession run;
+    run.editSettings([&](CollectionSettings& s) {
+        s.fields = {QStringLiteral("姓名："), QStringLiteral("性别：")};
+        s.addresses = {{QStringLiteral("A"), QString(), QStringLiteral("B,1"), QStringLiteral("C")}, 2,
+                       QStringLiteral("http://h/list_(*).htm")};
+        s.firstPage = QStringLiteral("7");
+        s.outputPath = kDefaultPath;
+        s.linkMode = true;
+    });
+    run.setLinkPattern(QStringLiteral("*list_#.htm"));
     const QByteArray digest = AppendedPage::digestOf(QStringLiteral("张三,男\r\n"));
-    a.session.setLastAppended(AppendedPage{QStringLiteral("http://h/list_6.htm?a=1,2"), digest});
-    ASSERT_TRUE(WriteRecoveryFiles(folder(), a.controls, a.session).ok());
+    run.setLastAppended(AppendedPage{QStringLiteral("http://h/list_6.htm?a=1,2"), digest});
+    RunStateFolder state(folder());
+    ASSERT_TRUE(state.write(run, QStringLiteral("about:blank")).ok());
     EXPECT_EQ(readFile(history() + QStringLiteral(".recovery")),
               gb("about:blank,0,True,下一页,False,7,100,0,10,/prog/新建记录.csv,2,http://h/list_(*).htm,*list_#.htm,1,"
                  "\"http://h/list_6.htm?a=1,2\",")
@@ -624,7 +636,8 @@ TEST_F(SettingsFiles, ANewerRecoveryFileNoCopyHoldsIsToldAndNotPassedOver)
 TEST_F(SettingsFiles, ShutdownRemovesEachRecoveryFileOnceItsRegularFileIsWritten)
 {
     Window w;
-    ASSERT_TRUE(WriteRecoveryFiles(folder(), w.controls, w.session).ok());
+    RunStateFolder state(folder());
+    ASSERT_TRUE(state.write(w.session, QStringLiteral("about:blank")).ok());
     ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("favorites.ini")));  // cannot be replaced by a file
     EXPECT_TRUE(WriteHistoryFile(folder(), w.controls).ok());
     EXPECT_FALSE(WriteFavoritesFile(folder(), w.controls).ok());

@@ -1,8 +1,10 @@
-// The state folder of a run without a window: its lock, held for the whole run, and after each
-// step the recovery files (the window's formats: the settings line with the run's position, the
-// field list, the address list) plus the addresses a harvesting run has printed. An
-// interrupted run leaves them; --resume reads them and goes on from there. A run that reached
-// its last page removes them.
+// The state of an automatic run, kept in a folder: its lock, held from the run's first step to
+// its end, and after each step the recovery files (the formats of history.ini and
+// favorites.ini; the settings line adds the run's position, see savedsettings.h) written from
+// the session, plus the addresses a harvesting run without a window has printed. An
+// interrupted run leaves them: the window reads them at its next start (beside its settings
+// files), a run without a window reads them with --resume (in its state folder). A run that
+// reached its last page removes them.
 #pragma once
 
 #include "base/result.h"
@@ -41,6 +43,8 @@ public:
     enum class TakeFailure { Held, Unusable };
     // Creates the folder when needed and takes its lock, at once or not at all.
     Result<void, std::pair<TakeFailure, QString>> take();
+    // Whether this run holds the lock.
+    bool holdsLock() const { return m_lock != nullptr; }
 
     // The state an interrupted run left; none when there is none. A state that cannot be read
     // fails, naming the file.

@@ -1,4 +1,4 @@
-#include "headless/runstatefolder.h"
+#include "settings/runstatefolder.h"
 
 #include "session/collectionsession.h"
 #include "settings/savedsettings.h"
