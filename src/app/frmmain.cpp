@@ -11,6 +11,7 @@
 #include "filter/contentfilter.h"
 #include "paging/pageturner.h"
 #include "settings/runstatefolder.h"
+#include "settings/appfolder.h"
 #include "settings/settingsfiles.h"
 #include "splitter/clssplitcontrols.h"
 #include "splitter/framesplitterbar.h"

@@ -3,7 +3,7 @@
 #include "app/programicon.h"
 #include "browser/browserprofile.h"
 #include "headless/collectmain.h"
-#include "settings/settingsfiles.h"
+#include "settings/appfolder.h"
 #include "vintrelversion.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "headless/stopsignals.h"
 #include "paging/pageturner.h"
 #include "settings/savedsettings.h"
-#include "settings/settingsfiles.h"
+#include "settings/appfolder.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

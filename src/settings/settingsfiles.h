@@ -40,17 +40,6 @@ struct RecoveredRun {
 // What status cell 2 says at start-up after restoring an interrupted run.
 QString RecoveredRunMessage(const QDateTime& savedAt);
 
-// Whether the program runs as installed: from a system program folder (/usr/bin, /usr/local/bin,
-// /bin, /usr/sbin, /usr/local/sbin, /sbin, /usr/games, /usr/local/games) or from the bin folder
-// of an install prefix, which the install rules mark with share/applications/vintrel.desktop
-// beside it (cmake --install --prefix anywhere, and the package's /usr alike).
-bool IsInstalledProgramFolder(const QString& programFolder);
-
-// The folder that holds both files and the default output file: the program's folder when the
-// program runs from its build or unpacked folder and can write there, otherwise (installed, or
-// unwritable) the per-user data folder. Always ends in "/".
-QString ChooseAppFolder(const QString& programFolder);
-
 // Start-up: read history.ini into the controls (settings in field order, then the field list).
 // A missing file changes nothing. Given recovered, history.ini.recovery is read instead when it
 // is newer, and what it holds beyond history.ini goes to *recovered. A file that cannot be

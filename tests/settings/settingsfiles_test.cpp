@@ -1,4 +1,5 @@
 #include "settings/settingsfiles.h"
+#include "settings/appfolder.h"
 #include "settings/runstatefolder.h"
 #include "filebytes.h"
 #include "filesizelimit.h"
