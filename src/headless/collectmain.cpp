@@ -73,9 +73,11 @@ Result<HeadlessSetup, StartFailure> prepareRun(const CollectOptions& options, co
     const SavedText favorites = ReadSavedText(folder.filePath(kFavoritesFileName), nullptr, UnreadableFile::LeaveAlone);
     if (!favorites)
         return Failure{StartFailure{kExitUsage, favorites.error().message}};
-    std::optional<SavedHistory> saved;
-    if (history->has_value())
-        saved = ParseHistory(**history);
+    if (!history->has_value()) {
+        return Failure{StartFailure{kExitUsage, QStringLiteral("文件夹“%1”中没有保存的设置（history.ini）：在窗口中设置好采集，关闭窗口即可保存")
+                                                    .arg(shown(settingsFolder))}};
+    }
+    const std::optional<SavedHistory> saved = ParseHistory(**history);
     HeadlessSetup setup;
     CollectionSettings& s = setup.settings;
     s = SettingsFromSaved(saved, favorites->has_value() ? ListedAddresses(**favorites) : QStringList(),

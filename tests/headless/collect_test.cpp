@@ -367,6 +367,19 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const auto&, const QString& folder) {
                        return QStringLiteral("无法读取地址文件“%1”：No such file or directory").arg(QDir(folder).filePath(QStringLiteral("none.txt")));
                    }},
+        FailureRow{"NoSavedSettings",
+                   [](const auto& address, const QString& folder) { return keywordFrom(address("list_1.htm"), outIn(folder)); },
+                   kPeopleFields,
+                   [](const QString& folder) {
+                       const QString empty = QDir(folder).filePath(QStringLiteral("empty"));
+                       QDir().mkpath(empty);
+                       return QStringList{QStringLiteral("--settings"), empty};
+                   },
+                   2,
+                   [](const auto&, const QString& folder) {
+                       return QStringLiteral("文件夹“%1”中没有保存的设置（history.ini）：在窗口中设置好采集，关闭窗口即可保存")
+                           .arg(QDir(folder).filePath(QStringLiteral("empty")));
+                   }},
         FailureRow{"UnknownOption",
                    [](const auto& address, const QString& folder) { return keywordFrom(address("list_1.htm"), outIn(folder)); },
                    kPeopleFields, [](const QString&) { return QStringList{QStringLiteral("--fast")}; }, 2,
