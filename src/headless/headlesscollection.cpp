@@ -8,7 +8,6 @@
 #include "ui/queuedcall.h"
 
 #include <QFile>
-#include <QPointer>
 #include <QWidget>
 
 #include <csignal>
