@@ -403,15 +403,20 @@ TEST_F(CollectTest, AnAddressListOfOneIsCollectedAndEnds)
 
 // ---- Long runs: stopped, resumed, side by side ---------------------------------------------
 
-constexpr int kPages = 30;
+constexpr int kPages = 30;  // the site of the runs below, unless a run serves more
 
-// A site of kPages pages joined by "下一页", two people a page, served from memory.
+// A site of pages joined by "下一页", two people a page, served from memory.
 class LongRun : public CollectTest {
 protected:
     void SetUp() override
     {
         CollectTest::SetUp();
-        for (int n = 1; n <= kPages; ++n) {
+        serve(kPages);
+    }
+
+    void serve(int pages)
+    {
+        for (int n = 1; n <= pages; ++n) {
             FixtureServer::Response page;
             QString body = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>第%1页</title></head><body>").arg(n);
             for (const QString& who : {QStringLiteral("甲"), QStringLiteral("乙")}) {
@@ -420,7 +425,7 @@ protected:
                             .arg(who)
                             .arg(n);
             }
-            if (n < kPages)
+            if (n < pages)
                 body += QStringLiteral("<a href=\"p_%1.htm\">下一页</a>").arg(n + 1);
             page.body = (body + QStringLiteral("</body></html>")).toUtf8();
             server.setResponse(pagePath(n), page);
@@ -455,6 +460,22 @@ protected:
         return run.wait();
     }
 };
+
+// The engine refuses a page's 201st navigation within a while: a run's next-page click must
+// still be carried out, or the run would end early as if at its last page.
+TEST_F(LongRun, ARunOfMoreThanTwoHundredPagesReachesTheLast)
+{
+    constexpr int kLongSite = 230;
+    serve(kLongSite);
+    const QString out = output("out.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordSettings(url(pagePath(1)), out)));
+
+    const Finished run = collect({QStringLiteral("--quiet")});
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.code, 0) << run.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(readFile(out).count("\r\n"), 2 * kLongSite);
+    EXPECT_EQ(readFile(out), allPages(1, kLongSite));
+}
 
 TEST_F(LongRun, SigtermThenResumeCollectsEveryPageOnce)
 {
