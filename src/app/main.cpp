@@ -2,6 +2,7 @@
 #include "app/frmmain.h"
 #include "app/programicon.h"
 #include "browser/browserprofile.h"
+#include "browser/engineswitches.h"
 #include "headless/collectmain.h"
 #include "settings/appfolder.h"
 #include "vintrelversion.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--collect") == 0)
             return vintrel::RunCollect(argc, argv);
     }
+    vintrel::AddEngineSwitches();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // No display name: on X11 and Wayland Qt appends it to every window's and box's title, and

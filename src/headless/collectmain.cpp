@@ -1,6 +1,7 @@
 #include "headless/collectmain.h"
 
 #include "browser/browserprofile.h"
+#include "browser/engineswitches.h"
 #include "engine/wildcard.h"
 #include "headless/collectoptions.h"
 #include "headless/headlesscollection.h"
@@ -168,21 +169,6 @@ std::unique_ptr<QWebEngineProfile> makeProfileCopy(const QString& settingsFolder
     return profile;
 }
 
-// Without a display there is no graphics to use and nobody reads the engine's log. And the
-// engine's guard against pages that navigate too often (200 times in 10 seconds) would refuse
-// the next-page click of a long run here: on the offscreen platform it refused the click after
-// the 201st page, which then looked like the last page. The run's own limits deal with a page
-// that never stops.
-void useEngineSwitches()
-{
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (flags.trimmed().isEmpty())
-        flags = "--disable-gpu --log-level=3";
-    if (!flags.contains("--disable-ipc-flooding-protection"))
-        flags += " --disable-ipc-flooding-protection";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-}
-
 void keepSeriousMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
@@ -214,7 +200,8 @@ int RunCollect(int argc, char** argv)
     // error is the run's report, which scripts read: the toolkit's and the browser's own
     // chatter about the missing display and graphics stays out of it.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    useEngineSwitches();
+    // Without a display there is no graphics to use, and nobody reads the engine's log.
+    AddEngineSwitches("--disable-gpu --log-level=3");
     qInstallMessageHandler(keepSeriousMessages);
     // Made before the application and removed after it: the browser writes into its profile
     // until its last part has shut down with the application.

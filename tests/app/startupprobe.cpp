@@ -5,6 +5,7 @@
 //
 //   t0=$(date +%s%3N); vintrel_startup_probe [picture.png [settle-ms]]   # prints "shown <ms>"
 #include "app/frmmain.h"
+#include "browser/engineswitches.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -42,6 +43,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    vintrel::AddEngineSwitches();  // as the program does
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const QString picture = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();

@@ -15,6 +15,7 @@
 //    the window's state: median and slowest write.
 #include "app/frmmain.h"
 #include "browser/browserhost.h"
+#include "browser/engineswitches.h"
 #include "capture/capturecommand.h"
 #include "capture/outputfile.h"
 #include "eventwait.h"
@@ -213,6 +214,7 @@ void printMemory(const char* when, int pagesLoaded, double seconds)
 
 int main(int argc, char** argv)
 {
+    vintrel::AddEngineSwitches();  // as the program does
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const int megabytes = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 5;

@@ -8,6 +8,7 @@
 // ADDRESS-BOX-TEXT is typed into the address box first (a page-number template, say).
 #include "app/frmmain.h"
 #include "browser/browserhost.h"
+#include "browser/engineswitches.h"
 #include "recordingdialogs.h"
 #include "ui/maincontrols.h"
 
@@ -22,6 +23,7 @@ using namespace vintrel;
 
 int main(int argc, char** argv)
 {
+    vintrel::AddEngineSwitches();  // as the program does
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();

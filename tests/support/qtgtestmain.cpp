@@ -1,10 +1,13 @@
 // main() for GoogleTest programs that need a QApplication (widgets, clipboard, browser).
+#include "browser/engineswitches.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+    vintrel::AddEngineSwitches();  // as the program does
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
