@@ -24,4 +24,10 @@ QString ProfileStoragePath(const QString& appFolder);
 // folder.
 std::unique_ptr<QWebEngineProfile> MakePersistentProfile(const QString& appFolder);
 
+// A profile of its own for a process that must not share the live one (a run without a window
+// while the window may be open): a copy of the persistent profile's stored data, taken now, in
+// workFolder, its cache there too. The copy is the caller's to remove, after the application
+// has ended (the browser writes into it until then).
+std::unique_ptr<QWebEngineProfile> MakeProfileCopy(const QString& appFolder, const QString& workFolder);
+
 }  // namespace vintrel

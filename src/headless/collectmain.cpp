@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -139,36 +138,6 @@ QString defaultStateFolder(const QString& settingsFolder, const CollectOptions& 
     return QDir(settingsFolder).filePath(QStringLiteral("collect-") + QString::fromLatin1(digest));
 }
 
-// The window's profile is live while the window runs, and Chromium's folder is not safe for two
-// processes: the run works on a copy taken now.
-void copyFolder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    const QDir source(from);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString target = QDir(to).filePath(source.relativeFilePath(path));
-        if (info.isDir() && !info.isSymLink())
-            QDir().mkpath(target);
-        else if (info.isFile())
-            QFile::copy(path, target);
-    }
-}
-
-std::unique_ptr<QWebEngineProfile> makeProfileCopy(const QString& settingsFolder, const QTemporaryDir& work)
-{
-    const QString storage = work.filePath(QStringLiteral("browser"));
-    copyFolder(ProfileStoragePath(settingsFolder), storage);
-    auto profile = std::make_unique<QWebEngineProfile>(QStringLiteral("VintrelCollect"));
-    profile->setPersistentStoragePath(storage);
-    profile->setCachePath(work.filePath(QStringLiteral("cache")));
-    profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
-    return profile;
-}
-
 void keepSeriousMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
@@ -196,11 +165,10 @@ int RunCollect(int argc, char** argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         tell(QStringLiteral("vintrel: running as root, the browser's sandbox is off (QTWEBENGINE_DISABLE_SANDBOX=1)"));
     }
-    // No window, no display: Qt's offscreen platform, whatever the environment says. Standard
-    // error is the run's report, which scripts read: the toolkit's and the browser's own
-    // chatter about the missing display and graphics stays out of it.
+    // No window, no display: Qt's offscreen platform, whatever the environment says, and no
+    // graphics for the browser. Standard error is the run's report, which scripts read: the
+    // toolkit's and the browser's own chatter about the missing display stays out of it.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Without a display there is no graphics to use, and nobody reads the engine's log.
     AddEngineSwitches("--disable-gpu --log-level=3");
     qInstallMessageHandler(keepSeriousMessages);
     // Made before the application and removed after it: the browser writes into its profile
@@ -249,7 +217,9 @@ int RunCollect(int argc, char** argv)
         tell(QStringLiteral("无法建立临时文件夹：%1").arg(work.errorString()));
         return kExitCannotWrite;
     }
-    const std::unique_ptr<QWebEngineProfile> profile = makeProfileCopy(settingsFolder, work);
+    // The window's profile is live while the window runs, and the browser's profile folder is
+    // not safe for two processes: the run works on a copy.
+    const std::unique_ptr<QWebEngineProfile> profile = MakeProfileCopy(settingsFolder, work.path());
     int exitCode = kExitPageFailed;
     {
         StopSignals stops;
