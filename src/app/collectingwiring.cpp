@@ -28,7 +28,7 @@ CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariable
         QObject::connect(run.output, &OutputFile::appended, owner, runStepDone);
         QObject::connect(run.harvester, &LinkHarvester::harvested, owner, runStepDone);
     }
-    hookCollectingButtons(controls, {run.capture, run.output, run.pageTurner, run.harvester}, owner);
+    hookCollectingButtons(controls, run, owner);
     return CollectingCommands{run.pageTurner};
 }
 

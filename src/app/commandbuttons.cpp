@@ -2,6 +2,7 @@
 
 #include "capture/capturecommand.h"
 #include "capture/outputfile.h"
+#include "collecting/runcommands.h"
 #include "paging/linkharvester.h"
 #include "paging/pageturner.h"
 #include "ui/dropfilter.h"
@@ -47,7 +48,7 @@ private:
 
 }  // namespace
 
-void hookCollectingButtons(const MainControls& controls, const CollectingButtons& commands, QObject* owner)
+void hookCollectingButtons(const MainControls& controls, const RunCommands& commands, QObject* owner)
 {
     if (commands.capture)
         QObject::connect(controls.CommandTiqu, &QPushButton::clicked, commands.capture, &CaptureCommand::run);

@@ -8,20 +8,10 @@ class QObject;
 namespace vintrel {
 
 struct MainControls;
-class CaptureCommand;
-class LinkHarvester;
-class OutputFile;
-class PageTurner;
+struct RunCommands;
 
-struct CollectingButtons {
-    CaptureCommand* capture = nullptr;
-    OutputFile* output = nullptr;
-    PageTurner* pageTurner = nullptr;
-    LinkHarvester* harvester = nullptr;
-};
-
-// Hooks the buttons of the commands given (a command left null keeps its button idle). owner
-// keeps the filters made here.
-void hookCollectingButtons(const MainControls& controls, const CollectingButtons& commands, QObject* owner);
+// Hooks the buttons of the commands given: capture, output, pageTurner and harvester (a command
+// left null keeps its button idle). owner keeps the filters made here.
+void hookCollectingButtons(const MainControls& controls, const RunCommands& commands, QObject* owner);
 
 }  // namespace vintrel

@@ -26,7 +26,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,20 +37,10 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <unistd.h>
 
 namespace vintrel {
 
 namespace {
-
-// The recovery files say which pages the output file holds, so they must not outlast its last
-// append on a power cut.
-void syncToDisk(const QString& path)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        ::fdatasync(file.handle());
-}
 
 // Qt reads "[*]" in a window title as the place of the unsaved-changes mark and drops it; a
 // doubled one stands for itself. A page title may hold it.
@@ -219,10 +208,9 @@ void Frmmain::saveRunState()
         return;
     if (!m_runState)
         m_runState = std::make_unique<RunStateFolder>(m_variables.AppFolder);
-    // Held elsewhere: that window's run writes the same files anyway.
+    // A lock held elsewhere is no failure: that window's run writes the same files anyway.
     if (!m_runState->holdsLock())
-        m_runState->take();
-    syncToDisk(m_session.settings().outputPath);
+        static_cast<void>(m_runState->take());
     const Result<void, QString> written = m_runState->write(m_session, m_browser->locationUrl());
     // Told once, not at every page of a long run; a later success makes the next failure news.
     if (!written && !m_recoveryFailureTold)

@@ -16,10 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <unistd.h>
@@ -27,8 +27,6 @@
 namespace vintrel {
 
 namespace {
-
-constexpr QLatin1String kPlaceholder("(*)");
 
 void tell(const QString& line)
 {
@@ -103,22 +101,22 @@ Result<HeadlessSetup, StartFailure> prepareRun(const CollectOptions& options, co
 
     switch (s.road) {
     case PageTurnRoad::ByLink:
-        // By keyword from the saved address, or (no keyword) along the address list.
+        // By keyword from the saved address, or (no keyword) along the address list: both
+        // start at the first entry, which the settings have made current.
         if (s.addresses.entries.isEmpty())
             return Failure{StartFailure{kExitUsage, QStringLiteral("没有起始网址")}};
-        s.addresses.current = 0;
-        s.addresses.text = s.addresses.entries.first();
         setup.startPage = s.addresses.text;
         break;
     case PageTurnRoad::ByPageNumber: {
         // The address with the page number's place: the first listed one that has it.
-        const qsizetype templateIndex = s.addresses.entries.indexOf(QRegularExpression(QStringLiteral(".*\\(\\*\\).*")));
-        if (templateIndex < 0 || !ReadPageNumber(s.firstPage) || !ReadPageNumber(s.lastPage))
+        const auto placed = std::find_if(s.addresses.entries.cbegin(), s.addresses.entries.cend(), HasPageNumberPlace);
+        const std::optional<qint32> first = ReadPageNumber(s.firstPage);
+        if (placed == s.addresses.entries.cend() || !first || !ReadPageNumber(s.lastPage))
             return Failure{StartFailure{kExitUsage, PageNumberMessage().trimmed()}};
-        s.addresses.current = static_cast<int>(templateIndex);
-        s.addresses.text = s.addresses.entries[templateIndex];
-        s.firstPage = QString::number(*ReadPageNumber(s.firstPage));
-        setup.startPage = QString(s.addresses.text).replace(kPlaceholder, s.firstPage);
+        s.addresses.current = static_cast<int>(placed - s.addresses.entries.cbegin());
+        s.addresses.text = *placed;
+        s.firstPage = QString::number(*first);
+        setup.startPage = AddressOfPage(s.addresses.text, s.firstPage);
         break;
     }
     case PageTurnRoad::Neither:

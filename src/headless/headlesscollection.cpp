@@ -7,12 +7,10 @@
 #include "paging/pageturner.h"
 #include "ui/queuedcall.h"
 
-#include <QFile>
 #include <QWidget>
 
 #include <csignal>
 
-#include <unistd.h>
 
 namespace vintrel {
 
@@ -48,14 +46,6 @@ qint64 recordCount(const QString& text, bool article)
             ++count;
     }
     return count;
-}
-
-// The output file's bytes reach the disk before the state that counts them.
-void syncToDisk(const QString& path)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        ::fdatasync(file.handle());
 }
 
 }  // namespace
@@ -161,7 +151,6 @@ void HeadlessCollection::pageAppended(const QString& text)
     const qint64 records = recordCount(text, m_session.settings().articleFormat);
     m_records += records;
     report(QStringLiteral("第%1页  %2条  %3").arg(m_pages).arg(records).arg(m_browser->locationUrl()));
-    syncToDisk(m_session.settings().outputPath);
     stepDone();
 }
 

@@ -22,6 +22,16 @@ QString lastPageMessage()
 
 }  // namespace
 
+bool HasPageNumberPlace(const QString& address)
+{
+    return address.contains(kPlaceholder);
+}
+
+QString AddressOfPage(QString address, const QString& page)
+{
+    return address.replace(kPlaceholder, page);
+}
+
 QString PageNumberMessage()
 {
     return QStringLiteral("可能是网址中无可替换页码变量符“(*)”或起始终止页号未输入，请修改网址或起止页号!    ");
@@ -165,7 +175,7 @@ void PageTurner::byPageNumber()
     const QString address = m_session.settings().addresses.text;
     const std::optional<qint32> start = ReadPageNumber(m_session.settings().firstPage);
     const std::optional<qint32> end = ReadPageNumber(m_session.settings().lastPage);
-    if (!address.contains(kPlaceholder) || !start || !end) {
+    if (!HasPageNumberPlace(address) || !start || !end) {
         m_session.endRunOrTell({RunEnd::Kind::SettingsNotUsable, PageNumberMessage(), true});
         return;
     }
@@ -175,8 +185,7 @@ void PageTurner::byPageNumber()
     }
     const QString page = QString::number(*start < *end ? *start + 1 : *start - 1);
     m_session.setFirstPage(page);
-    QString target = address;
-    m_browser.navigate(target.replace(kPlaceholder, page));
+    m_browser.navigate(AddressOfPage(address, page));
 }
 
 void PageTurner::byAddressList()

@@ -31,6 +31,9 @@ class BrowserHost;
 // decimal point allowed), rounded half to even. Empty when the text is no such number or the
 // page lies outside the 32-bit range.
 std::optional<qint32> ReadPageNumber(const QString& text);
+// Whether an address has the page number's place, "(*)"; the address with page in every one.
+bool HasPageNumberPlace(const QString& address);
+QString AddressOfPage(QString address, const QString& page);
 // What the user reads when the page-number road cannot be taken.
 QString PageNumberMessage();
 

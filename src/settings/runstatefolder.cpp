@@ -14,6 +14,35 @@ namespace {
 
 const QString kPrintedLinksName = QStringLiteral("harvested.txt");
 
+void syncToDisk(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        ::fdatasync(file.handle());
+}
+
+QString checkValue(bool checked)
+{
+    return checked ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The settings line that describes settings, the browser at pageAddress.
+QStringList savedSettingsFields(const CollectionSettings& settings, const QString& pageAddress)
+{
+    return {
+        pageAddress,
+        checkValue(settings.monitorMode),
+        settings.road == PageTurnRoad::ByLink ? QStringLiteral("True") : QStringLiteral("False"),
+        settings.keyword,
+        settings.road == PageTurnRoad::ByPageNumber ? QStringLiteral("True") : QStringLiteral("False"),
+        settings.firstPage,
+        settings.lastPage,
+        checkValue(settings.articleFormat),
+        QString::number(settings.delayMs),
+        settings.outputPath,
+    };
+}
+
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -79,14 +108,23 @@ Result<std::optional<ResumePoint>, QString> RunStateFolder::read() const
 Result<void, QString> RunStateFolder::write(const CollectionSession& session, const QString& pageAddress)
 {
     const CollectionSettings& settings = session.settings();
-    SavedRunState state;
-    state.selectedAddress = settings.addresses.current;
-    state.addressText = settings.addresses.text;
-    state.linkPattern = session.linkPattern();
-    state.check2 = settings.linkMode ? QStringLiteral("1") : QStringLiteral("0");
-    state.lastAppended = session.lastAppended();
-    return WriteRunState(m_folder, SavedSettingsFields(settings, pageAddress), settings.fields,
-                         settings.addresses.entries, state);
+    // The recovery files say which pages the output file holds, so they must not outlast its
+    // last append on a power cut.
+    syncToDisk(settings.outputPath);
+    // Favorites first: a crash between the two files then repeats a step rather than losing
+    // its addresses.
+    const QDir dir(m_folder);
+    if (Result<void, QString> written = WriteSavedText(dir.filePath(kFavoritesFileName + kRecoverySuffix),
+                                                       FavoritesText(settings.addresses.entries));
+        !written)
+        return written;
+    // After the ten fields of history.ini, the run's position (see savedsettings.h).
+    const std::optional<AppendedPage>& appended = session.lastAppended();
+    const QStringList line = savedSettingsFields(settings, pageAddress)
+        << QString::number(settings.addresses.current) << settings.addresses.text << session.linkPattern()
+        << checkValue(settings.linkMode) << (appended ? appended->address : QString())
+        << (appended ? QString::fromLatin1(appended->digest) : QString());
+    return WriteSavedText(dir.filePath(kHistoryFileName + kRecoverySuffix), HistoryText(line, settings.fields));
 }
 
 Result<void, QString> RunStateFolder::addPrintedLinks(const QStringList& links)

@@ -50,7 +50,8 @@ public:
     // fails, naming the file.
     Result<std::optional<ResumePoint>, QString> read() const;
 
-    // After each step: the session's position, the browser at pageAddress.
+    // After each step: the session's position, the browser at pageAddress, once the output
+    // file's appends have reached the disk.
     Result<void, QString> write(const CollectionSession& session, const QString& pageAddress);
     // Harvesting: addresses printed, kept for a resumed run.
     Result<void, QString> addPrintedLinks(const QStringList& links);

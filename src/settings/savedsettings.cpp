@@ -18,7 +18,6 @@ namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 const QString kTrue = QStringLiteral("True");
-const QString kFalse = QStringLiteral("False");
 
 QString shownPath(const QString& path)
 {
@@ -89,11 +88,6 @@ enum RecoveryField {
 Failure<QString> writeError(const QString& path, const QString& reason)
 {
     return {QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason)};
-}
-
-QString checkText(bool checked)
-{
-    return checked ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 }  // namespace
@@ -244,24 +238,6 @@ QString RunLockPath(const QString& folder)
     return QDir(folder).filePath(QStringLiteral("recovery.lock"));
 }
 
-Result<void, QString> WriteRunState(const QString& folder, const QStringList& settings, const QStringList& fieldList,
-                                    const QStringList& addresses, const SavedRunState& state)
-{
-    const QDir dir(folder);
-    if (Result<void, QString> written =
-            WriteSavedText(dir.filePath(kFavoritesFileName) + kRecoverySuffix, FavoritesText(addresses));
-        !written)
-        return written;
-    QStringList line = settings;
-    while (line.size() < kSettingsFieldCount)
-        line.append(QString());
-    const std::optional<AppendedPage>& appended = state.lastAppended;
-    line << QString::number(state.selectedAddress.value_or(-1)) << state.addressText << state.linkPattern
-         << (state.check2.isEmpty() ? QStringLiteral("0") : state.check2)
-         << (appended ? appended->address : QString()) << (appended ? QString::fromLatin1(appended->digest) : QString());
-    return WriteSavedText(dir.filePath(kHistoryFileName) + kRecoverySuffix, HistoryText(line, fieldList));
-}
-
 CollectionSettings SettingsFromSaved(const std::optional<SavedHistory>& history, const QStringList& favorites,
                                      const QString& defaultOutputPath)
 {
@@ -282,20 +258,18 @@ CollectionSettings SettingsFromSaved(const std::optional<SavedHistory>& history,
     }
     // The two roads are one group of options: "True" selects one (and clears the other),
     // "False" clears it, so both may end up clear.
-    if (has(kKeywordRoadField)) {
-        if (fields[kKeywordRoadField] == kTrue)
-            settings.road = PageTurnRoad::ByLink;
-        else if (settings.road == PageTurnRoad::ByLink)
+    const auto applyRoad = [&](int field, PageTurnRoad road) {
+        if (!has(field))
+            return;
+        if (fields[field] == kTrue)
+            settings.road = road;
+        else if (settings.road == road)
             settings.road = PageTurnRoad::Neither;
-    }
+    };
+    applyRoad(kKeywordRoadField, PageTurnRoad::ByLink);
     if (has(kKeywordField))
         settings.keyword = fields[kKeywordField];
-    if (has(kPageNumberRoadField)) {
-        if (fields[kPageNumberRoadField] == kTrue)
-            settings.road = PageTurnRoad::ByPageNumber;
-        else if (settings.road == PageTurnRoad::ByPageNumber)
-            settings.road = PageTurnRoad::Neither;
-    }
+    applyRoad(kPageNumberRoadField, PageTurnRoad::ByPageNumber);
     if (has(kFirstPageField))
         settings.firstPage = fields[kFirstPageField];
     if (has(kLastPageField))
@@ -326,22 +300,6 @@ CollectionSettings SettingsFromSaved(const std::optional<SavedHistory>& history,
         settings.addresses.text = settings.addresses.entries.first();
     }
     return settings;
-}
-
-QStringList SavedSettingsFields(const CollectionSettings& settings, const QString& pageAddress)
-{
-    return {
-        pageAddress,
-        checkText(settings.monitorMode),
-        settings.road == PageTurnRoad::ByLink ? kTrue : kFalse,
-        settings.keyword,
-        settings.road == PageTurnRoad::ByPageNumber ? kTrue : kFalse,
-        settings.firstPage,
-        settings.lastPage,
-        checkText(settings.articleFormat),
-        QString::number(settings.delayMs),
-        settings.outputPath,
-    };
 }
 
 }  // namespace vintrel

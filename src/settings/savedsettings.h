@@ -104,21 +104,11 @@ Result<void, QString> WriteSavedText(const QString& path, const QString& text);
 // interrupted.
 QString RunLockPath(const QString& folder);
 
-// After each step of an automatic run: write both recovery files into folder, whole,
-// favorites first (a crash between the two then repeats a step rather than losing its
-// addresses). state.selectedAddress is the current entry's index (-1: none). A failure's
-// reason names the file, for the user.
-Result<void, QString> WriteRunState(const QString& folder, const QStringList& settings, const QStringList& fieldList,
-                                    const QStringList& addresses, const SavedRunState& state);
-
 // The collection settings the files describe, as the window's controls would show them after
 // reading them into a fresh window: the address list is the page address of history.ini and
 // then favorites.ini's entries, the first one current; the output path defaults to
 // defaultOutputPath.
 CollectionSettings SettingsFromSaved(const std::optional<SavedHistory>& history, const QStringList& favorites,
                                      const QString& defaultOutputPath);
-
-// The settings line that describes settings, the browser at pageAddress.
-QStringList SavedSettingsFields(const CollectionSettings& settings, const QString& pageAddress);
 
 }  // namespace vintrel

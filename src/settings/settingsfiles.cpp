@@ -106,22 +106,6 @@ QStringList settingsFields(const MainControls& c)
     };
 }
 
-QStringList fieldList(const MainControls& controls)
-{
-    QStringList fields;
-    for (int i = 0; i < controls.List1->count(); ++i)
-        fields.append(controls.List1->item(i)->text());
-    return fields;
-}
-
-QStringList addressList(const MainControls& controls)
-{
-    QStringList addresses;
-    for (int i = 0; i < controls.ComboUrl->count(); ++i)
-        addresses.append(controls.ComboUrl->itemText(i));
-    return addresses;
-}
-
 // Writes the regular file; once it holds the state, an older run's recovery file has nothing
 // left to give.
 Result<void, QString> writeRegularFile(const QString& path, const QString& text, RecoveryFile recovery)
@@ -209,12 +193,12 @@ Result<void, SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, Ma
 Result<void, QString> WriteHistoryFile(const QString& appFolder, const MainControls& controls, RecoveryFile recovery)
 {
     return writeRegularFile(QDir(appFolder).filePath(kHistoryFileName),
-                            HistoryText(settingsFields(controls), fieldList(controls)), recovery);
+                            HistoryText(settingsFields(controls), fieldEntries(controls.List1)), recovery);
 }
 
 Result<void, QString> WriteFavoritesFile(const QString& appFolder, const MainControls& controls, RecoveryFile recovery)
 {
-    return writeRegularFile(QDir(appFolder).filePath(kFavoritesFileName), FavoritesText(addressList(controls)), recovery);
+    return writeRegularFile(QDir(appFolder).filePath(kFavoritesFileName), FavoritesText(addressEntries(controls.ComboUrl)), recovery);
 }
 
 }  // namespace vintrel

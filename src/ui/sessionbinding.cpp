@@ -24,29 +24,11 @@ namespace vintrel {
 
 namespace {
 
-QStringList addressEntries(const QComboBox* combo)
-{
-    QStringList entries;
-    entries.reserve(combo->count());
-    for (int i = 0; i < combo->count(); ++i)
-        entries.append(combo->itemText(i));
-    return entries;
-}
-
-QStringList listEntries(const QListWidget* list)
-{
-    QStringList entries;
-    entries.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        entries.append(list->item(i)->text());
-    return entries;
-}
-
 CollectionSettings settingsShownIn(const MainControls& c)
 {
     CollectionSettings s;
     s.addresses = {addressEntries(c.ComboUrl), c.ComboUrl->currentIndex(), c.ComboUrl->currentText()};
-    s.fields = listEntries(c.List1);
+    s.fields = fieldEntries(c.List1);
     s.articleFormat = c.CheckType->isChecked();
     s.road = c.OptionNext[0]->isChecked()   ? PageTurnRoad::ByLink
              : c.OptionNext[1]->isChecked() ? PageTurnRoad::ByPageNumber
@@ -109,7 +91,7 @@ void showAddresses(QComboBox* combo, const AddressList& a)
 void showSettings(const MainControls& c, const CollectionSettings& s)
 {
     showAddresses(c.ComboUrl, s.addresses);
-    if (listEntries(c.List1) != s.fields) {
+    if (fieldEntries(c.List1) != s.fields) {
         c.List1->clear();
         c.List1->addItems(s.fields);
     }
@@ -150,6 +132,24 @@ private:
 };
 
 }  // namespace
+
+QStringList addressEntries(const QComboBox* combo)
+{
+    QStringList entries;
+    entries.reserve(combo->count());
+    for (int i = 0; i < combo->count(); ++i)
+        entries.append(combo->itemText(i));
+    return entries;
+}
+
+QStringList fieldEntries(const QListWidget* list)
+{
+    QStringList entries;
+    entries.reserve(list->count());
+    for (int i = 0; i < list->count(); ++i)
+        entries.append(list->item(i)->text());
+    return entries;
+}
 
 void setOptionChecked(QRadioButton* option, bool checked)
 {

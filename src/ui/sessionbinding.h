@@ -22,6 +22,8 @@
 #include "session/collectionsession.h"
 
 class QCheckBox;
+class QComboBox;
+class QListWidget;
 class QLabel;
 class QPlainTextEdit;
 class QRadioButton;
@@ -39,6 +41,10 @@ void closeSessionWithWindow(CollectionSession& session, QWidget* window);
 
 // All four, with the window's status cell.
 void bindSessionToWindow(CollectionSession& session, const MainControls& controls, Dialogs& dialogs);
+
+// The entries the address box and the field list show, in order.
+QStringList addressEntries(const QComboBox* combo);
+QStringList fieldEntries(const QListWidget* list);
 
 // Checks or clears an option button; a clear is done even when it is the selected one of its
 // group, which an exclusive group would otherwise refuse (both buttons may end up clear).

@@ -1,4 +1,5 @@
 #include "app/commandbuttons.h"
+#include "collecting/runcommands.h"
 #include "capture/capturecommand.h"
 
 #include "capture/outputfile.h"
@@ -26,7 +27,7 @@ class CaptureTest : public OutputFixture {
 protected:
     CaptureTest()
     {
-        hookCollectingButtons(w.controls, {capture, output, nullptr, nullptr}, w.window());
+        hookCollectingButtons(w.controls, {.output = output, .capture = capture}, w.window());
         w.controls.Text1->setPlainText(QStringLiteral("帮助"));
         w.setFields({QStringLiteral("姓名："), QStringLiteral("性别："), QStringLiteral("学历：")});
     }

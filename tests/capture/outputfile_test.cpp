@@ -1,6 +1,7 @@
 #include "capture/outputfile.h"
 
 #include "app/commandbuttons.h"
+#include "collecting/runcommands.h"
 
 #include "filesizelimit.h"
 #include "outputfixture.h"
@@ -24,7 +25,7 @@ namespace {
 
 class OutputFileTest : public OutputFixture {
 protected:
-    OutputFileTest() { hookCollectingButtons(w.controls, {nullptr, &output, nullptr, nullptr}, w.window()); }
+    OutputFileTest() { hookCollectingButtons(w.controls, {.output = &output}, w.window()); }
 
     OutputFile output{w.session, [this] { ++pagesTurned; }, w.window()};
 };

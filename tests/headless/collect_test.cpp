@@ -42,6 +42,13 @@ QByteArray expectedFile(const char* name)
     return readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/collecting/") + QLatin1String(name));
 }
 
+// A settings line for the keyword road from page, into the output file out.
+QStringList keywordFrom(const QString& page, const QString& out)
+{
+    return {page, QStringLiteral("0"), QStringLiteral("True"), QStringLiteral("下一页"), QStringLiteral("False"),
+            QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("10"), out};
+}
+
 struct Finished {
     bool ended = false;
     QProcess::ExitStatus status = QProcess::NormalExit;
@@ -107,13 +114,6 @@ protected:
             text += field + QStringLiteral("\r\n");
         ASSERT_NO_FATAL_FAILURE(writeFile(QDir(settingsFolder.path()).filePath(QStringLiteral("history.ini")),
                                           gb18030(text + QStringLiteral("\r\n"))));
-    }
-
-    // The keyword road from page, into the output file out.
-    QStringList keywordSettings(const QString& page, const QString& out) const
-    {
-        return {page, QStringLiteral("0"), QStringLiteral("True"), QStringLiteral("下一页"), QStringLiteral("False"),
-                QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("10"), out};
     }
 
     Finished collect(const QStringList& arguments)
@@ -303,12 +303,6 @@ TEST_P(CollectFailure, EndsWithItsCodeAndSaysWhy)
     EXPECT_FALSE(QFile::exists(output("out.csv"))) << "nothing may be appended";
 }
 
-QStringList keywordFrom(const QString& page, const QString& out)
-{
-    return {page, QStringLiteral("0"), QStringLiteral("True"), QStringLiteral("下一页"), QStringLiteral("False"),
-            QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("10"), out};
-}
-
 QString outIn(const QString& folder)
 {
     return QDir(folder).filePath(QStringLiteral("out.csv"));
@@ -389,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
 // An address list of one: its page is collected and the run ends there, as at a last page.
 TEST_F(CollectTest, AnAddressListOfOneIsCollectedAndEnds)
 {
-    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordSettings(url(QStringLiteral("list_2.htm")), output("out.csv"))));
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(QStringLiteral("list_2.htm")), output("out.csv"))));
     const QString list = output("one.txt");
     ASSERT_NO_FATAL_FAILURE(writeFile(list, (url(QStringLiteral("list_3.htm")) + u'\n').toUtf8()));
 
@@ -468,7 +462,7 @@ TEST_F(LongRun, ARunOfMoreThanTwoHundredPagesReachesTheLast)
     constexpr int kLongSite = 230;
     serve(kLongSite);
     const QString out = output("out.csv");
-    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordSettings(url(pagePath(1)), out)));
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
 
     const Finished run = collect({QStringLiteral("--quiet")});
     ASSERT_TRUE(run.ended);
@@ -480,7 +474,7 @@ TEST_F(LongRun, ARunOfMoreThanTwoHundredPagesReachesTheLast)
 TEST_F(LongRun, SigtermThenResumeCollectsEveryPageOnce)
 {
     const QString out = output("out.csv");
-    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordSettings(url(pagePath(1)), out)));
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
 
     const Finished stopped = stopAt(12, SIGTERM, {});
     ASSERT_TRUE(stopped.ended);
@@ -499,7 +493,7 @@ TEST_F(LongRun, SigtermThenResumeCollectsEveryPageOnce)
 TEST_F(LongRun, SigkillThenResumeCollectsEveryPageOnceButTheOneBeingSaved)
 {
     const QString out = output("out.csv");
-    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordSettings(url(pagePath(1)), out)));
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
 
     const Finished killed = stopAt(12, SIGKILL, {});
     ASSERT_TRUE(killed.ended);
@@ -522,7 +516,7 @@ TEST_F(LongRun, SigkillThenResumeCollectsEveryPageOnceButTheOneBeingSaved)
 TEST_F(LongRun, TwoRunsOverTheHalvesOfAListAppendToOneFileWhole)
 {
     const QString out = output("out.csv");
-    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordSettings(url(pagePath(1)), out)));
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
     QString first;
     QString second;
     for (int n = 1; n <= kPages; ++n)

@@ -1,4 +1,5 @@
 #include "app/commandbuttons.h"
+#include "collecting/runcommands.h"
 #include "paging/linkharvester.h"
 
 #include "app/addressbar.h"
@@ -40,7 +41,7 @@ protected:
               [this] { return w.dialogs.askText(LinkHarvester::promptText(), LinkHarvester::promptTitle(), QString()); },
               *turner, *waits, w.window()))
     {
-        hookCollectingButtons(w.controls, {nullptr, nullptr, turner, harvester}, w.window());
+        hookCollectingButtons(w.controls, {.pageTurner = turner, .harvester = harvester}, w.window());
         w.browser.pageText = QStringLiteral("第1页");
         w.browser.links = QStringList{site("list_1.htm"), site("list_10.htm"), site("other.htm"), QString(),
                                       site("list_2.htm"), site("list_1.htm")};

@@ -1,4 +1,5 @@
 #include "app/commandbuttons.h"
+#include "collecting/runcommands.h"
 #include "paging/pageturner.h"
 
 #include "plainwindow.h"
@@ -24,7 +25,7 @@ class PageTurnerTest : public ::testing::Test {
 protected:
     PageTurnerTest() : turner(new PageTurner(w.session, w.browser, TimeLimits{}.navigationStartMs, w.window()))
     {
-        hookCollectingButtons(w.controls, {nullptr, nullptr, turner, nullptr}, w.window());
+        hookCollectingButtons(w.controls, {.pageTurner = turner}, w.window());
         w.controls.CheckAuto->setChecked(true);
     }
 
@@ -195,7 +196,7 @@ TEST_F(PageTurnerTest, AClickThatStartsNoNavigationEndsOnlyAnAutomaticRun)
 {
     delete turner;
     turner = new PageTurner(w.session, w.browser, 200, w.window());
-    hookCollectingButtons(w.controls, {nullptr, nullptr, turner, nullptr}, w.window());
+    hookCollectingButtons(w.controls, {.pageTurner = turner}, w.window());
     w.controls.TextNext->setText(QStringLiteral("下一页"));
 
     w.browser.onKeywordClick = [&](const QString&) { w.browser.startLoading(); };
