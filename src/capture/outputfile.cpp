@@ -74,16 +74,15 @@ Result<void, QString> appendAllOrNothing(const QString& path, const QByteArray& 
     return {};
 }
 
-// The text and CR LF at the end of the file at path, all or nothing.
-Result<void, QString> appendLine(const QString& path, const QString& text)
+}  // namespace
+
+Result<void, QString> AppendLineToFile(const QString& path, const QString& text)
 {
     const Result<QByteArray, QString> bytes = encodeForFile(text);
     if (!bytes)
         return Failure{bytes.error()};
     return appendAllOrNothing(path, *bytes);
 }
-
-}  // namespace
 
 OutputFile::OutputFile(CollectionSession& session, std::function<void()> nextPage, QObject* parent)
     : QObject(parent),
@@ -102,7 +101,7 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     }
 
     const QString path = m_session.settings().outputPath;
-    if (const Result<void, QString> written = appendLine(path, text); !written) {
+    if (const Result<void, QString> written = AppendLineToFile(path, text); !written) {
         if (onFailure == OnFailure::Inform) {
             m_session.endRunOrTell(
                          {RunEnd::Kind::OutputFailed,

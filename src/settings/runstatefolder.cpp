@@ -14,13 +14,6 @@ namespace {
 
 const QString kPrintedLinksName = QStringLiteral("harvested.txt");
 
-void syncToDisk(const QString& path)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        ::fdatasync(file.handle());
-}
-
 QString checkValue(bool checked)
 {
     return checked ? QStringLiteral("1") : QStringLiteral("0");
@@ -50,7 +43,14 @@ QString shown(const QString& path)
 
 }  // namespace
 
-RunStateFolder::RunStateFolder(QString folder) : m_folder(std::move(folder)) {}
+void SyncFileToDisk(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        ::fdatasync(file.handle());
+}
+
+RunStateFolder::RunStateFolder(QString folder, DiskSync sync) : m_folder(std::move(folder)), m_sync(std::move(sync)) {}
 
 RunStateFolder::~RunStateFolder() = default;
 
@@ -110,7 +110,7 @@ Result<void, QString> RunStateFolder::write(const CollectionSession& session, co
     const CollectionSettings& settings = session.settings();
     // The recovery files say which pages the output file holds, so they must not outlast its
     // last append on a power cut.
-    syncToDisk(settings.outputPath);
+    m_sync(settings.outputPath);
     // Favorites first: a crash between the two files then repeats a step rather than losing
     // its addresses.
     const QDir dir(m_folder);

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,9 +34,14 @@ struct ResumePoint {
     QStringList printedLinks;      // harvesting: the addresses already printed
 };
 
+// Brings what has been written to the file at path to the disk.
+void SyncFileToDisk(const QString& path);
+
 class RunStateFolder {
 public:
-    explicit RunStateFolder(QString folder);
+    // sync: how the output file is brought to the disk before the state that names its pages.
+    using DiskSync = std::function<void(const QString& path)>;
+    explicit RunStateFolder(QString folder, DiskSync sync = SyncFileToDisk);
     ~RunStateFolder();
 
     const QString& folder() const { return m_folder; }
@@ -60,6 +66,7 @@ public:
 
 private:
     QString m_folder;
+    DiskSync m_sync;
     std::unique_ptr<QLockFile> m_lock;
 };
 

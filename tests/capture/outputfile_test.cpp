@@ -16,9 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace vintrel {
 namespace {
@@ -152,6 +159,33 @@ TEST_F(OutputFileTest, AnAppendCutShortLeavesTheFileAsItWas)
 
     EXPECT_EQ(output.AppendToOutputFile(w.session.pendingResult()), AppendOutcome::Written);
     EXPECT_EQ(fileBytes(), QByteArray("old\r\na record longer than the limit\r\n"));
+}
+
+// Another run appending to the same file holds its lock: this append waits for it, and each
+// append stays whole.
+TEST_F(OutputFileTest, AnAppendWaitsWhileAnotherWriterHoldsTheLock)
+{
+    const int other = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+
+    std::atomic<bool> done = false;
+    Result<void, QString> outcome;
+    std::thread appender([&] {
+        outcome = AppendLineToFile(path, QStringLiteral("张三"));
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool waited = !done;
+    const char otherLine[] = "other run\r\n";
+    EXPECT_EQ(::write(other, otherLine, sizeof otherLine - 1), ssize_t(sizeof otherLine - 1));
+    ::flock(other, LOCK_UN);
+    ::close(other);
+    appender.join();
+
+    EXPECT_TRUE(waited) << "the append did not wait for the lock";
+    EXPECT_TRUE(outcome);
+    EXPECT_EQ(fileBytes(), QByteArray("other run\r\n\xD5\xC5\xC8\xFD\r\n"));
 }
 
 TEST_F(OutputFileTest, AFailedArticleIsWrittenWhenRetried)

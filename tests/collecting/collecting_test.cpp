@@ -227,7 +227,15 @@ TEST_F(CollectingTest, LinkHarvestingFollowsThePagesToTheLast)
     EXPECT_FALSE(QFile::exists(outputPath));
 }
 
-TEST_F(CollectingTest, AnUnwritableOutputPathLosesNothing)
+// How the user goes on once the output path is mended.
+enum class GoingOn {
+    Save,          // 保存 writes the kept result
+    CaptureInARun  // the run starts again on the same page: it was never appended, so it is
+};
+
+class UnwritableOutput : public CollectingTest, public ::testing::WithParamInterface<GoingOn> {};
+
+TEST_P(UnwritableOutput, LosesNothing)
 {
     usePeopleFields();
     const QString badPath = QStringLiteral("/nonexistent-vintrel-folder/out.csv");
@@ -244,18 +252,30 @@ TEST_F(CollectingTest, AnUnwritableOutputPathLosesNothing)
               QStringLiteral("无法写入输出文件“%1”：文件夹“/nonexistent-vintrel-folder”不存在").arg(badPath));
     EXPECT_EQ(dialogs.informed[0].second, QStringLiteral("提示"));
     EXPECT_EQ(c().TextPage[0]->text(), QStringLiteral("1")) << "the page was turned";
-    const QByteArray page1 = firstLines(expectedFile("list_1-3.csv"), 2);
     EXPECT_EQ(window->session().pendingResult(),
               QStringLiteral("张三,男,本科,1998年起在纺织厂做技术员\r\n李四,女,硕士,2003年起在研究所工作"));
     EXPECT_EQ(c().Text1->toPlainText(), QStringLiteral("张三,男,本科,1998年起在纺织厂做技术员\n李四,女,硕士,2003年起在研究所工作"));
 
-    // A good path and Save: the kept result is written.
-    c().CheckAuto->setChecked(false);
     c().Textfile->setText(outputPath);
-    c().CommandSave->click();
-    EXPECT_EQ(readFile(outputPath), page1);
-    EXPECT_TRUE(window->session().pendingResult().isEmpty());
+    if (GetParam() == GoingOn::Save) {
+        c().CheckAuto->setChecked(false);
+        c().CommandSave->click();
+        EXPECT_EQ(readFile(outputPath), firstLines(expectedFile("list_1-3.csv"), 2));
+        EXPECT_TRUE(window->session().pendingResult().isEmpty());
+        return;
+    }
+    dialogs.informed.clear();
+    c().CheckAuto->setChecked(true);
+    c().CommandTiqu->click();
+    ASSERT_TRUE(waitForMessage());
+    EXPECT_EQ(dialogs.informed[0].first, kLastPage);
+    EXPECT_EQ(readFile(outputPath), expectedFile("list_1-3.csv"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Mended, UnwritableOutput, ::testing::Values(GoingOn::Save, GoingOn::CaptureInARun),
+                         [](const ::testing::TestParamInfo<GoingOn>& info) {
+                             return info.param == GoingOn::Save ? std::string("ThenSave") : std::string("ThenCaptureInARun");
+                         });
 
 }  // namespace
 }  // namespace vintrel

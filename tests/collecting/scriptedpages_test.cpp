@@ -80,6 +80,7 @@ struct InPlaceCase {
     const char* name;
     const char* sameAsRows;  // rows_4.htm is served with these rows instead: the click changes nothing new
     std::vector<int> pages;
+    int rows3AnswerMs = 0;   // rows_3.htm is answered this long after the click asks for it
 };
 
 class NextPageInPlace : public ScriptedPages, public ::testing::WithParamInterface<InPlaceCase> {};
@@ -92,6 +93,12 @@ TEST_P(NextPageInPlace, CollectsEveryPageOnceThenEndsAtTheLastPage)
         same.body = readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/site/") + QLatin1String(inPlace.sameAsRows));
         server.setResponse(QStringLiteral("rows_4.htm"), same);
     }
+    if (inPlace.rows3AnswerMs > 0) {
+        FixtureServer::Response late;
+        late.body = readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/site/rows_3.htm"));
+        late.delayMs = inPlace.rows3AnswerMs;
+        server.setResponse(QStringLiteral("rows_3.htm"), late);
+    }
     startRun(QStringLiteral("inplace.htm"));
     ASSERT_TRUE(runEnds());
     EXPECT_EQ(fromGb18030(readFile(outputPath)), fromGb18030(recordsOf(inPlace.pages)));
@@ -100,13 +107,17 @@ TEST_P(NextPageInPlace, CollectsEveryPageOnceThenEndsAtTheLastPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, NextPageInPlace,
+                         // Each page read 3 s after its rows came would hold a late comer
+                         // (inplace.htm): a fast page must not be waited on to the limit.
                          ::testing::Values(InPlaceCase{"FivePages", nullptr, {1, 2, 3, 4, 5}},
-                                           InPlaceCase{"ANextPageWithTheSameRows", "rows_3.htm", {1, 2, 3}}),
+                                           InPlaceCase{"ANextPageWithTheSameRows", "rows_3.htm", {1, 2, 3}},
+                                           InPlaceCase{"ANextPageAnsweredLate", nullptr, {1, 2, 3, 4, 5}, 1200}),
                          [](const ::testing::TestParamInfo<InPlaceCase>& info) { return std::string(info.param.name); });
 
 struct LateRowsCase {
     const char* name;
-    bool thirdPageGetsRows;  // else its rows never come
+    // What the third page's request for its rows gets.
+    enum class Third { Rows, NoAnswer, ATickingClock } third;
     std::vector<int> pages;
 };
 
@@ -115,8 +126,13 @@ class RowsAfterTheLoad : public ScriptedPages, public ::testing::WithParamInterf
 TEST_P(RowsAfterTheLoad, AreCollectedAndOnlyAPageWithoutRowsGivesAnEmptyLine)
 {
     const LateRowsCase& late = GetParam();
-    if (!late.thirdPageGetsRows)
+    if (late.third == LateRowsCase::Third::NoAnswer)
         server.setResponse(QStringLiteral("rows_3.htm"), FixtureServer::neverAnswer());
+    if (late.third == LateRowsCase::Third::ATickingClock) {
+        FixtureServer::Response ticker;
+        ticker.body = "ticker";
+        server.setResponse(QStringLiteral("rows_3.htm"), ticker);
+    }
     startRun(QStringLiteral("late.htm"));
     ASSERT_TRUE(runEnds());
     EXPECT_EQ(fromGb18030(readFile(outputPath)), fromGb18030(recordsOf(late.pages)));
@@ -124,8 +140,10 @@ TEST_P(RowsAfterTheLoad, AreCollectedAndOnlyAPageWithoutRowsGivesAnEmptyLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, RowsAfterTheLoad,
-                         ::testing::Values(LateRowsCase{"EveryPageGetsItsRows", true, {1, 2, 3, 4}},
-                                           LateRowsCase{"ThirdPageNeverGetsRows", false, {1, 2, 0, 4}}),
+                         ::testing::Values(LateRowsCase{"EveryPageGetsItsRows", LateRowsCase::Third::Rows, {1, 2, 3, 4}},
+                                           LateRowsCase{"ThirdPageNeverGetsRows", LateRowsCase::Third::NoAnswer, {1, 2, 0, 4}},
+                                           // A document that never stops changing gets the wait once.
+                                           LateRowsCase{"ThirdPageOnlyTicks", LateRowsCase::Third::ATickingClock, {1, 2, 0, 4}}),
                          [](const ::testing::TestParamInfo<LateRowsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

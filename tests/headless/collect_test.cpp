@@ -6,12 +6,15 @@
 #include "eventwait.h"
 #include "filebytes.h"
 #include "fixtureserver.h"
+#include "headless/collectoptions.h"
 #include "qstringprinter.h"
 #include "recordingdialogs.h"
 #include "session/collectionsession.h"
+#include "settings/savedsettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -60,11 +64,14 @@ struct Finished {
 // The program as a script starts it: no display of any kind in its environment.
 class CollectProcess {
 public:
-    explicit CollectProcess(const QStringList& arguments)
+    // temporaryFolder: the program's TMPDIR, when the test looks at what it leaves there.
+    explicit CollectProcess(const QStringList& arguments, const QString& temporaryFolder = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QLatin1String(name));
+        if (!temporaryFolder.isEmpty())
+            environment.insert(QStringLiteral("TMPDIR"), temporaryFolder);
         m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral(VINTREL_PROGRAM), QStringList{QStringLiteral("--collect")} + arguments);
     }
@@ -138,6 +145,85 @@ TEST(CollectHelp, ListsEveryOptionAndExitCodeWithoutADisplay)
                                "--resume", "--quiet", "QTWEBENGINE_DISABLE_SANDBOX=1", "130/143"})
         EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
 }
+
+TEST(CollectOptions, EveryValueOptionTakesItsValueAsTheNextArgumentOrAfterAnEqualsSign)
+{
+    struct ValueOption {
+        const char* name;
+        std::function<QString(const CollectOptions&)> value;
+    };
+    const ValueOption options[] = {
+        {"--settings", [](const CollectOptions& o) { return o.settingsFolder; }},
+        {"--addresses", [](const CollectOptions& o) { return o.addressesFile; }},
+        {"--output", [](const CollectOptions& o) { return o.outputFile; }},
+        {"--harvest", [](const CollectOptions& o) { return o.harvestPattern.value_or(QStringLiteral("<none>")); }},
+        {"--state", [](const CollectOptions& o) { return o.stateFolder; }},
+    };
+    const QString value = QStringLiteral("x=1.csv");
+    for (const ValueOption& option : options) {
+        const QString name = QLatin1String(option.name);
+        for (const QStringList& arguments : {QStringList{QStringLiteral("--collect"), name, value},
+                                             QStringList{QStringLiteral("--collect"), name + u'=' + value}}) {
+            const Result<CollectOptions, QString> parsed = ParseCollectOptions(arguments);
+            ASSERT_TRUE(parsed) << qPrintable(arguments.join(u' ')) << ": " << qPrintable(parsed.error());
+            EXPECT_EQ(option.value(*parsed), value) << qPrintable(arguments.join(u' '));
+        }
+    }
+}
+
+// ---- The saved settings: what the run without a window reads is what the window shows ------
+
+struct SavedFieldRow {
+    const char* name;
+    int field;         // the field of the settings line given another value than the default
+    const char* value;
+    std::function<bool(const CollectionSettings&)> holds;  // the value as the settings hold it
+};
+
+class SavedSettingsField : public ::testing::TestWithParam<SavedFieldRow> {};
+
+TEST_P(SavedSettingsField, ReachesTheRunWithoutAWindowAsItReachesTheWindow)
+{
+    const SavedFieldRow& row = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // An address that refuses at once: the window opens it at its start.
+    QStringList line = keywordFrom(QStringLiteral("http://127.0.0.1:9/a.htm"), folder.filePath(QStringLiteral("out.csv")));
+    line[row.field] = QString::fromUtf8(row.value);
+    const QString text = HistoryText(line, kPeopleFields);
+    ASSERT_NO_FATAL_FAILURE(writeFile(QDir(folder.path()).filePath(QStringLiteral("history.ini")), gb18030(text)));
+
+    const CollectionSettings withoutWindow =
+        SettingsFromSaved(ParseHistory(text), QStringList(), QDir(folder.path()).filePath(QStringLiteral("新建记录.csv")));
+    RecordingDialogs dialogs;
+    Frmmain window(folder.path(), &dialogs);
+    const CollectionSettings inTheWindow = window.session().settings();
+
+    EXPECT_TRUE(row.holds(withoutWindow));
+    EXPECT_EQ(withoutWindow, inTheWindow);
+    EXPECT_EQ(withoutWindow.addresses.entries, inTheWindow.addresses.entries);
+    EXPECT_EQ(withoutWindow.delayMs, inTheWindow.delayMs);
+    EXPECT_EQ(withoutWindow.outputPath, inTheWindow.outputPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SavedSettingsField,
+    ::testing::Values(
+        SavedFieldRow{"PageAddress", kPageAddressField, "http://127.0.0.1:9/b.htm?page=2",
+                      [](const CollectionSettings& s) { return s.addresses.text == QStringLiteral("http://127.0.0.1:9/b.htm?page=2"); }},
+        SavedFieldRow{"Monitor", kCheck1Field, "1", [](const CollectionSettings& s) { return s.monitorMode; }},
+        SavedFieldRow{"NoKeywordRoad", kKeywordRoadField, "False",
+                      [](const CollectionSettings& s) { return s.road == PageTurnRoad::Neither; }},
+        SavedFieldRow{"Keyword", kKeywordField, "后页", [](const CollectionSettings& s) { return s.keyword == QStringLiteral("后页"); }},
+        SavedFieldRow{"PageNumberRoad", kPageNumberRoadField, "True",
+                      [](const CollectionSettings& s) { return s.road == PageTurnRoad::ByPageNumber; }},
+        SavedFieldRow{"FirstPage", kFirstPageField, "7", [](const CollectionSettings& s) { return s.firstPage == QStringLiteral("7"); }},
+        SavedFieldRow{"LastPage", kLastPageField, "9", [](const CollectionSettings& s) { return s.lastPage == QStringLiteral("9"); }},
+        SavedFieldRow{"Articles", kCheckTypeField, "1", [](const CollectionSettings& s) { return s.articleFormat; }},
+        SavedFieldRow{"Delay", kDelayField, "2500", [](const CollectionSettings& s) { return s.delayMs == 2500; }},
+        SavedFieldRow{"OutputPath", kOutputPathField, "/tmp/vintrel-elsewhere/名单.csv",
+                      [](const CollectionSettings& s) { return s.outputPath == QStringLiteral("/tmp/vintrel-elsewhere/名单.csv"); }}),
+    [](const ::testing::TestParamInfo<SavedFieldRow>& info) { return std::string(info.param.name); });
 
 // ---- The same rows in the window and without one -------------------------------------------
 
@@ -443,9 +529,9 @@ protected:
     }
 
     // Starts a run and stops it with signal once the request for page n has arrived.
-    Finished stopAt(int n, int signal, const QStringList& arguments)
+    Finished stopAt(int n, int signal, const QStringList& arguments, const QString& temporaryFolder = QString())
     {
-        CollectProcess run(QStringList{QStringLiteral("--settings"), settingsFolder.path()} + arguments);
+        CollectProcess run(QStringList{QStringLiteral("--settings"), settingsFolder.path()} + arguments, temporaryFolder);
         const QString target = QLatin1Char('/') + pagePath(n);
         QObject::connect(&server, &FixtureServer::requested, &run.process(), [&run, target, signal](const QString& path) {
             if (path == target)
@@ -471,15 +557,35 @@ TEST_F(LongRun, ARunOfMoreThanTwoHundredPagesReachesTheLast)
     EXPECT_EQ(readFile(out), allPages(1, kLongSite));
 }
 
-TEST_F(LongRun, SigtermThenResumeCollectsEveryPageOnce)
+struct StopSignal {
+    const char* name;
+    int signal;
+    int exitCode;
+};
+
+class StoppedRun : public LongRun, public ::testing::WithParamInterface<StopSignal> {};
+
+// Ctrl-C or a service manager's stop: the run ends between two pages, says so, keeps its state
+// and takes its copy of the browser profile (cookies included) away with it.
+TEST_P(StoppedRun, EndsCleanlyAndResumesCollectingEveryPageOnce)
 {
+    const StopSignal& stop = GetParam();
     const QString out = output("out.csv");
     ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
 
-    const Finished stopped = stopAt(12, SIGTERM, {});
+    const Finished stopped = stopAt(12, stop.signal, {}, temporary.path());
     ASSERT_TRUE(stopped.ended);
     EXPECT_EQ(stopped.status, QProcess::NormalExit);
-    EXPECT_EQ(stopped.code, 143) << stopped.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(stopped.code, stop.exitCode) << stopped.errorLines.join(u'\n').toStdString();
+    EXPECT_TRUE(stopped.errorLines.contains(QStringLiteral("采集被%1中断，可用 --resume 继续").arg(QLatin1String(stop.name))))
+        << stopped.errorLines.join(u'\n').toStdString();
+    EXPECT_TRUE(std::any_of(stopped.errorLines.cbegin(), stopped.errorLines.cend(),
+                            [](const QString& line) { return line.startsWith(u'共') && line.contains(QStringLiteral("条，用时")); }))
+        << "no summary: " << stopped.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(temporary.path()).entryList({QStringLiteral("vintrel-*")}, QDir::AllEntries | QDir::Hidden), QStringList())
+        << "the run left its copy of the browser profile";
     const QByteArray before = readFile(out);
     EXPECT_TRUE(allPages().startsWith(before) && before.endsWith("\r\n")) << "whole pages only, in order";
     EXPECT_LT(before.size(), allPages().size());
@@ -488,6 +594,47 @@ TEST_F(LongRun, SigtermThenResumeCollectsEveryPageOnce)
     ASSERT_TRUE(resumed.ended);
     EXPECT_EQ(resumed.code, 0) << resumed.errorLines.join(u'\n').toStdString();
     EXPECT_EQ(readFile(out), allPages());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedRun,
+                         ::testing::Values(StopSignal{"SIGINT", SIGINT, 130}, StopSignal{"SIGTERM", SIGTERM, 143}),
+                         [](const ::testing::TestParamInfo<StopSignal>& info) { return std::string(info.param.name); });
+
+// A harvest prints each address as it finds it (a reader of the pipe sees it before the next
+// page is asked for) and records it as printed only once it is: killed and resumed, the two
+// outputs hold every address exactly once.
+TEST_F(LongRun, HarvestKilledThenResumedPrintsEveryAddressOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), output("out.csv"))));
+    const QStringList harvest{QStringLiteral("--harvest"), QStringLiteral("*/p_*.htm")};
+    QString expected;
+    for (int n = 2; n <= kPages; ++n)
+        expected += url(pagePath(n)) + u'\n';
+
+    CollectProcess run(QStringList{QStringLiteral("--settings"), settingsFolder.path()} + harvest);
+    const QString target = QLatin1Char('/') + pagePath(12);
+    const QByteArray twelfth = url(pagePath(12)).toUtf8() + '\n';
+    QByteArray printedBeforeKill;
+    const QMetaObject::Connection killer = QObject::connect(&server, &FixtureServer::requested, &run.process(), [&](const QString& path) {
+        if (path != target || run.process().state() != QProcess::Running)
+            return;
+        // The address of the page being asked for was printed before the page was turned to.
+        QDeadlineTimer patience(5000);
+        printedBeforeKill += run.process().readAllStandardOutput();
+        while (!printedBeforeKill.contains(twelfth) && !patience.hasExpired() && run.process().waitForReadyRead(100))
+            printedBeforeKill += run.process().readAllStandardOutput();
+        ::kill(static_cast<pid_t>(run.process().processId()), SIGKILL);
+    });
+    const Finished killed = run.wait();
+    ASSERT_TRUE(killed.ended);
+    EXPECT_EQ(killed.status, QProcess::CrashExit);
+    EXPECT_TRUE(printedBeforeKill.endsWith(twelfth)) << printedBeforeKill.toStdString();
+    QObject::disconnect(killer);
+
+    const Finished resumed = collect(harvest + QStringList{QStringLiteral("--resume")});
+    ASSERT_TRUE(resumed.ended);
+    EXPECT_EQ(resumed.code, 0) << resumed.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(QString::fromUtf8(printedBeforeKill + killed.out + resumed.out), expected);
 }
 
 TEST_F(LongRun, SigkillThenResumeCollectsEveryPageOnceButTheOneBeingSaved)

@@ -1,8 +1,11 @@
 #include "settings/settingsfiles.h"
 #include "settings/appfolder.h"
 #include "settings/runstatefolder.h"
+#include "settings/savedsettings.h"
+#include "session/collectionsession.h"
 #include "filebytes.h"
 #include "filesizelimit.h"
+#include "qstringprinter.h"
 
 #include "browser/browserhost.h"
 #include "ui/maincontrols.h"
@@ -634,6 +637,26 @@ TEST_F(SettingsFiles, ANewerRecoveryFileNoCopyHoldsIsToldAndNotPassedOver)
 
 // Shutdown: each recovery file goes once its regular file is written, and stays when that
 // write fails.
+// A run's state names the pages the output file holds: after a power cut it must not claim a
+// page whose lines never reached the disk, so the output is brought to the disk first.
+TEST_F(SettingsFiles, RunStateIsWrittenOnlyOnceTheOutputIsOnTheDisk)
+{
+    CollectionSession session;
+    const QString out = folder() + QStringLiteral("out.csv");
+    session.editSettings([&](CollectionSettings& s) { s.outputPath = out; });
+    QStringList synced;
+    QStringList stateAtSync;  // the page the state named when the output was synced
+    RunStateFolder state(dir.path(), [&](const QString& path) {
+        synced << path;
+        const SavedText text = ReadSavedText(history() + QStringLiteral(".recovery"), nullptr, UnreadableFile::LeaveAlone);
+        stateAtSync << (text && text->has_value() ? ParseHistory(**text).settings.value(kPageAddressField) : QStringLiteral("none"));
+    });
+    ASSERT_TRUE(state.write(session, QStringLiteral("http://a/1")));
+    ASSERT_TRUE(state.write(session, QStringLiteral("http://a/2")));
+    EXPECT_EQ(synced, (QStringList{out, out}));
+    EXPECT_EQ(stateAtSync, (QStringList{QStringLiteral("none"), QStringLiteral("http://a/1")}));
+}
+
 TEST_F(SettingsFiles, ShutdownRemovesEachRecoveryFileOnceItsRegularFileIsWritten)
 {
     Window w;

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace vintrel {
 
@@ -156,10 +158,22 @@ void FixtureServer::readFrom(QTcpSocket* socket)
                             ? respond(target)
                             : plainResponse(405, "method not allowed");
     switch (response.kind) {
-    case Response::Kind::Answer:
-        send(socket, response, method != "HEAD");
+    case Response::Kind::Answer: {
+        const bool withBody = method != "HEAD";
+        if (response.delayMs > 0) {
+            const QPointer<QTcpSocket> later(socket);
+            QTimer::singleShot(response.delayMs, socket, [later, response, withBody] {
+                if (!later)
+                    return;
+                send(later, response, withBody);
+                later->disconnectFromHost();
+            });
+            break;
+        }
+        send(socket, response, withBody);
         socket->disconnectFromHost();
         break;
+    }
     case Response::Kind::CloseConnection:
         socket->abort();
         break;

@@ -1,7 +1,7 @@
 // A tiny HTTP server on 127.0.0.1 for tests that drive the embedded browser: it serves the files
 // of one folder by path (content type by extension, text as UTF-8), and any path can be given a
-// response of its own (another content type, a status code, a redirect, a connection closed
-// without an answer, no answer at all), for good or for its next few requests only. It runs in
+// response of its own (another content type, a status code, a redirect, an answer that comes
+// late, a connection closed without an answer, no answer at all), for good or for its next few requests only. It runs in
 // the calling thread's event loop, so a test must spin that loop (QSignalSpy::wait,
 // QTest::qWaitFor) while the browser fetches.
 //
@@ -39,6 +39,7 @@ public:
         QByteArray contentType = "text/html; charset=utf-8";
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;  // extra headers, e.g. Location
+        int delayMs = 0;  // Answer: sent this long after the request came
     };
 
     explicit FixtureServer(QString rootFolder, QObject* parent = nullptr);
