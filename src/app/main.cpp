@@ -3,16 +3,19 @@
 #include "app/programicon.h"
 #include "browser/browserprofile.h"
 #include "browser/engineswitches.h"
+#include "browser/sandboxchoice.h"
 #include "headless/collectmain.h"
 #include "settings/appfolder.h"
 #include "vintrelversion.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QWebEngineProfile>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -41,6 +44,35 @@ bool answerInformationRequest(int argc, char** argv)
     return false;
 }
 
+// What the toolkit tells when all is well (the browser's graphics set-up, its start switches)
+// is not for the terminal the window was started from; warnings and errors are.
+void keepWarningsAndErrors(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+}
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// As root without the user's word the browser does not start: the line on standard error and,
+// where there is a display to show it on, in a box.
+int refuseWithoutSandbox(int argc, char** argv, const QString& refusal)
+{
+    std::fprintf(stderr, "%s\n", refusal.toLocal8Bit().constData());
+    if (hasDisplay()) {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Vintrel"));
+        QApplication::setWindowIcon(vintrel::ProgramIcon());
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("提示"), refusal, QMessageBox::Ok);
+        box.exec();
+    }
+    return vintrel::kExitSandboxRefused;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -54,6 +86,9 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--collect") == 0)
             return vintrel::RunCollect(argc, argv);
     }
+    qInstallMessageHandler(keepWarningsAndErrors);
+    if (const std::optional<QString> refusal = vintrel::SandboxRefusal())
+        return refuseWithoutSandbox(argc, argv, *refusal);
     vintrel::AddEngineSwitches();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

@@ -2,6 +2,7 @@
 
 #include "browser/browserprofile.h"
 #include "browser/engineswitches.h"
+#include "browser/sandboxchoice.h"
 #include "engine/wildcard.h"
 #include "headless/collectoptions.h"
 #include "headless/headlesscollection.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <unistd.h>
 
 namespace vintrel {
 
@@ -159,9 +159,9 @@ int RunCollect(int argc, char** argv)
         std::fputs(CollectHelpText().toUtf8().constData(), stdout);
         return 0;
     }
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        tell(QStringLiteral("vintrel: running as root, the browser's sandbox is off (QTWEBENGINE_DISABLE_SANDBOX=1)"));
+    if (const std::optional<QString> refusal = SandboxRefusal()) {
+        tell(*refusal);
+        return kExitUsage;
     }
     // No window, no display: Qt's offscreen platform, whatever the environment says, and no
     // graphics for the browser. Standard error is the run's report, which scripts read: the

@@ -91,8 +91,9 @@ QString CollectHelpText()
         "settings not usable; 3 the output or state file cannot be written; 4 another run\n"
         "holds the state folder; 130/143 interrupted by SIGINT/SIGTERM (use --resume).\n"
         "\n"
-        "Run as root, the browser's sandbox cannot start: set QTWEBENGINE_DISABLE_SANDBOX=1\n"
-        "(the program sets it for root itself and says so). See vintrel(1).\n");
+        "As root the browser's sandbox cannot start, and the run refuses to go on without it\n"
+        "(exit 2): run as an ordinary user, or set QTWEBENGINE_DISABLE_SANDBOX=1 knowingly.\n"
+        "See vintrel(1).\n");
 }
 
 }  // namespace vintrel

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -222,6 +223,108 @@ TEST_F(ProgramWindows, CookiesSetInTheWindowAreSentByALaterCollectRun)
     QFile written(out);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), gb18030(QStringLiteral("有,有\r\n")));
+}
+
+// ---- The start: a quiet terminal, and the browser's sandbox as root ------------------------
+
+// The built program started from a folder of its own (it keeps its files beside itself), with
+// the environment given and its standard error kept.
+class ProgramStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(xsession::windowManagerRunning()) << "no window manager on the display (see tests/support/windowmanager.sh)";
+        ASSERT_TRUE(folder.isValid());
+        program = folder.filePath(QStringLiteral("vintrel"));
+        const QByteArray source = QFile::encodeName(QStringLiteral(VINTREL_PROGRAM));
+        if (::link(source.constData(), QFile::encodeName(program).constData()) != 0)
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VINTREL_PROGRAM), program));
+    }
+
+    void TearDown() override
+    {
+        if (vintrel.state() == QProcess::NotRunning)
+            return;
+        vintrel.kill();
+        vintrel.waitForFinished();
+    }
+
+    void start(const QProcessEnvironment& environment)
+    {
+        vintrel.setProcessEnvironment(environment);
+        vintrel.start(program, {});
+        ASSERT_TRUE(vintrel.waitForStarted());
+    }
+
+    // The first visible window of the program that is, or is not, a dialog box.
+    quint64 awaitWindow(bool dialog)
+    {
+        quint64 found = 0;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (quint64 window : visibleWindowsOf(vintrel.processId())) {
+                    if (isDialog(window) == dialog)
+                        found = window;
+                }
+                return found != 0 || vintrel.state() == QProcess::NotRunning;
+            },
+            kPatience);
+        return found;
+    }
+
+    QStringList errorLines() { return QString::fromUtf8(vintrel.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts); }
+
+    QTemporaryDir folder{QDir::currentPath() + QStringLiteral("/programstart-XXXXXX")};
+    QString program;
+    QProcess vintrel;
+};
+
+TEST_F(ProgramStart, WritesNoneOfTheToolkitsInformationToTheTerminal)
+{
+    ASSERT_NO_FATAL_FAILURE(start(QProcessEnvironment::systemEnvironment()));
+    const quint64 window = awaitWindow(false);
+    ASSERT_NE(window, 0u) << "no window of vintrel appeared";
+    ASSERT_TRUE(activate(window));
+    ASSERT_TRUE(pressKeys({QStringLiteral("alt+F4")}));
+    ASSERT_TRUE(vintrel.waitForFinished(kPatience));
+    EXPECT_EQ(vintrel.exitCode(), 0);
+    const QString written = errorLines().join(u'\n');
+    for (const char* information : {"qt.webenginecontext", "GL Type", "Init Parameters", "use-gl"})
+        EXPECT_FALSE(written.contains(QLatin1String(information))) << information << " in:\n" << written.toStdString();
+}
+
+const QString kSandboxRefusal = QStringLiteral(
+    "vintrel: running as root, the browser's sandbox cannot start: run Vintrel as an ordinary user "
+    "(recommended), or set QTWEBENGINE_DISABLE_SANDBOX=1 to run it without the sandbox knowingly");
+
+// As root the sandbox goes off only at the user's word: without it the window says why in a
+// box and on standard error, and ends before the browser starts.
+TEST_F(ProgramStart, AsRootWithoutTheUsersWordTheBrowserDoesNotStart)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root is refused";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    ASSERT_NO_FATAL_FAILURE(start(environment));
+    const quint64 box = awaitWindow(true);
+    ASSERT_NE(box, 0u) << "no box appeared";
+    EXPECT_EQ(windowTitle(box), QStringLiteral("提示"));
+    for (quint64 window : visibleWindowsOf(vintrel.processId()))
+        EXPECT_TRUE(isDialog(window)) << "a window other than the box appeared";
+    ASSERT_TRUE(activate(box));
+    ASSERT_TRUE(pressKeys({QStringLiteral("Return")}));
+    ASSERT_TRUE(vintrel.waitForFinished(kPatience)) << "the program did not end when its box closed";
+    EXPECT_EQ(vintrel.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(vintrel.exitCode(), 2);
+    EXPECT_EQ(errorLines(), QStringList{kSandboxRefusal});
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("history.ini")))) << "the program went on";
+
+    // Without a display: the line alone.
+    environment.remove(QStringLiteral("DISPLAY"));
+    ASSERT_NO_FATAL_FAILURE(start(environment));
+    ASSERT_TRUE(vintrel.waitForFinished(kPatience));
+    EXPECT_EQ(vintrel.exitCode(), 2);
+    EXPECT_EQ(errorLines(), QStringList{kSandboxRefusal});
 }
 
 }  // namespace

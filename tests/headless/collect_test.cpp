@@ -33,6 +33,8 @@
 #include <functional>
 #include <memory>
 
+#include <unistd.h>
+
 namespace vintrel {
 namespace {
 
@@ -64,14 +66,14 @@ struct Finished {
 // The program as a script starts it: no display of any kind in its environment.
 class CollectProcess {
 public:
-    // temporaryFolder: the program's TMPDIR, when the test looks at what it leaves there.
-    explicit CollectProcess(const QStringList& arguments, const QString& temporaryFolder = QString())
+    // adjust: changes the test makes to the environment besides.
+    explicit CollectProcess(const QStringList& arguments, const std::function<void(QProcessEnvironment&)>& adjust = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QLatin1String(name));
-        if (!temporaryFolder.isEmpty())
-            environment.insert(QStringLiteral("TMPDIR"), temporaryFolder);
+        if (adjust)
+            adjust(environment);
         m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral(VINTREL_PROGRAM), QStringList{QStringLiteral("--collect")} + arguments);
     }
@@ -481,6 +483,27 @@ TEST_F(CollectTest, AnAddressListOfOneIsCollectedAndEnds)
     EXPECT_EQ(run.errorLines, QStringList{QString()}) << "--quiet says nothing on a run that ends well";
 }
 
+// As root the browser's sandbox goes off only at the user's word: without it the run does not
+// start, says why in one line, and appends nothing.
+TEST_F(CollectTest, AsRootWithoutTheUsersWordNothingRuns)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root is refused";
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(QStringLiteral("list_1.htm")), output("out.csv"))));
+    CollectProcess refused({QStringLiteral("--settings"), settingsFolder.path()},
+                           [](QProcessEnvironment& environment) { environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX")); });
+    const Finished run = refused.wait();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.errorLines,
+              (QStringList{QStringLiteral("vintrel: running as root, the browser's sandbox cannot start: run Vintrel as an ordinary "
+                                          "user (recommended), or set QTWEBENGINE_DISABLE_SANDBOX=1 to run it without the sandbox knowingly"),
+                           QString()}));
+    EXPECT_FALSE(QFile::exists(output("out.csv")));
+    EXPECT_TRUE(server.requestedPaths().isEmpty()) << "the browser started";
+}
+
 // ---- Long runs: stopped, resumed, side by side ---------------------------------------------
 
 constexpr int kPages = 30;  // the site of the runs below, unless a run serves more
@@ -531,7 +554,11 @@ protected:
     // Starts a run and stops it with signal once the request for page n has arrived.
     Finished stopAt(int n, int signal, const QStringList& arguments, const QString& temporaryFolder = QString())
     {
-        CollectProcess run(QStringList{QStringLiteral("--settings"), settingsFolder.path()} + arguments, temporaryFolder);
+        CollectProcess run(QStringList{QStringLiteral("--settings"), settingsFolder.path()} + arguments,
+                           [&temporaryFolder](QProcessEnvironment& environment) {
+                               if (!temporaryFolder.isEmpty())
+                                   environment.insert(QStringLiteral("TMPDIR"), temporaryFolder);
+                           });
         const QString target = QLatin1Char('/') + pagePath(n);
         QObject::connect(&server, &FixtureServer::requested, &run.process(), [&run, target, signal](const QString& path) {
             if (path == target)
