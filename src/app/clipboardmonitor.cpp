@@ -55,7 +55,9 @@ void ClipboardMonitor::capture(const QString& text, const std::string& utf8)
         // the clipboard text alone.
         QString shown = text;
         m_controls.Text1->appendPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        if (autoAppend && m_output.AppendToOutputFile(m_session.pendingResult(), OutputFile::OnFailure::Silent)
+        // A failed append is told in the status bar (no box inside a tick); the text stays
+        // pending for 保存.
+        if (autoAppend && m_output.AppendToOutputFile(m_session.pendingResult(), OutputFile::OnFailure::Status)
                               == AppendOutcome::Failed)
             return;
         m_controls.LabelBar[2]->setText(QStringLiteral("接受到剪切板信息，已直接追加到编辑框后"));
@@ -72,7 +74,7 @@ void ClipboardMonitor::capture(const QString& text, const std::string& utf8)
     m_controls.LabelBar[2]->setText(pass->message);
     m_session.showResult(pass->text);
     if (autoAppend)
-        m_output.AppendToOutputFile(m_session.pendingResult(), OutputFile::OnFailure::Silent);
+        m_output.AppendToOutputFile(m_session.pendingResult(), OutputFile::OnFailure::Status);
 }
 
 }  // namespace vintrel

@@ -321,11 +321,11 @@ void Frmmain::check1Click()
 }
 
 // The last four characters give way to the format's extension, whatever they are; a path
-// shorter than that is replaced by the extension alone.
+// shorter than that is replaced by the extension alone. A greyed box is no tick.
 void Frmmain::checkTypeClick()
 {
     QLineEdit* path = m_controls.Textfile;
-    const QString extension = m_controls.CheckType->isChecked() ? QStringLiteral(".TXT") : QStringLiteral(".CSV");
+    const QString extension = m_controls.CheckType->checkState() == Qt::Checked ? QStringLiteral(".TXT") : QStringLiteral(".CSV");
     const QByteArray utf8 = path->text().toUtf8();
     path->setText(QString::fromUtf8(WithoutLastCharacters(std::string_view(utf8.constData(), size_t(utf8.size())), 4))
                   + extension);

@@ -102,11 +102,11 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
 
     const QString path = m_session.settings().outputPath;
     if (const Result<void, QString> written = AppendLineToFile(path, text); !written) {
-        if (onFailure == OnFailure::Inform) {
-            m_session.endRunOrTell(
-                         {RunEnd::Kind::OutputFailed,
-                          QStringLiteral("无法写入输出文件“%1”：%2").arg(QDir::toNativeSeparators(path), written.error()), true});
-        }
+        const QString message = QStringLiteral("无法写入输出文件“%1”：%2").arg(QDir::toNativeSeparators(path), written.error());
+        if (onFailure == OnFailure::Inform)
+            m_session.endRunOrTell({RunEnd::Kind::OutputFailed, message, true});
+        else
+            m_session.setStatus(message);
         return AppendOutcome::Failed;
     }
 

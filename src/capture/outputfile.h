@@ -29,7 +29,9 @@ enum class AppendOutcome {
 class OutputFile : public QObject {
     Q_OBJECT
 public:
-    enum class OnFailure { Inform, Silent };
+    // How a failed append is told: in a box that ends a run that is on (Inform), or only in the
+    // status text, as the clipboard monitor's tick tells it (Status).
+    enum class OnFailure { Inform, Status };
 
     // nextPage: the next-page command, run after each append while a run is on.
     OutputFile(CollectionSession& session, std::function<void()> nextPage, QObject* parent);

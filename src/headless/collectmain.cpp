@@ -6,6 +6,7 @@
 #include "engine/wildcard.h"
 #include "headless/collectoptions.h"
 #include "headless/headlesscollection.h"
+#include "headless/runtemporaryfolder.h"
 #include "settings/runstatefolder.h"
 #include "headless/stopsignals.h"
 #include "paging/pageturner.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QWebEngineProfile>
 
 #include <algorithm>
@@ -171,7 +171,8 @@ int RunCollect(int argc, char** argv)
     qInstallMessageHandler(keepSeriousMessages);
     // Made before the application and removed after it: the browser writes into its profile
     // until its last part has shut down with the application.
-    QTemporaryDir work(QDir::temp().filePath(QStringLiteral("vintrel-collect-XXXXXX")));
+    RunTemporaryFolder::removeAbandoned();
+    RunTemporaryFolder work;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vintrel"));

@@ -165,12 +165,16 @@ void HeadlessCollection::linksFound(const QStringList& links)
     }
     if (fresh.isEmpty())
         return;
+    // Kept before they are printed: an address whose keeping failed is printed by the resumed
+    // run, once, rather than by both.
+    if (const Result<void, QString> kept = m_state.addPrintedLinks(fresh); !kept) {
+        m_session.endRun({RunEnd::Kind::OutputFailed, kept.error(), true});
+        return;
+    }
     const QByteArray bytes = fresh.join(u'\n').toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     std::fflush(stdout);
     m_records += fresh.size();
-    if (const Result<void, QString> kept = m_state.addPrintedLinks(fresh); !kept)
-        m_session.endRun({RunEnd::Kind::OutputFailed, kept.error(), true});
 }
 
 void HeadlessCollection::harvested(int count)

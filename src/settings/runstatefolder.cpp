@@ -8,6 +8,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace vintrel {
 
 namespace {
@@ -43,11 +46,16 @@ QString shown(const QString& path)
 
 }  // namespace
 
-void SyncFileToDisk(const QString& path)
+Result<void, QString> SyncFileToDisk(const QString& path)
 {
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        ::fdatasync(file.handle());
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure{QStringLiteral("无法把文件“%1”写入磁盘：%2").arg(shown(path), file.errorString())};
+    if (::fdatasync(file.handle()) != 0)
+        return Failure{QStringLiteral("无法把文件“%1”写入磁盘：%2").arg(shown(path), QString::fromLocal8Bit(std::strerror(errno)))};
+    return {};
 }
 
 RunStateFolder::RunStateFolder(QString folder, DiskSync sync) : m_folder(std::move(folder)), m_sync(std::move(sync)) {}
@@ -110,7 +118,8 @@ Result<void, QString> RunStateFolder::write(const CollectionSession& session, co
     const CollectionSettings& settings = session.settings();
     // The recovery files say which pages the output file holds, so they must not outlast its
     // last append on a power cut.
-    m_sync(settings.outputPath);
+    if (Result<void, QString> synced = m_sync(settings.outputPath); !synced)
+        return synced;
     // Favorites first: a crash between the two files then repeats a step rather than losing
     // its addresses.
     const QDir dir(m_folder);
@@ -137,7 +146,8 @@ Result<void, QString> RunStateFolder::addPrintedLinks(const QStringList& links)
         bytes += link.toUtf8() + '\n';
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush())
         return Failure{QStringLiteral("无法保存文件“%1”：%2").arg(shown(file.fileName()), file.errorString())};
-    ::fdatasync(file.handle());
+    if (::fdatasync(file.handle()) != 0)
+        return Failure{QStringLiteral("无法保存文件“%1”：%2").arg(shown(file.fileName()), QString::fromLocal8Bit(std::strerror(errno)))};
     return {};
 }
 

@@ -34,13 +34,14 @@ struct ResumePoint {
     QStringList printedLinks;      // harvesting: the addresses already printed
 };
 
-// Brings what has been written to the file at path to the disk.
-void SyncFileToDisk(const QString& path);
+// Brings what has been written to the file at path to the disk. A file that is not there holds
+// nothing to bring; a failure names the file and says why.
+Result<void, QString> SyncFileToDisk(const QString& path);
 
 class RunStateFolder {
 public:
     // sync: how the output file is brought to the disk before the state that names its pages.
-    using DiskSync = std::function<void(const QString& path)>;
+    using DiskSync = std::function<Result<void, QString>(const QString& path)>;
     explicit RunStateFolder(QString folder, DiskSync sync = SyncFileToDisk);
     ~RunStateFolder();
 
@@ -57,7 +58,8 @@ public:
     Result<std::optional<ResumePoint>, QString> read() const;
 
     // After each step: the session's position, the browser at pageAddress, once the output
-    // file's appends have reached the disk.
+    // file's appends have reached the disk. When they cannot be brought there, nothing is
+    // written and the failure says why.
     Result<void, QString> write(const CollectionSession& session, const QString& pageAddress);
     // Harvesting: addresses printed, kept for a resumed run.
     Result<void, QString> addPrintedLinks(const QStringList& links);

@@ -24,12 +24,19 @@ namespace vintrel {
 
 namespace {
 
+// The format box's third, greyed state (a settings file may give it; the user cannot) is no
+// tick: record format, as the run without a window reads the same file.
+bool articleFormatShownIn(const QCheckBox* box)
+{
+    return box->checkState() == Qt::Checked;
+}
+
 CollectionSettings settingsShownIn(const MainControls& c)
 {
     CollectionSettings s;
     s.addresses = {addressEntries(c.ComboUrl), c.ComboUrl->currentIndex(), c.ComboUrl->currentText()};
     s.fields = fieldEntries(c.List1);
-    s.articleFormat = c.CheckType->isChecked();
+    s.articleFormat = articleFormatShownIn(c.CheckType);
     s.road = c.OptionNext[0]->isChecked()   ? PageTurnRoad::ByLink
              : c.OptionNext[1]->isChecked() ? PageTurnRoad::ByPageNumber
                                             : PageTurnRoad::Neither;
@@ -95,7 +102,8 @@ void showSettings(const MainControls& c, const CollectionSettings& s)
         c.List1->clear();
         c.List1->addItems(s.fields);
     }
-    setChecked(c.CheckType, s.articleFormat);
+    if (articleFormatShownIn(c.CheckType) != s.articleFormat)
+        c.CheckType->setChecked(s.articleFormat);
     setOptionChecked(c.OptionNext[0], s.road == PageTurnRoad::ByLink);
     setOptionChecked(c.OptionNext[1], s.road == PageTurnRoad::ByPageNumber);
     setText(c.TextNext, s.keyword);

@@ -98,19 +98,31 @@ TEST_F(ClipboardMonitorTest, AListStartingWithAStartEntryLooksForItsStartString)
         << w.controls.LabelBar[2]->text().toStdString();
 }
 
-TEST_F(ClipboardMonitorTest, FailuresInsideATickAreSilent)
+// A tick shows no box: a failed append is told in the status bar, and what was not appended
+// stays pending for 保存.
+TEST_F(ClipboardMonitorTest, FailuresInsideATickAreToldInTheStatusBarOnly)
 {
-    w.controls.Textfile->setText(folder.filePath(QStringLiteral("missing/out.csv")));
+    const QString missing = folder.filePath(QStringLiteral("missing/out.csv"));
+    const QString notAppended =
+        QStringLiteral("无法写入输出文件“%1”：文件夹“%2”不存在").arg(missing, folder.filePath(QStringLiteral("missing")));
+    w.controls.Textfile->setText(missing);
     w.controls.CheckAuto->setChecked(true);
     copy(QStringLiteral("甲"));
     EXPECT_TRUE(w.dialogs.informed.isEmpty());
     EXPECT_EQ(w.session.pendingResult(), QStringLiteral("甲"));  // kept for a later Save
-    EXPECT_EQ(w.controls.LabelBar[2]->text(), QString());
+    EXPECT_EQ(w.controls.LabelBar[2]->text(), notAppended);
+    EXPECT_EQ(pagesTurned, 0);
+
+    w.setFields({QStringLiteral("姓名："), QStringLiteral("学历：")});
+    copy(QStringLiteral("姓名：张三\n学历：本科\n"));
+    EXPECT_TRUE(w.dialogs.informed.isEmpty());
+    EXPECT_EQ(w.session.pendingResult(), QStringLiteral("张三"));
+    EXPECT_EQ(w.controls.LabelBar[2]->text(), notAppended) << "the count of records read as if they were appended";
     EXPECT_EQ(pagesTurned, 0);
 
     w.setFields({QStringLiteral("姓名："), QStringLiteral("学历："), QStringLiteral("1↙")});  // no count: the pass fails
-    copy(QStringLiteral("姓名：张三\n学历：本科\n"));
-    EXPECT_EQ(w.session.pendingResult(), QStringLiteral("甲"));
+    copy(QStringLiteral("姓名：李四\n学历：本科\n"));
+    EXPECT_EQ(w.session.pendingResult(), QStringLiteral("张三"));
     EXPECT_TRUE(w.dialogs.informed.isEmpty());
 }
 

@@ -119,10 +119,12 @@ TEST_P(UnwritableOutput, SaysWhyLosesNothingAndDoesNotTurnThePage)
               QStringLiteral("无法写入输出文件“%1”：").arg(target) + QString(GetParam().reason).replace(QStringLiteral("%1"), folder.path()));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
 
-    // The monitor's appends fail without a word.
+    // The monitor's appends fail without a box; the status text says why.
     w.dialogs.informed.clear();
-    EXPECT_EQ(output.AppendToOutputFile(w.session.pendingResult(), OutputFile::OnFailure::Silent), AppendOutcome::Failed);
+    EXPECT_EQ(output.AppendToOutputFile(w.session.pendingResult(), OutputFile::OnFailure::Status), AppendOutcome::Failed);
     EXPECT_TRUE(w.dialogs.informed.isEmpty());
+    EXPECT_EQ(w.session.status(),
+              QStringLiteral("无法写入输出文件“%1”：").arg(target) + QString(GetParam().reason).replace(QStringLiteral("%1"), folder.path()));
     EXPECT_EQ(w.session.pendingResult(), QStringLiteral("张三,男"));
 }
 

@@ -222,6 +222,12 @@ INSTANTIATE_TEST_SUITE_P(
         SavedFieldRow{"FirstPage", kFirstPageField, "7", [](const CollectionSettings& s) { return s.firstPage == QStringLiteral("7"); }},
         SavedFieldRow{"LastPage", kLastPageField, "9", [](const CollectionSettings& s) { return s.lastPage == QStringLiteral("9"); }},
         SavedFieldRow{"Articles", kCheckTypeField, "1", [](const CollectionSettings& s) { return s.articleFormat; }},
+        // The greyed state, which the window writes for a greyed box, is no tick; an unknown
+        // value leaves the box as it is.
+        SavedFieldRow{"GreyedFormatBox", kCheckTypeField, "2", [](const CollectionSettings& s) { return !s.articleFormat; }},
+        SavedFieldRow{"UnknownFormatValue", kCheckTypeField, "7", [](const CollectionSettings& s) { return !s.articleFormat; }},
+        SavedFieldRow{"DelayBelowTheRange", kDelayField, "5", [](const CollectionSettings& s) { return s.delayMs == 10; }},
+        SavedFieldRow{"DelayAboveTheRange", kDelayField, "40000", [](const CollectionSettings& s) { return s.delayMs == 10; }},
         SavedFieldRow{"Delay", kDelayField, "2500", [](const CollectionSettings& s) { return s.delayMs == 2500; }},
         SavedFieldRow{"OutputPath", kOutputPathField, "/tmp/vintrel-elsewhere/名单.csv",
                       [](const CollectionSettings& s) { return s.outputPath == QStringLiteral("/tmp/vintrel-elsewhere/名单.csv"); }}),
@@ -504,6 +510,23 @@ TEST_F(CollectTest, AsRootWithoutTheUsersWordNothingRuns)
     EXPECT_TRUE(server.requestedPaths().isEmpty()) << "the browser started";
 }
 
+// An address is kept as printed before it is printed: when it cannot be kept, the run ends as
+// an output failure without printing it, and a resumed run prints it once.
+TEST_F(CollectTest, AHarvestWhoseAddressesCannotBeKeptPrintsNone)
+{
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(QStringLiteral("list_1.htm")), output("out.csv"))));
+    const QString state = output("state");
+    ASSERT_TRUE(QDir().mkpath(QDir(state).filePath(QStringLiteral("harvested.txt"))));  // a folder: no file can be kept there
+
+    const Finished run = collect({QStringLiteral("--harvest"), QStringLiteral("*list_#.htm"), QStringLiteral("--state"), state});
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.code, 3) << run.errorLines.join(u'\n').toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_TRUE(std::any_of(run.errorLines.cbegin(), run.errorLines.cend(), [&](const QString& line) {
+        return line.startsWith(QStringLiteral("无法保存文件“%1”").arg(QDir(state).filePath(QStringLiteral("harvested.txt"))));
+    })) << run.errorLines.join(u'\n').toStdString();
+}
+
 // ---- Long runs: stopped, resumed, side by side ---------------------------------------------
 
 constexpr int kPages = 30;  // the site of the runs below, unless a run serves more
@@ -669,13 +692,22 @@ TEST_F(LongRun, SigkillThenResumeCollectsEveryPageOnceButTheOneBeingSaved)
     const QString out = output("out.csv");
     ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
 
-    const Finished killed = stopAt(12, SIGKILL, {});
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const auto profileCopies = [&] { return QDir(temporary.path()).entryList({QStringLiteral("vintrel-*")}, QDir::AllEntries); };
+
+    const Finished killed = stopAt(12, SIGKILL, {}, temporary.path());
     ASSERT_TRUE(killed.ended);
     EXPECT_EQ(killed.status, QProcess::CrashExit);
+    EXPECT_EQ(profileCopies().size(), 1) << "a killed run cannot remove its copy of the profile";
 
-    const Finished resumed = collect({QStringLiteral("--resume")});
+    // The next run takes away the copy (cookies included) that the killed one left.
+    CollectProcess resume({QStringLiteral("--settings"), settingsFolder.path(), QStringLiteral("--resume")},
+                          [&](QProcessEnvironment& environment) { environment.insert(QStringLiteral("TMPDIR"), temporary.path()); });
+    const Finished resumed = resume.wait();
     ASSERT_TRUE(resumed.ended);
     EXPECT_EQ(resumed.code, 0) << resumed.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(profileCopies(), QStringList());
     const QByteArray all = readFile(out);
     if (all == allPages())
         return;

@@ -650,11 +650,21 @@ TEST_F(SettingsFiles, RunStateIsWrittenOnlyOnceTheOutputIsOnTheDisk)
         synced << path;
         const SavedText text = ReadSavedText(history() + QStringLiteral(".recovery"), nullptr, UnreadableFile::LeaveAlone);
         stateAtSync << (text && text->has_value() ? ParseHistory(**text).settings.value(kPageAddressField) : QStringLiteral("none"));
+        return Result<void, QString>();
     });
     ASSERT_TRUE(state.write(session, QStringLiteral("http://a/1")));
     ASSERT_TRUE(state.write(session, QStringLiteral("http://a/2")));
     EXPECT_EQ(synced, (QStringList{out, out}));
     EXPECT_EQ(stateAtSync, (QStringList{QStringLiteral("none"), QStringLiteral("http://a/1")}));
+
+    // The disk said no: the state stays where it was, and the failure is told.
+    RunStateFolder failing(dir.path(), [](const QString&) { return Result<void, QString>(Failure{QStringLiteral("磁盘错误")}); });
+    const Result<void, QString> written = failing.write(session, QStringLiteral("http://a/3"));
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), QStringLiteral("磁盘错误"));
+    const SavedText text = ReadSavedText(history() + QStringLiteral(".recovery"), nullptr, UnreadableFile::LeaveAlone);
+    ASSERT_TRUE(text && text->has_value());
+    EXPECT_EQ(ParseHistory(**text).settings.value(kPageAddressField), QStringLiteral("http://a/2"));
 }
 
 TEST_F(SettingsFiles, ShutdownRemovesEachRecoveryFileOnceItsRegularFileIsWritten)
