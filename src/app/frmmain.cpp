@@ -19,7 +19,7 @@
 #include "splitter/widgetscreenmetrics.h"
 #include "splitter/widgetsplittercontrol.h"
 #include "ui/dialogs.h"
-#include "ui/queuedcall.h"
+#include "session/queuedcall.h"
 #include "ui/sessionbinding.h"
 
 #include <QApplication>

@@ -3,20 +3,22 @@
 #include "browser/browserhost.h"
 #include "capture/capturecommand.h"
 #include "session/collectionsession.h"
-#include "session/runwait.h"
-
-#include <QPointer>
 
 #include <utility>
 
 namespace vintrel {
 
-AutoCollector::AutoCollector(CollectionSession& session, BrowserHost& browser, CaptureCommand& capture, RunWait& waits,
-                             QObject* parent)
-    : QObject(parent), m_session(session), m_browser(browser), m_capture(capture), m_waits(waits)
+AutoCollector::AutoCollector(CollectionSession& session, BrowserHost& browser, CaptureCommand& capture, QObject* parent)
+    : QObject(parent), m_session(session), m_browser(browser), m_capture(capture)
 {
-    // Queued: the wait below runs an event loop, which must not run inside the browser's own
-    // notification.
+    m_delay.setSingleShot(true);
+    m_delay.setTimerType(Qt::PreciseTimer);  // never end before the delay has passed
+    connect(&m_delay, &QTimer::timeout, this, &AutoCollector::delayOver);
+    connect(&session, &CollectionSession::closingChanged, this, [this](bool closing) {
+        if (closing)
+            m_delay.stop();
+    });
+    // Queued: the browser's own notification is over before the run takes its next step.
     connect(&browser, &BrowserHost::loadEnded, this, &AutoCollector::DocumentComplete, Qt::QueuedConnection);
 }
 
@@ -50,15 +52,20 @@ void AutoCollector::pageTurnedInPlace()
 
 void AutoCollector::captureAfterDelay(bool collectedBefore)
 {
-    const quint64 losses = m_rendererLosses;
-    const QPointer<AutoCollector> self(this);
-    if (!m_waits.WaitMilliseconds(m_session.settings().delayMs) || !self)
-        return;  // the window closed during the wait
-    // A load that ended during the wait may have replaced the page with one that failed; a
-    // page whose renderer went away meanwhile is captured by the handler of its next load.
-    if (!m_browser.lastLoadEnd().loaded() || losses != m_rendererLosses)
+    if (m_session.closing())
         return;
-    if (collectedBefore) {
+    m_collectedBefore = collectedBefore;
+    m_lossesAtDelay = m_rendererLosses;
+    m_delay.start(m_session.settings().delayMs);
+}
+
+void AutoCollector::delayOver()
+{
+    // A load that ended during the delay may have replaced the page with one that failed; a
+    // page whose renderer went away meanwhile is captured by the handler of its next load.
+    if (!m_browser.lastLoadEnd().loaded() || m_lossesAtDelay != m_rendererLosses)
+        return;
+    if (m_collectedBefore) {
         if (m_session.running())
             emit pageAlreadyCollected();
         return;

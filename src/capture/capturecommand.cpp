@@ -4,7 +4,7 @@
 #include "capture/outputfile.h"
 #include "capture/recordpassrun.h"
 #include "session/collectionsession.h"
-#include "ui/queuedcall.h"
+#include "session/queuedcall.h"
 
 #include <QPointer>
 

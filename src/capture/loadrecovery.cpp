@@ -2,7 +2,6 @@
 
 #include "browser/browserhost.h"
 #include "session/collectionsession.h"
-#include "session/runwait.h"
 
 namespace vintrel {
 
@@ -13,8 +12,7 @@ constexpr int kRendererReloads = 1;
 
 }  // namespace
 
-LoadRecovery::LoadRecovery(CollectionSession& session, BrowserHost& browser, RunWait& waits,
-                           const TimeLimits& limits, QObject* parent)
+LoadRecovery::LoadRecovery(CollectionSession& session, BrowserHost& browser, const TimeLimits& limits, QObject* parent)
     : QObject(parent), m_session(session), m_browser(browser), m_limits(limits)
 {
     m_retry.setSingleShot(true);
@@ -24,7 +22,10 @@ LoadRecovery::LoadRecovery(CollectionSession& session, BrowserHost& browser, Run
         if (!on)
             m_retry.stop();
     });
-    connect(&waits, &RunWait::closing, &m_retry, &QTimer::stop);
+    connect(&session, &CollectionSession::closingChanged, this, [this](bool closing) {
+        if (closing)
+            m_retry.stop();
+    });
     // Queued: the box below is modal, and must not open inside the browser's notification.
     connect(&browser, &BrowserHost::loadEnded, this, &LoadRecovery::loadEnded, Qt::QueuedConnection);
 }

@@ -21,13 +21,11 @@ namespace vintrel {
 
 class BrowserHost;
 class CollectionSession;
-class RunWait;
 
 class LoadRecovery : public QObject {
     Q_OBJECT
 public:
-    LoadRecovery(CollectionSession& session, BrowserHost& browser, RunWait& waits,
-                 const TimeLimits& limits, QObject* parent);
+    LoadRecovery(CollectionSession& session, BrowserHost& browser, const TimeLimits& limits, QObject* parent);
 
     // Link harvesting runs its own chain (in link mode page loads start no capture):
     // while this says it waits for its next page, that page's failures are a run's failures too.

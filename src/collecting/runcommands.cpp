@@ -5,7 +5,6 @@
 #include "capture/loadrecovery.h"
 #include "capture/outputfile.h"
 #include "paging/pageturner.h"
-#include "session/runwait.h"
 
 #include <QPointer>
 
@@ -17,7 +16,6 @@ RunCommands MakeRunCommands(CollectionSession& session, BrowserHost& browser, co
                             PatternPrompt askPattern, QObject* owner)
 {
     RunCommands run;
-    run.waits = new RunWait(session, owner);
     run.pageTurner = new PageTurner(session, browser, limits.navigationStartMs, owner);
     const QPointer<PageTurner> nextPage(run.pageTurner);
     run.output = new OutputFile(
@@ -28,9 +26,9 @@ RunCommands MakeRunCommands(CollectionSession& session, BrowserHost& browser, co
         },
         owner);
     run.capture = new CaptureCommand(session, browser, *run.output, owner, limits.rowsArrivalMs);
-    run.collector = new AutoCollector(session, browser, *run.capture, *run.waits, owner);
-    run.harvester = new LinkHarvester(session, browser, std::move(askPattern), *run.pageTurner, *run.waits, owner);
-    run.recovery = new LoadRecovery(session, browser, *run.waits, limits, owner);
+    run.collector = new AutoCollector(session, browser, *run.capture, owner);
+    run.harvester = new LinkHarvester(session, browser, std::move(askPattern), *run.pageTurner, owner);
+    run.recovery = new LoadRecovery(session, browser, limits, owner);
 
     // A run that finds its page again, or a page already collected, goes on from there.
     QObject::connect(run.capture, &CaptureCommand::samePageAgain, run.pageTurner, &PageTurner::samePageAgain);

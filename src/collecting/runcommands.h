@@ -22,10 +22,8 @@ class CollectionSession;
 class LoadRecovery;
 class OutputFile;
 class PageTurner;
-class RunWait;
 
 struct RunCommands {
-    RunWait* waits = nullptr;
     PageTurner* pageTurner = nullptr;
     OutputFile* output = nullptr;
     CaptureCommand* capture = nullptr;

@@ -5,7 +5,7 @@
 #include "collecting/runcommands.h"
 #include "paging/linkharvester.h"
 #include "paging/pageturner.h"
-#include "ui/queuedcall.h"
+#include "session/queuedcall.h"
 
 #include <QWidget>
 

@@ -3,14 +3,11 @@
 #include "browser/browserhost.h"
 #include "paging/pageturner.h"
 #include "session/collectionsession.h"
-#include "session/runwait.h"
-#include "ui/queuedcall.h"
+#include "session/queuedcall.h"
 
-#include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 
-#include <memory>
 
 namespace vintrel {
 
@@ -22,18 +19,43 @@ constexpr int kPollMilliseconds = 150;    // how often the body text is looked a
 }  // namespace
 
 LinkHarvester::LinkHarvester(CollectionSession& session, BrowserHost& browser, PatternPrompt askPattern,
-                             PageTurner& pageTurner, RunWait& waits, QObject* parent)
+                             PageTurner& pageTurner, QObject* parent)
     : QObject(parent),
       m_session(session),
       m_browser(browser),
       m_askPattern(std::move(askPattern)),
-      m_pageTurner(pageTurner),
-      m_waits(waits)
+      m_pageTurner(pageTurner)
 {
-    // Noted as it happens: a page that comes back quickly is there before the wait for it starts.
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(kSettleMilliseconds);
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        if (!stillWanted()) {
+            stopWaiting();
+            return;
+        }
+        m_looks.start();
+        lookForNewPage();
+    });
+    m_looks.setInterval(kPollMilliseconds);
+    connect(&m_looks, &QTimer::timeout, this, &LinkHarvester::lookForNewPage);
+    // Noted as it happens: a page that comes back quickly is there before the looks start.
     connect(&m_browser, &BrowserHost::loadEnded, this, [this](const LoadEnd& end) {
-        if (m_waitingForPage && end.loaded() && end.url.toString(QUrl::FullyEncoded) == m_turnedFrom)
+        if (!m_waitingForPage)
+            return;
+        if (end.loaded() && end.url.toString(QUrl::FullyEncoded) == m_turnedFrom)
             m_cameBack = true;
+        if (m_looks.isActive())
+            lookForNewPage();
+    });
+    // The chain is over: the next-page command found no further page, a failed page ended the
+    // run, the user stopped it, or the session closes.
+    connect(&m_session, &CollectionSession::runningChanged, this, [this](bool on) {
+        if (!on)
+            stopWaiting();
+    });
+    connect(&m_session, &CollectionSession::closingChanged, this, [this](bool closing) {
+        if (closing)
+            stopWaiting();
     });
 }
 
@@ -81,6 +103,8 @@ void LinkHarvester::run()
     std::optional<WildcardPattern> pattern = patternForPass();
     if (!pattern)
         return;
+    // A pass waiting for its next page gives way.
+    stopWaiting();
     const quint64 pass = ++m_pass;
     emit passStarted();
     m_reading = true;
@@ -117,100 +141,84 @@ void LinkHarvester::harvest(const WildcardPattern& pattern, const QString& snaps
     emit harvested(static_cast<int>(matches.size()));
 
     if (m_session.running())
-        continueOnNextPage(snapshot, pass);
+        turnFrom(snapshot, pass);
 }
 
-void LinkHarvester::continueOnNextPage(const QString& snapshot, quint64 pass)
+void LinkHarvester::turnFrom(const QString& snapshot, quint64 pass)
 {
-    const QPointer<LinkHarvester> self(this);
+    stopWaiting();
     m_waitingForPage = true;
-    const Arrival arrival = turnAndWait(snapshot, m_browser.locationUrl(), pass);
-    if (!self)
-        return;
-    m_waitingForPage = false;
-    // The next pass starts from the event loop once this one has returned: a long chain of
-    // pages never deepens the stack.
-    if (arrival == Arrival::NewPage)
-        QTimer::singleShot(0, this, &LinkHarvester::run);
-}
-
-LinkHarvester::Arrival LinkHarvester::turnAndWait(const QString& snapshot, const QString& address, quint64 pass)
-{
-    const QPointer<LinkHarvester> self(this);
-    m_turnedFrom = address;
+    m_snapshot = snapshot;
+    m_waitPass = pass;
+    m_turnedFrom = m_browser.locationUrl();
     m_cameBack = false;
     m_pageTurner.run();
-    for (;;) {
-        if (!m_waits.WaitMilliseconds(kSettleMilliseconds) || !self)
-            return Arrival::None;
-        const Arrival arrival = waitForNewPage(snapshot, pass);
-        if (!self || arrival != Arrival::SamePage)
-            return arrival;
-        // The address list turns on to its next entry; every other mode has reached its end.
-        m_cameBack = false;
-        m_pageTurner.samePageAgain();
-        if (!self || !m_session.running() || pass != m_pass)
-            return Arrival::None;
+    if (!stillWanted()) {
+        stopWaiting();
+        return;
     }
+    m_settle.start();
 }
 
-// Waits until the body text differs from the snapshot, on a page that has finished loading
-// well. Ends without a new page when the window closes, when CheckAuto is unchecked (the chain
-// is over: the next-page command found no further page, a failed page ended the run, or the
-// user stopped it) or when a newer pass has started; ends with SamePage when a load brought
-// back the page of the snapshot (its address, its text).
-LinkHarvester::Arrival LinkHarvester::waitForNewPage(const QString& snapshot, quint64 pass)
+bool LinkHarvester::stillWanted() const
 {
-    auto stillWanted = [this, pass] { return pass == m_pass && m_session.running(); };
-    if (!stillWanted())
-        return Arrival::None;
+    return m_waitingForPage && m_waitPass == m_pass && m_session.running() && !m_session.closing();
+}
 
-    struct Poll {
-        QPointer<QEventLoop> loop;
-        bool asking = false;
-        std::optional<Arrival> arrival;
-    };
-    QEventLoop loop;
-    auto poll = std::make_shared<Poll>();
-    poll->loop = &loop;
-    auto look = [this, poll, snapshot] {
-        if (poll->arrival && poll->loop)
-            poll->loop->quit();
-        // An error page, or a page still on its way, is no new page.
-        if (poll->asking || poll->arrival || m_browser.loading() || !m_browser.lastLoadEnd().loaded())
-            return;
-        poll->asking = true;
-        const bool reloaded = m_cameBack;
-        m_browser.requestPageText([poll, snapshot, reloaded](std::optional<QString> text) {
-            poll->asking = false;
-            if (!text || poll->arrival)
-                return;
-            if (*text != snapshot)
-                poll->arrival = Arrival::NewPage;
-            else if (reloaded)
-                poll->arrival = Arrival::SamePage;
-            if (poll->arrival && poll->loop)
-                poll->loop->quit();
-        });
-    };
-    QTimer timer;
-    connect(&timer, &QTimer::timeout, &loop, look);
-    connect(&m_browser, &BrowserHost::loadEnded, &loop, look);
-    connect(&m_session, &CollectionSession::runningChanged, &loop, [&loop](bool on) {
-        if (!on)
-            loop.quit();
-    });
-    connect(this, &LinkHarvester::passStarted, &loop, &QEventLoop::quit);
-    timer.start(kPollMilliseconds);
-    look();
+void LinkHarvester::stopWaiting()
+{
+    m_waitingForPage = false;
+    m_settle.stop();
+    m_looks.stop();
+    m_asking = false;
+    ++m_waitRound;
+}
 
-    if (poll->arrival)  // the first look already saw the new page; quit() before exec() would be lost
-        return *poll->arrival;
+// Looks whether the body text differs from the snapshot, on a page that has finished loading
+// well (an error page, or a page still on its way, is no new page).
+void LinkHarvester::lookForNewPage()
+{
+    if (!stillWanted()) {
+        stopWaiting();
+        return;
+    }
+    if (m_asking || m_browser.loading() || !m_browser.lastLoadEnd().loaded())
+        return;
+    m_asking = true;
+    const bool reloaded = m_cameBack;
+    const quint64 round = m_waitRound;
     const QPointer<LinkHarvester> self(this);
-    const bool windowOpen = m_waits.runUntilQuit(loop);
-    if (!self || !windowOpen || !poll->arrival || !stillWanted())
-        return Arrival::None;
-    return *poll->arrival;
+    m_browser.requestPageText([self, round, reloaded](std::optional<QString> text) {
+        if (!self || round != self->m_waitRound)
+            return;
+        self->m_asking = false;
+        self->pageTextArrived(text, reloaded);
+    });
+}
+
+void LinkHarvester::pageTextArrived(const std::optional<QString>& text, bool reloaded)
+{
+    if (!text || !stillWanted())
+        return;
+    if (*text != m_snapshot) {
+        stopWaiting();
+        // The next pass starts from the event loop once this answer has returned: a long chain
+        // of pages never deepens the stack.
+        QTimer::singleShot(0, this, &LinkHarvester::run);
+        return;
+    }
+    if (!reloaded)
+        return;
+    // A load brought back the page of the snapshot: the address list turns on to its next
+    // entry; every other mode has reached its end.
+    m_looks.stop();
+    m_cameBack = false;
+    m_pageTurner.samePageAgain();
+    if (!stillWanted()) {
+        stopWaiting();
+        return;
+    }
+    m_settle.start();
 }
 
 void LinkHarvester::clear()

@@ -3,12 +3,15 @@
 // itself: turn the page, wait for a new body text, harvest again, until the next-page command
 // finds no further page. A page whose load failed is not harvested (LoadRecovery loads it again
 // or ends the run), and a turn that brings back the page before, unchanged, is the last page.
-// A run without a usable pattern (the prompt cancelled, a pattern refused) ends there.
+// A run without a usable pattern (the prompt cancelled, a pattern refused) ends there. The wait
+// for the next page is timers and answers, never a wait inside a call: it ends when the run is
+// switched off, when a newer pass starts, or when the session is asked to close.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include "engine/wildcard.h"
 
@@ -23,13 +26,11 @@ class PageTurner;
 
 // Asks the user for a link pattern; an empty answer is no pattern.
 using PatternPrompt = std::function<QString()>;
-class RunWait;
-
 class LinkHarvester : public QObject {
     Q_OBJECT
 public:
     LinkHarvester(CollectionSession& session, BrowserHost& browser, PatternPrompt askPattern, PageTurner& pageTurner,
-                  RunWait& waits, QObject* parent);
+                  QObject* parent);
 
     // One harvesting pass. Ignored while a pass is still reading its page.
     void run();
@@ -55,23 +56,31 @@ private:
     std::optional<WildcardPattern> patternForPass();
     void harvest(const WildcardPattern& pattern, const QString& snapshot, const std::optional<QStringList>& hrefs,
                  quint64 pass);
-    enum class Arrival { NewPage, SamePage, None };
-    void continueOnNextPage(const QString& snapshot, quint64 pass);
-    Arrival turnAndWait(const QString& snapshot, const QString& address, quint64 pass);
-    Arrival waitForNewPage(const QString& snapshot, quint64 pass);
+    // The wait for the next page, step by step: the page is turned, given a moment to start
+    // going, then looked at until its body text differs from the snapshot.
+    void turnFrom(const QString& snapshot, quint64 pass);
+    void lookForNewPage();
+    void pageTextArrived(const std::optional<QString>& text, bool reloaded);
+    bool stillWanted() const;
+    void stopWaiting();
 
     CollectionSession& m_session;
     BrowserHost& m_browser;
     PatternPrompt m_askPattern;
     std::function<void(const QStringList&)> m_receive;
     PageTurner& m_pageTurner;
-    RunWait& m_waits;
     bool m_reading = false;
-    bool m_waitingForPage = false;
-    QString m_turnedFrom;      // the address of the page a turn started from
-    bool m_cameBack = false;   // a load of that address has ended well since the turn
-
     quint64 m_pass = 0;  // the number of the newest pass
+
+    bool m_waitingForPage = false;
+    QTimer m_settle;            // after turning the page, before looking for it
+    QTimer m_looks;             // how often the body text is looked at meanwhile
+    QString m_snapshot;         // the body text of the page turned from
+    quint64 m_waitPass = 0;     // the pass that waits
+    quint64 m_waitRound = 0;    // answers of an ended wait are dropped
+    bool m_asking = false;      // a look waits for its page text
+    QString m_turnedFrom;       // the address of the page a turn started from
+    bool m_cameBack = false;    // a load of that address has ended well since the turn
 };
 
 }  // namespace vintrel

@@ -3,7 +3,7 @@
 #include "browser/browserhost.h"
 #include "engine/numberreading.h"
 #include "session/collectionsession.h"
-#include "ui/queuedcall.h"
+#include "session/queuedcall.h"
 
 #include <QPointer>
 

@@ -82,7 +82,7 @@ public:
     const QString& linkPattern() const { return m_linkPattern; }
     void setLinkPattern(const QString& pattern) { m_linkPattern = pattern; }
 
-    // A close asked of the session: every wait of its run ends (see RunWait). The window asks
+    // A close asked of the session: every wait of its run ends without its step. The window asks
     // when it closes and takes it back when it is shown again; a front end without a window
     // asks when it is told to stop.
     bool closing() const { return m_closing; }

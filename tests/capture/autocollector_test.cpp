@@ -4,8 +4,6 @@
 #include "capture/outputfile.h"
 #include "outputfixture.h"
 #include "session/collectionsession.h"
-#include "session/runwait.h"
-#include "ui/sessionbinding.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -54,10 +52,9 @@ protected:
 
     int page = 1;
     int lastPage = 3;
-    RunWait* waits = new RunWait(w.session, w.window());
     OutputFile* output = new OutputFile(w.session, [this] { turnPage(); }, w.window());
     CaptureCommand* capture = new CaptureCommand(w.session, w.browser, *output, w.window());
-    AutoCollector* collector = new AutoCollector(w.session, w.browser, *capture, *waits, w.window());
+    AutoCollector* collector = new AutoCollector(w.session, w.browser, *capture, w.window());
 };
 
 TEST_F(AutoCollectorTest, ChainRunsFromTheFirstPageToTheLast)
@@ -83,7 +80,8 @@ TEST_P(LoadWithoutCapture, StartsNothing)
     w.controls.CheckAuto->setChecked(GetParam().checkAuto);
     w.controls.Check1->setChecked(GetParam().check1);
     w.controls.Check2->setChecked(GetParam().check2);
-    collector->DocumentComplete(LoadEnd{});  // returns at once when it will not capture
+    collector->DocumentComplete(LoadEnd{});
+    EXPECT_FALSE(collector->delaying());
     EXPECT_EQ(w.browser.pageTextRequests, 0);
 }
 
@@ -107,86 +105,71 @@ TEST_F(AutoCollectorTest, UncheckingDuringTheDelayStillCapturesButNeitherAppends
     EXPECT_EQ(page, 1);
 }
 
-TEST_F(AutoCollectorTest, ClosingTheWindowEndsTheDelayAtOnceAndCapturesNothing)
+struct CloseCase {
+    const char* name;
+    bool window;  // the session closes with the window, which may be shown again
+    std::function<void(QWidget&, CollectionSession&)> close;
+};
+
+class DelayClose : public AutoCollectorTest, public ::testing::WithParamInterface<CloseCase> {};
+
+// A close ends the delay at once, without a capture; a window shown again collects again.
+TEST_P(DelayClose, EndsTheDelayWithoutACapture)
 {
+    const CloseCase& c = GetParam();
     w.controls.CheckAuto->setChecked(true);
-    w.controls.HScroll1->setValue(32767);
-    bool longTimerFired = false;
-    QTimer::singleShot(0, w.window(), [&] { w.window()->close(); });
-    QTimer::singleShot(20000, [&] { longTimerFired = true; });
+    w.controls.HScroll1->setValue(300);
     collector->DocumentComplete(LoadEnd{});
-    EXPECT_FALSE(longTimerFired) << "the delay ran on after the window closed";
-    EXPECT_EQ(w.browser.pageTextRequests, 0);
+    ASSERT_TRUE(collector->delaying());
+    c.close(*w.window(), w.session);
+    EXPECT_FALSE(collector->delaying());
+    QTest::qWait(800);  // the delay would have ended well before
+    EXPECT_EQ(w.browser.pageTextRequests, 0) << "captured after the close";
+
+    if (!c.window)
+        return;
+    w.window()->show();
+    w.controls.CheckAuto->setChecked(true);
+    QSignalSpy finished(capture, &CaptureCommand::finished);
+    collector->DocumentComplete(LoadEnd{});
+    ASSERT_TRUE(finished.wait(5000)) << "a window shown again does not collect";
+    EXPECT_EQ(w.browser.pageTextRequests, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, DelayClose,
+    ::testing::Values(CloseCase{"WindowCloses", true, [](QWidget& window, CollectionSession&) { window.close(); }},
+                      // Without a window: a front end that is told to stop asks the session.
+                      CloseCase{"SessionAskedToClose", false,
+                                [](QWidget&, CollectionSession& session) { session.setClosing(true); }}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AutoCollectorTest, DestroyingTheWindowDuringTheDelayIsSafe)
 {
     w.controls.CheckAuto->setChecked(true);
-    w.controls.HScroll1->setValue(32767);
+    w.controls.HScroll1->setValue(300);
     QPointer<AutoCollector> alive(collector);
-    QTimer::singleShot(0, [&] { delete w.window(); });
     collector->DocumentComplete(LoadEnd{});
+    QTimer::singleShot(0, [&] { delete w.window(); });
+    QTest::qWait(800);
     EXPECT_TRUE(alive.isNull());
     EXPECT_EQ(w.browser.pageTextRequests, 0);
 }
 
-TEST_F(AutoCollectorTest, LoadsDuringTheDelayNestAndEachCaptures)
+// The browser shows the page that came last: it is captured once, after its own delay.
+TEST_F(AutoCollectorTest, ALoadDuringTheDelayTakesThePlaceOfTheOneBefore)
 {
     w.controls.CheckAuto->setChecked(true);
     w.controls.HScroll1->setValue(300);
     lastPage = 1;  // the first append reports the last page and stops the run
-    int nested = 0;
-    QTimer::singleShot(0, collector, [&] {
-        ++nested;
-        w.controls.HScroll1->setValue(10);  // the inner wait ends well inside the outer one
-        collector->DocumentComplete(LoadEnd{});
-    });
+    QSignalSpy finished(capture, &CaptureCommand::finished);
     collector->DocumentComplete(LoadEnd{});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->waitingForPage() && w.browser.pageTextRequests >= 1; }, 5000));
-    EXPECT_EQ(nested, 1);
-    // The inner load's capture appended and stopped the run; the outer one then captured
-    // without appending.
-    EXPECT_EQ(w.browser.pageTextRequests, 2);
+    QTimer::singleShot(100, collector, [&] { collector->DocumentComplete(LoadEnd{}); });
+    ASSERT_TRUE(finished.wait(5000));
+    QTest::qWait(600);  // a second capture would have come by now
+    EXPECT_EQ(w.browser.pageTextRequests, 1);
     EXPECT_EQ(fileBytes(), QByteArray("\xC8\xCB" "1,\xC4\xD0\r\n"));
 }
-
-struct CloseCase {
-    const char* name;
-    bool window;                                          // the session is bound to a window
-    std::function<void(QWidget&, CollectionSession&)> close;
-};
-
-class RunWaitClose : public ::testing::TestWithParam<CloseCase> {};
-
-TEST_P(RunWaitClose, WaitsTheTimeAndEndsOnAClose)
-{
-    const CloseCase& c = GetParam();
-    QWidget window;
-    CollectionSession session;
-    if (c.window)
-        closeSessionWithWindow(session, &window);
-    RunWait waits(session, nullptr);
-    bool ticked = false;
-    QTimer::singleShot(0, [&] { ticked = true; });
-    EXPECT_TRUE(waits.WaitMilliseconds(20));
-    EXPECT_TRUE(ticked) << "events run during the wait";
-
-    QTimer::singleShot(0, &window, [&] { c.close(window, session); });
-    EXPECT_FALSE(waits.WaitMilliseconds(600000));
-    EXPECT_FALSE(waits.WaitMilliseconds(10)) << "after a close there are no more waits";
-    if (c.window) {
-        window.show();
-        EXPECT_TRUE(waits.WaitMilliseconds(10)) << "a window shown again waits again";
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Closes, RunWaitClose,
-    ::testing::Values(CloseCase{"WindowCloses", true, [](QWidget& w, CollectionSession&) { w.close(); }},
-                      // Without a window: a front end that is told to stop asks the session.
-                      CloseCase{"SessionAskedToClose", false,
-                                [](QWidget&, CollectionSession& s) { s.setClosing(true); }}),
-    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vintrel

@@ -3,7 +3,6 @@
 #include "capture/loadrecovery.h"
 
 #include "plainwindow.h"
-#include "session/runwait.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -49,7 +48,7 @@ protected:
     {
         limits.loadMs = 60000;
         limits.retrySpacingMs = 100;
-        recovery = new LoadRecovery(w.session, w.browser, *waits, limits, w.window());
+        recovery = new LoadRecovery(w.session, w.browser, limits, w.window());
         w.controls.CheckAuto->setChecked(true);
         w.window()->show();
     }
@@ -67,7 +66,6 @@ protected:
 
     PlainWindow w;
     TimeLimits limits;
-    RunWait* waits = new RunWait(w.session, w.window());
     LoadRecovery* recovery = nullptr;
 };
 
@@ -127,7 +125,7 @@ TEST_F(LoadRecoveryTest, ALoadThatSucceedsGivesThePageItsRetriesBack)
 TEST_F(LoadRecoveryTest, UncheckingCheckAutoOrClosingTheWindowCancelsTheRetry)
 {
     limits.retrySpacingMs = 2000;
-    auto* patient = new LoadRecovery(w.session, w.browser, *waits, limits, w.window());
+    auto* patient = new LoadRecovery(w.session, w.browser, limits, w.window());
     delete recovery;
     recovery = patient;
 

@@ -10,7 +10,7 @@
 //    second, processor time of this process and of its browser processes, and their memory
 //    (resident and proportional set sizes) when the first page has loaded, every 100 pages
 //    and at the end.
-// 3. Processor time during a three-second timed wait of the window.
+// 3. Processor time during a three-second timed wait of the window's event loop.
 // 4. The recovery files that an automatic run writes after each page, written 200 times with
 //    the window's state: median and slowest write.
 #include "app/frmmain.h"
@@ -25,12 +25,12 @@
 #include "settings/settingsfiles.h"
 #include "recordingdialogs.h"
 #include "session/collectionsession.h"
-#include "session/runwait.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -335,12 +336,12 @@ int main(int argc, char** argv)
 
     // 3. A timed wait of the window, as automatic collection waits its delay.
     {
-        CollectionSession session;
-        RunWait waits(session, nullptr);
         const Cpu before = cpuNow();
         QElapsedTimer clock;
         clock.start();
-        waits.WaitMilliseconds(3000);
+        QEventLoop wait;
+        QTimer::singleShot(3000, &wait, &QEventLoop::quit);
+        wait.exec();
         const double ms = clock.elapsed();
         const Cpu after = cpuNow();
         std::printf("timed wait of 3000 ms: lasted %.0f ms, processor time %.0f ms in this process (%.1f%%)\n", ms,

@@ -5,7 +5,6 @@
 #include "app/addressbar.h"
 #include "paging/pageturner.h"
 #include "plainwindow.h"
-#include "session/runwait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,13 +32,12 @@ QString site(const QString& path)
 class LinkHarvesterTest : public ::testing::Test {
 protected:
     LinkHarvesterTest()
-        : waits(new RunWait(w.session, w.window())),
-          bar(new AddressBar(w.controls, w.browser, w.window())),
+        : bar(new AddressBar(w.controls, w.browser, w.window())),
           turner(new PageTurner(w.session, w.browser, TimeLimits{}.navigationStartMs, w.window())),
           harvester(new LinkHarvester(
               w.session, w.browser,
               [this] { return w.dialogs.askText(LinkHarvester::promptText(), LinkHarvester::promptTitle(), QString()); },
-              *turner, *waits, w.window()))
+              *turner, w.window()))
     {
         hookCollectingButtons(w.controls, {.pageTurner = turner, .harvester = harvester}, w.window());
         w.browser.pageText = QStringLiteral("第1页");
@@ -66,7 +64,6 @@ protected:
     }
 
     PlainWindow w;
-    RunWait* waits;
     AddressBar* bar;
     PageTurner* turner;
     LinkHarvester* harvester;
