@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <getopt.h>
+
 namespace vintrel {
 
 std::string CliUsage()
@@ -52,60 +54,95 @@ Exit status:
 )";
 }
 
+namespace {
+
+enum LongOnly { kRaw = 256, kTable, kMatch, kVersion };
+
+// Each missing value named as the user reads it.
+std::string missingValue(int option)
+{
+    switch (option) {
+    case 'f':
+        return "-f needs a file name (the field list)";
+    case 'o':
+        return "-o needs a file name (the output file)";
+    default:
+        return "--match needs a pattern";
+    }
+}
+
+}  // namespace
+
 Result<CliArguments> ParseCliArguments(const std::vector<std::string>& args)
 {
+    // getopt_long works on a C argument vector, which it may reorder: a copy of the arguments.
+    std::vector<std::string> copies = args;
+    copies.insert(copies.begin(), "vintrel-extract");
+    std::vector<char*> argv;
+    for (std::string& arg : copies)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const option longOptions[] = {
+        {"help", no_argument, nullptr, 'h'},     {"version", no_argument, nullptr, kVersion},
+        {"raw", no_argument, nullptr, kRaw},     {"table", no_argument, nullptr, kTable},
+        {"match", required_argument, nullptr, kMatch}, {nullptr, 0, nullptr, 0},
+    };
+
     CliArguments a;
     bool haveFields = false;
     bool haveMatch = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
-        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-            a.inputs.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
+    optind = 0;  // glibc: start afresh, as for a new program
+    opterr = 0;  // the errors are told below, in this program's words
+    const int argc = static_cast<int>(copies.size());
+    for (int option; (option = getopt_long(argc, argv.data(), ":hf:o:a", longOptions, nullptr)) != -1;) {
+        switch (option) {
+        case 'h': {
             CliArguments help;
             help.mode = CliArguments::Mode::Help;
             return help;
-        } else if (arg == "--version") {
+        }
+        case kVersion: {
             CliArguments version;
             version.mode = CliArguments::Mode::Version;
             return version;
-        } else if (arg == "-f") {
+        }
+        case 'f':
             if (haveFields)
                 return Failure{"-f is given more than once"};
-            const std::string* v = value();
-            if (!v)
-                return Failure{"-f needs a file name (the field list)"};
-            a.fieldsPath = *v;
+            a.fieldsPath = optarg;
             haveFields = true;
-        } else if (arg == "-o") {
+            break;
+        case 'o':
             if (a.outputPath)
                 return Failure{"-o is given more than once"};
-            const std::string* v = value();
-            if (!v)
-                return Failure{"-o needs a file name (the output file)"};
-            a.outputPath = *v;
-        } else if (arg == "--match") {
+            a.outputPath = optarg;
+            break;
+        case kMatch:
             if (haveMatch)
                 return Failure{"--match is given more than once"};
-            const std::string* v = value();
-            if (!v)
-                return Failure{"--match needs a pattern"};
-            a.pattern = *v;
+            a.pattern = optarg;
             haveMatch = true;
-        } else if (arg == "-a") {
+            break;
+        case 'a':
             a.article = true;
-        } else if (arg == "--raw") {
+            break;
+        case kRaw:
             a.raw = true;
-        } else if (arg == "--table") {
+            break;
+        case kTable:
             a.table = true;
-        } else {
-            return Failure{"unknown option " + arg};
+            break;
+        case ':':
+            return Failure{missingValue(optopt)};
+        default:
+            // A short option is named by its letter; a long one is the argument just read.
+            if (optopt != 0)
+                return Failure{"unknown option -" + std::string(1, static_cast<char>(optopt))};
+            return Failure{"unknown option " + std::string(argv[static_cast<std::size_t>(optind - 1)])};
         }
     }
+    for (int i = optind; i < argc; ++i)
+        a.inputs.emplace_back(argv[static_cast<std::size_t>(i)]);
 
     if (haveMatch) {
         if (haveFields || a.article || a.raw || a.table || a.outputPath || !a.inputs.empty())

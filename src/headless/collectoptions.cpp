@@ -1,5 +1,8 @@
 #include "headless/collectoptions.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
 #include <array>
 
 namespace vintrel {
@@ -11,57 +14,42 @@ bool AsksForCollect(const QStringList& arguments)
 
 Result<CollectOptions, QString> ParseCollectOptions(const QStringList& arguments)
 {
-    CollectOptions options;
     struct ValueOption {
         QLatin1String name;
-        QString CollectOptions::*target;
+        QString CollectOptions::*target;  // null: the harvest pattern
     };
     const std::array<ValueOption, 5> valueOptions = {{
-        {QLatin1String("--settings"), &CollectOptions::settingsFolder},
-        {QLatin1String("--addresses"), &CollectOptions::addressesFile},
-        {QLatin1String("--output"), &CollectOptions::outputFile},
-        {QLatin1String("--state"), &CollectOptions::stateFolder},
-        {QLatin1String("--harvest"), nullptr},
+        {QLatin1String("settings"), &CollectOptions::settingsFolder},
+        {QLatin1String("addresses"), &CollectOptions::addressesFile},
+        {QLatin1String("output"), &CollectOptions::outputFile},
+        {QLatin1String("state"), &CollectOptions::stateFolder},
+        {QLatin1String("harvest"), nullptr},
     }};
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--collect"))
+    QCommandLineParser parser;
+    for (const QString& flag : {QStringLiteral("collect"), QStringLiteral("resume"), QStringLiteral("quiet"), QStringLiteral("help")})
+        parser.addOption(QCommandLineOption(flag));
+    for (const ValueOption& option : valueOptions)
+        parser.addOption(QCommandLineOption(option.name, QString(), QStringLiteral("value")));
+    // The parser takes the program's name first.
+    if (!parser.parse(QStringList{QStringLiteral("vintrel")} + arguments))
+        return Failure{parser.errorText()};
+    if (!parser.positionalArguments().isEmpty())
+        return Failure{QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first())};
+
+    CollectOptions options;
+    options.resume = parser.isSet(QStringLiteral("resume"));
+    options.quiet = parser.isSet(QStringLiteral("quiet"));
+    options.help = parser.isSet(QStringLiteral("help"));
+    for (const ValueOption& option : valueOptions) {
+        if (!parser.isSet(option.name))
             continue;
-        if (argument == QLatin1String("--resume")) {
-            options.resume = true;
-            continue;
-        }
-        if (argument == QLatin1String("--quiet")) {
-            options.quiet = true;
-            continue;
-        }
-        if (argument == QLatin1String("--help")) {
-            options.help = true;
-            continue;
-        }
-        bool known = false;
-        for (const ValueOption& option : valueOptions) {
-            QString value;
-            if (argument == option.name) {
-                if (i + 1 >= arguments.size())
-                    return Failure{QStringLiteral("%1 needs a value").arg(option.name)};
-                value = arguments[++i];
-            } else if (argument.startsWith(option.name + u'=')) {
-                value = argument.mid(option.name.size() + 1);
-            } else {
-                continue;
-            }
-            known = true;
-            if (value.isEmpty())
-                return Failure{QStringLiteral("%1 needs a value").arg(option.name)};
-            if (option.target)
-                options.*option.target = value;
-            else
-                options.harvestPattern = value;
-            break;
-        }
-        if (!known)
-            return Failure{QStringLiteral("unknown option: %1").arg(argument)};
+        const QString value = parser.value(option.name);
+        if (value.isEmpty())
+            return Failure{QStringLiteral("Missing value after '--%1'.").arg(option.name)};
+        if (option.target)
+            options.*option.target = value;
+        else
+            options.harvestPattern = value;
     }
     return options;
 }

@@ -3,7 +3,8 @@
 //     vintrel --collect [--settings DIR] [--addresses FILE] [--output FILE] [--harvest PATTERN]
 //                       [--state DIR] [--resume] [--quiet]
 //
-// Each option that takes a value takes it as the next argument or after "=".
+// Each option that takes a value takes it as the next argument or after "="; the options are
+// read by QCommandLineParser, whose words a usage error uses.
 #pragma once
 
 #include "base/result.h"
@@ -29,7 +30,7 @@ struct CollectOptions {
 // Whether the arguments (argv[1] on) ask for a run without a window.
 bool AsksForCollect(const QStringList& arguments);
 
-// The options of a --collect command line; a usage error names what is wrong.
+// The options of a --collect command line (argv[1] on); a usage error names what is wrong.
 Result<CollectOptions, QString> ParseCollectOptions(const QStringList& arguments);
 
 // What --collect --help prints.

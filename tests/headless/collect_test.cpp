@@ -471,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"UnknownOption",
                    [](const auto& address, const QString& folder) { return keywordFrom(address("list_1.htm"), outIn(folder)); },
                    kPeopleFields, [](const QString&) { return QStringList{QStringLiteral("--fast")}; }, 2,
-                   [](const auto&, const QString&) { return QStringLiteral("vintrel: unknown option: --fast"); }}),
+                   [](const auto&, const QString&) { return QStringLiteral("vintrel: Unknown option 'fast'."); }}),
     [](const ::testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
 
 // An address list of one: its page is collected and the run ends there, as at a last page.
