@@ -19,15 +19,16 @@ CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariable
 {
     BrowserHost& browser = *controls.WebBrowser1;
     new AddressBar(controls, browser, owner);
+    AppendedHook appended;
+    if (runStepDone)
+        appended = [runStepDone](const QString&) { runStepDone(); };
     const RunCommands run = MakeRunCommands(
         session, browser, limits,
         [&dialogs] { return dialogs.askText(LinkHarvester::promptText(), LinkHarvester::promptTitle(), QString()); },
-        owner);
+        owner, appended);
     new ClipboardMonitor(controls, variables, session, *run.output, owner);
-    if (runStepDone) {
-        QObject::connect(run.output, &OutputFile::appended, owner, runStepDone);
+    if (runStepDone)
         QObject::connect(run.harvester, &LinkHarvester::harvested, owner, runStepDone);
-    }
     hookCollectingButtons(controls, run, owner);
     return CollectingCommands{run.pageTurner};
 }

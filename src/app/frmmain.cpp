@@ -6,20 +6,20 @@
 #include "app/editarea.h"
 #include "app/mainwindowcontrols.h"
 #include "browser/webenginebrowser.h"
-#include "codepage/utf8.h"
 #include "fields/fieldlistwiring.h"
 #include "filter/contentfilter.h"
 #include "paging/pageturner.h"
-#include "settings/runstatefolder.h"
 #include "settings/appfolder.h"
+#include "settings/runstatefolder.h"
+#include "settings/savedsettings.h"
 #include "settings/settingsfiles.h"
 #include "splitter/clssplitcontrols.h"
 #include "splitter/framesplitterbar.h"
 #include "splitter/twips.h"
 #include "splitter/widgetscreenmetrics.h"
 #include "splitter/widgetsplittercontrol.h"
-#include "ui/dialogs.h"
 #include "session/queuedcall.h"
+#include "ui/dialogs.h"
 #include "ui/sessionbinding.h"
 
 #include <QApplication>
@@ -324,11 +324,7 @@ void Frmmain::check1Click()
 // shorter than that is replaced by the extension alone. A greyed box is no tick.
 void Frmmain::checkTypeClick()
 {
-    QLineEdit* path = m_controls.Textfile;
-    const QString extension = m_controls.CheckType->checkState() == Qt::Checked ? QStringLiteral(".TXT") : QStringLiteral(".CSV");
-    const QByteArray utf8 = path->text().toUtf8();
-    path->setText(QString::fromUtf8(WithoutLastCharacters(std::string_view(utf8.constData(), size_t(utf8.size())), 4))
-                  + extension);
+    m_controls.Textfile->setText(WithFormatExtension(m_controls.Textfile->text(), m_controls.CheckType->checkState() == Qt::Checked));
 }
 
 void Frmmain::showCaretPosition()

@@ -38,7 +38,7 @@ CaptureCommand::CaptureCommand(CollectionSession& session, BrowserHost& browser,
         if (changed)
             run();
         else
-            appendOrStop();
+            appendOrStop(m_resultAwaitingRows);
     });
 }
 
@@ -83,7 +83,7 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
     if (entries.empty()) {
         m_session.showResult(QString::fromStdString(text));
         // The page's text in the edit area says enough.
-        m_session.endRun({RunEnd::Kind::SettingsNotUsable, QString(), false});
+        m_session.endRun({RunEnd::Kind::SettingsNotUsable, QString(), RunEnd::Weight::Remark});
         emit finished();
         return;
     }
@@ -92,31 +92,32 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
     const Result<PassRecords, QString> pass = runRecordPass(text, entries, m_session.settings().articleFormat);
     m_session.setStatus(pass ? pass->message : pass.error());
     if (!pass) {
-        m_session.endRun({RunEnd::Kind::PassFailed, pass.error(), false});
+        m_session.endRun({RunEnd::Kind::PassFailed, pass.error(), RunEnd::Weight::Remark});
     } else {
         m_session.showResult(pass->text);
         if (m_session.running()) {
             if (pass->text.isEmpty() && !m_rowsAwaited && m_rowsArrivalMs > 0 && m_browser.lastLoadEnd().loaded())
-                awaitRows();
+                awaitRows(pass->text);
             else
-                appendOrStop();
+                appendOrStop(pass->text);
         }
     }
     emit finished();
 }
 
 // The pass found no record: the rows may still be on their way.
-void CaptureCommand::awaitRows()
+void CaptureCommand::awaitRows(const QString& result)
 {
     m_rowsAwaited = true;
+    m_resultAwaitingRows = result;
     m_rowsWatch.start(m_stampAtRead, DocumentChangeWatch::kQuietMs, m_rowsArrivalMs);
 }
 
-void CaptureCommand::appendOrStop()
+// The capture's result is handed here; the session's pending result is the window's, for 保存.
+void CaptureCommand::appendOrStop(const QString& text)
 {
     m_rowsWatch.stop();
     m_rowsAwaited = false;
-    const QString text = m_session.pendingResult();
     const AppendedPage page{m_address, AppendedPage::digestOf(text)};
     const std::optional<AppendedPage> last = m_session.lastAppended();
     if (last && last->address == page.address && last->digest == page.digest) {

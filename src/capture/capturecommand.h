@@ -52,8 +52,8 @@ signals:
 
 private:
     void takePageText(const std::optional<QString>& pageText);
-    void awaitRows();
-    void appendOrStop();
+    void awaitRows(const QString& result);
+    void appendOrStop(const QString& text);
 
     CollectionSession& m_session;
     BrowserHost& m_browser;
@@ -64,6 +64,7 @@ private:
     int m_rowsArrivalMs;
     QString m_stampAtRead;      // the document's change stamp when its text was asked for
     bool m_rowsAwaited = false;  // the page shown has had its wait for rows
+    QString m_resultAwaitingRows;  // what the page gave before its wait for rows
 };
 
 }  // namespace vintrel

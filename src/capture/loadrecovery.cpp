@@ -110,7 +110,8 @@ void LoadRecovery::endRun(const LoadEnd& end)
     m_rendererLosses = 0;
     m_page.clear();
     m_session.endRun({RunEnd::Kind::PageFailed,
-                      QStringLiteral("网页“%1”无法采集：%2，自动连续采集已停止。").arg(end.url.toString(), reason(end)), true});
+                      QStringLiteral("网页“%1”无法采集：%2，自动连续采集已停止。").arg(end.url.toString(), reason(end)),
+                      RunEnd::Weight::Notice});
 }
 
 }  // namespace vintrel

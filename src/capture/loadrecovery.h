@@ -5,7 +5,7 @@
 // the run is switched off. A client error (4xx) or a third failure ends the run (the session's
 // page-failed end), with a box that names the address and the reason. A renderer that went away (it crashed,
 // or it hung and was ended) gets the page loaded once more; the second time ends the run the
-// same way. Outside a run nothing is tried again; status cell 2 tells of a page that did not
+// same way. Outside a run nothing is tried again; the status text tells of a page that did not
 // answer and was stopped, or whose renderer crashed.
 #pragma once
 
@@ -31,7 +31,7 @@ public:
     // while this says it waits for its next page, that page's failures are a run's failures too.
     void setHarvestWaiting(std::function<bool()> waiting) { m_harvestWaiting = std::move(waiting); }
 
-    // The words that name why a load failed, as the box and status cell 2 show them.
+    // The words that name why a load failed, as the box and the status text show them.
     QString reason(const LoadEnd& end) const;
 
 private:

@@ -84,12 +84,7 @@ Result<void, QString> AppendLineToFile(const QString& path, const QString& text)
     return appendAllOrNothing(path, *bytes);
 }
 
-OutputFile::OutputFile(CollectionSession& session, std::function<void()> nextPage, QObject* parent)
-    : QObject(parent),
-      m_session(session),
-      m_nextPage(std::move(nextPage))
-{
-}
+OutputFile::OutputFile(CollectionSession& session, QObject* parent) : QObject(parent), m_session(session) {}
 
 AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
 {
@@ -104,7 +99,7 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     if (const Result<void, QString> written = AppendLineToFile(path, text); !written) {
         const QString message = QStringLiteral("无法写入输出文件“%1”：%2").arg(QDir::toNativeSeparators(path), written.error());
         if (onFailure == OnFailure::Inform)
-            m_session.endRunOrTell({RunEnd::Kind::OutputFailed, message, true});
+            m_session.endRunOrTell({RunEnd::Kind::OutputFailed, message, RunEnd::Weight::Notice});
         else
             m_session.setStatus(message);
         return AppendOutcome::Failed;
@@ -114,12 +109,10 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     // failed append is not refused.
     if (article)
         m_session.setLastArticle(text);
-    // Cleared before the page turns: the next-page command may show a box, during which a new
-    // capture can arrive, and its result must not be wiped.
+    // Cleared before a run turns the page: the next-page command may show a box, during which a
+    // new capture can arrive, and its result must not be wiped.
     m_session.setPendingResult(QString());
     emit appended(text);
-    if (m_session.running() && m_nextPage)
-        m_nextPage();
     return AppendOutcome::Written;
 }
 

@@ -1,7 +1,7 @@
 // The output file: every collected text is appended to the run's output file, in GB18030
-// followed by CR LF, one open-append-close per text. With automatic collection on, a
-// successful append turns the page, and a failed one ends the run (the session's output-failed
-// end) with the box that names the file.
+// followed by CR LF, one open-append-close per text. It writes and tells the outcome: a failed
+// append ends a run that is on (the session's output-failed end) with the box that names the
+// file; what follows a successful one (the next page, in a run) is the run's business.
 #pragma once
 
 #include "base/result.h"
@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 
 namespace vintrel {
 
@@ -33,8 +32,7 @@ public:
     // status text, as the clipboard monitor's tick tells it (Status).
     enum class OnFailure { Inform, Status };
 
-    // nextPage: the next-page command, run after each append while a run is on.
-    OutputFile(CollectionSession& session, std::function<void()> nextPage, QObject* parent);
+    OutputFile(CollectionSession& session, QObject* parent);
 
     // text by value: callers pass the session's pending result, which the append clears.
     AppendOutcome AppendToOutputFile(QString text, OnFailure onFailure = OnFailure::Inform);
@@ -43,7 +41,7 @@ public:
     void save(const QString& editAreaText);
 
 signals:
-    // A text has reached the file; the page has not been turned yet.
+    // A text has reached the file. In a run, the run turns the page on it.
     void appended(const QString& text);
     // Article format refused the same article again: nothing was written and, in a run, the
     // page was not turned (the run stands still there).
@@ -51,7 +49,6 @@ signals:
 
 private:
     CollectionSession& m_session;
-    std::function<void()> m_nextPage;
 };
 
 }  // namespace vintrel

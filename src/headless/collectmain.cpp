@@ -99,15 +99,10 @@ Result<HeadlessSetup, StartFailure> prepareRun(const CollectOptions& options, co
         return Failure{StartFailure{kExitUsage, QStringLiteral("字段列表是空的，没有可采集的字段（在窗口中写好字段列表后关闭窗口即可保存）")}};
     }
 
-    switch (s.road) {
-    case PageTurnRoad::ByLink:
-        // By keyword from the saved address, or (no keyword) along the address list: both
-        // start at the first entry, which the settings have made current.
-        if (s.addresses.entries.isEmpty())
-            return Failure{StartFailure{kExitUsage, QStringLiteral("没有起始网址")}};
-        setup.startPage = s.addresses.text;
-        break;
-    case PageTurnRoad::ByPageNumber: {
+    // The page-turn rules of the run itself: a road that cannot be taken is told here, before
+    // anything is loaded.
+    const PageTurnMode mode = PageTurnModeOf(s);
+    if (mode == PageTurnMode::PageNumber) {
         // The address with the page number's place: the first listed one that has it.
         const auto placed = std::find_if(s.addresses.entries.cbegin(), s.addresses.entries.cend(), HasPageNumberPlace);
         const std::optional<qint32> first = ReadPageNumber(s.firstPage);
@@ -117,11 +112,18 @@ Result<HeadlessSetup, StartFailure> prepareRun(const CollectOptions& options, co
         s.addresses.text = *placed;
         s.firstPage = QString::number(*first);
         setup.startPage = AddressOfPage(s.addresses.text, s.firstPage);
-        break;
+        return setup;
     }
-    case PageTurnRoad::Neither:
+    if (s.road == PageTurnRoad::ByPageNumber)  // without its first or last page
+        return Failure{StartFailure{kExitUsage, PageNumberMessage().trimmed()}};
+    if (s.road == PageTurnRoad::Neither)
         return Failure{StartFailure{kExitUsage, QStringLiteral("没有选择翻页方式（按关键字翻页或按页码翻页）")}};
-    }
+    // The keyword road: by keyword from the saved address, along the address list (no keyword),
+    // or a list of one, whose page is the run: each starts at the first entry, which the
+    // settings have made current.
+    if (s.addresses.entries.isEmpty())
+        return Failure{StartFailure{kExitUsage, QStringLiteral("没有起始网址")}};
+    setup.startPage = s.addresses.text;
     return setup;
 }
 

@@ -68,16 +68,16 @@ HeadlessCollection::HeadlessCollection(QWebEngineProfile* profile, HeadlessSetup
 
     const std::optional<QString> pattern = m_setup.harvestPattern;
     m_commands = std::make_unique<RunCommands>(MakeRunCommands(
-        m_session, *m_browser, m_setup.limits, [pattern] { return pattern.value_or(QString()); }, this));
+        m_session, *m_browser, m_setup.limits, [pattern] { return pattern.value_or(QString()); }, this,
+        [this](const QString& text) { pageAppended(text); }));
     // Nobody opens the next page by hand: a run without a road (an address list of one) ends.
     m_commands->pageTurner->setNoRoadIsLastPage(true);
     m_commands->harvester->setMatchesReceiver([this](const QStringList& links) { linksFound(links); });
 
-    connect(m_commands->output, &OutputFile::appended, this, &HeadlessCollection::pageAppended);
     connect(m_commands->harvester, &LinkHarvester::harvested, this, &HeadlessCollection::harvested);
     // The window stands still on an article it refused as a repeat; a run nobody watches ends.
     connect(m_commands->output, &OutputFile::duplicateRefused, this, [this] {
-        m_session.endRun({RunEnd::Kind::LastPage, QStringLiteral("这一篇与上一篇相同，没有追加，采集到此为止"), false});
+        m_session.endRun({RunEnd::Kind::LastPage, QStringLiteral("这一篇与上一篇相同，没有追加，采集到此为止"), RunEnd::Weight::Remark});
     });
     connect(&m_session, &CollectionSession::runEnded, this, &HeadlessCollection::runEnded);
     connect(&m_session, &CollectionSession::outcomeTold, this,
@@ -140,9 +140,9 @@ void HeadlessCollection::interrupt(int signalNumber)
     // Every wait of the run ends; nothing appends once the run is off.
     m_session.setClosing(true);
     if (m_session.running())
-        m_session.endRun({RunEnd::Kind::Interrupted, QStringLiteral("采集被%1中断，可用 --resume 继续").arg(name), false});
+        m_session.endRun({RunEnd::Kind::Interrupted, QStringLiteral("采集被%1中断，可用 --resume 继续").arg(name), RunEnd::Weight::Remark});
     else
-        runEnded({RunEnd::Kind::Interrupted, QStringLiteral("采集被%1中断").arg(name), false});
+        runEnded({RunEnd::Kind::Interrupted, QStringLiteral("采集被%1中断").arg(name), RunEnd::Weight::Remark});
 }
 
 void HeadlessCollection::pageAppended(const QString& text)
@@ -168,7 +168,7 @@ void HeadlessCollection::linksFound(const QStringList& links)
     // Kept before they are printed: an address whose keeping failed is printed by the resumed
     // run, once, rather than by both.
     if (const Result<void, QString> kept = m_state.addPrintedLinks(fresh); !kept) {
-        m_session.endRun({RunEnd::Kind::OutputFailed, kept.error(), true});
+        m_session.endRun({RunEnd::Kind::OutputFailed, kept.error(), RunEnd::Weight::Notice});
         return;
     }
     const QByteArray bytes = fresh.join(u'\n').toUtf8() + '\n';
@@ -189,7 +189,7 @@ void HeadlessCollection::stepDone()
     if (!m_session.running())
         return;
     if (const Result<void, QString> written = m_state.write(m_session, m_browser->locationUrl()); !written)
-        m_session.endRun({RunEnd::Kind::OutputFailed, written.error(), true});
+        m_session.endRun({RunEnd::Kind::OutputFailed, written.error(), RunEnd::Weight::Notice});
 }
 
 void HeadlessCollection::runEnded(const RunEnd& end)

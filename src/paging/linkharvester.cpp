@@ -77,7 +77,7 @@ std::optional<WildcardPattern> LinkHarvester::patternForPass()
     if (text.isEmpty()) {
         text = m_askPattern ? m_askPattern() : QString();
         if (text.isEmpty()) {
-            m_session.endRunOrTell({RunEnd::Kind::PatternMissing, QStringLiteral("没有输入要提取的链接"), false});
+            m_session.endRunOrTell({RunEnd::Kind::PatternMissing, QStringLiteral("没有输入要提取的链接"), RunEnd::Weight::Remark});
             return std::nullopt;
         }
     }
@@ -85,7 +85,7 @@ std::optional<WildcardPattern> LinkHarvester::patternForPass()
     if (!pattern) {
         // Refused rather than matching every link: the user types it again.
         m_session.setLinkPattern(QString());
-        m_session.endRunOrTell({RunEnd::Kind::PatternMissing, QString::fromStdString(pattern.error()), true});
+        m_session.endRunOrTell({RunEnd::Kind::PatternMissing, QString::fromStdString(pattern.error()), RunEnd::Weight::Notice});
         return std::nullopt;
     }
     m_session.setLinkPattern(text);

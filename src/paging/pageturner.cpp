@@ -37,6 +37,19 @@ QString PageNumberMessage()
     return QStringLiteral("可能是网址中无可替换页码变量符“(*)”或起始终止页号未输入，请修改网址或起止页号!    ");
 }
 
+PageTurnMode PageTurnModeOf(const CollectionSettings& settings)
+{
+    const bool byLink = settings.road == PageTurnRoad::ByLink;
+    const bool noKeyword = settings.keyword.isEmpty();
+    if (byLink && noKeyword && settings.addresses.entries.size() > 1)
+        return PageTurnMode::AddressList;
+    if (byLink && !noKeyword)
+        return PageTurnMode::Keyword;
+    if (settings.road == PageTurnRoad::ByPageNumber && !settings.firstPage.isEmpty() && !settings.lastPage.isEmpty())
+        return PageTurnMode::PageNumber;
+    return PageTurnMode::None;
+}
+
 std::optional<qint32> ReadPageNumber(const QString& text)
 {
     const std::optional<double> value = ReadDecimalNumber(text.toStdString());
@@ -67,35 +80,22 @@ PageTurner::PageTurner(CollectionSession& session, BrowserHost& browser, int nav
     connect(&m_inPlace, &DocumentChangeWatch::settled, this, &PageTurner::changedInPlace);
 }
 
-PageTurner::Mode PageTurner::chooseMode() const
-{
-    const CollectionSettings& settings = m_session.settings();
-    const bool byLink = settings.road == PageTurnRoad::ByLink;
-    const bool noKeyword = settings.keyword.isEmpty();
-    if (byLink && noKeyword && settings.addresses.entries.size() > 1)
-        return Mode::AddressList;
-    if (byLink && !noKeyword)
-        return Mode::Keyword;
-    if (settings.road == PageTurnRoad::ByPageNumber && !settings.firstPage.isEmpty() && !settings.lastPage.isEmpty())
-        return Mode::PageNumber;
-    return Mode::None;
-}
 
 void PageTurner::run()
 {
     m_navigationWait.stop();
     m_inPlace.stop();
-    switch (chooseMode()) {
-    case Mode::Keyword:
+    switch (PageTurnModeOf(m_session.settings())) {
+    case PageTurnMode::Keyword:
         byKeyword();
         break;
-    case Mode::PageNumber:
+    case PageTurnMode::PageNumber:
         byPageNumber();
         break;
-    case Mode::AddressList:
+    case PageTurnMode::AddressList:
         byAddressList();
         break;
-    case Mode::None:
+    case PageTurnMode::None:
         // Nothing happens, in a run too: a run without a page-turn mode captures the pages
         // its user opens by hand. A run that nobody watches has reached its last page.
         if (m_noRoadIsLastPage && m_session.running())
@@ -106,12 +106,12 @@ void PageTurner::run()
 
 void PageTurner::lastPage()
 {
-    m_session.endRunOrTell({RunEnd::Kind::LastPage, lastPageMessage(), true});
+    m_session.endRunOrTell({RunEnd::Kind::LastPage, lastPageMessage(), RunEnd::Weight::Notice});
 }
 
 void PageTurner::samePageAgain()
 {
-    if (chooseMode() == Mode::AddressList)
+    if (PageTurnModeOf(m_session.settings()) == PageTurnMode::AddressList)
         run();
     else
         lastPage();
@@ -176,7 +176,7 @@ void PageTurner::byPageNumber()
     const std::optional<qint32> start = ReadPageNumber(m_session.settings().firstPage);
     const std::optional<qint32> end = ReadPageNumber(m_session.settings().lastPage);
     if (!HasPageNumberPlace(address) || !start || !end) {
-        m_session.endRunOrTell({RunEnd::Kind::SettingsNotUsable, PageNumberMessage(), true});
+        m_session.endRunOrTell({RunEnd::Kind::SettingsNotUsable, PageNumberMessage(), RunEnd::Weight::Notice});
         return;
     }
     if (*start == *end) {

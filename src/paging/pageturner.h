@@ -1,9 +1,9 @@
 // The next-page command (the window's 翻页 runs it). It picks its mode from the session's settings each run:
 //  - keyword mode: click the page's next-page link or button, found by the keyword;
 //  - page-number mode: count the first page one step towards the last (the session's counter,
-//    which the window shows in TextPage(0)) and open the address of ComboUrl with the page
-//    number in place of "(*)";
-//  - address-list mode (keyword empty): open the next entry of ComboUrl's list.
+//    which the window shows in its first-page box) and open the address box's address with the
+//    page number in place of "(*)";
+//  - address-list mode (keyword empty): open the next entry of the address list.
 // It only starts the navigation; the page arrives later through the browser's events. When
 // there is no next page it says so, and a run that is on ends there (its session's last-page
 // end). In a run, page numbers that cannot be used end it too.
@@ -25,6 +25,7 @@
 namespace vintrel {
 
 class CollectionSession;
+struct CollectionSettings;
 class BrowserHost;
 
 // A page box's value as a 32-bit page number: a decimal number (surrounding blanks, sign and
@@ -36,6 +37,17 @@ bool HasPageNumberPlace(const QString& address);
 QString AddressOfPage(QString address, const QString& page);
 // What the user reads when the page-number road cannot be taken.
 QString PageNumberMessage();
+
+// How the next page is found, as the settings say: the one reading of the page-turn rules, for
+// the next-page command and for the start of a run without a window.
+enum class PageTurnMode {
+    None,         // no road: a keyword road without keyword and a list of one, no road chosen,
+                  // or the page-number road without its first or last page
+    Keyword,      // click the link or button with the keyword
+    PageNumber,   // count the page number in the address
+    AddressList,  // open the next entry of the address list (keyword road, no keyword)
+};
+PageTurnMode PageTurnModeOf(const CollectionSettings& settings);
 
 class PageTurner : public QObject {
     Q_OBJECT
@@ -57,9 +69,6 @@ signals:
     void turnedInPlace();
 
 private:
-    enum class Mode { None, Keyword, PageNumber, AddressList };
-
-    Mode chooseMode() const;
     void byKeyword();
     void byPageNumber();
     void byAddressList();

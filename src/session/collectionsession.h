@@ -1,11 +1,12 @@
 // A collection run as the commands see it, without widgets: what it is set up with, whether it
 // is on, the status it reports, and the one path by which every run ends, with the kind of its
-// end and the words its user reads. The window binds its controls to the settings and the run
-// flag and shows an end's box; a front end without a window can report the same end its own way.
+// end, the words its user reads and how much they matter. The window binds its controls to the
+// settings and the run flag and shows a notice in its box, a remark in its status bar; a front
+// end without a window reports the same end its own way.
 //
 //     session.setRunning(true);
 //     ...
-//     session.endRun({RunEnd::Kind::LastPage, QStringLiteral("已经是翻到最后一页了!   "), true});
+//     session.endRun({RunEnd::Kind::LastPage, QStringLiteral("已经是翻到最后一页了!   "), RunEnd::Weight::Notice});
 //     // running() is false before runEnded is emitted
 #pragma once
 
@@ -31,9 +32,12 @@ struct RunEnd {
         PatternMissing,     // link harvesting has no usable pattern
         Interrupted,        // stopped from outside
     };
+    // How much the end matters to its user: a notice to be read before anything else, or a
+    // remark that passes with the run's other reports. Each front end shows it its own way.
+    enum class Weight { Remark, Notice };
     Kind kind = Kind::LastPage;
-    QString message;       // why, in the user's words
-    bool boxed = false;    // the window shows message in its "提示" box (else its status bar has said it)
+    QString message;  // why, in the user's words
+    Weight weight = Weight::Remark;
 };
 
 class CollectionSession : public QObject {

@@ -22,21 +22,30 @@ QString checkValue(bool checked)
     return checked ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// The settings line that describes settings, the browser at pageAddress.
-QStringList savedSettingsFields(const CollectionSettings& settings, const QString& pageAddress)
+// The recovery file's settings line: the ten fields of history.ini that describe the session's
+// settings, the browser at pageAddress, then the run's position.
+QStringList recoveryFields(const CollectionSession& session, const QString& pageAddress)
 {
-    return {
-        pageAddress,
-        checkValue(settings.monitorMode),
-        settings.road == PageTurnRoad::ByLink ? QStringLiteral("True") : QStringLiteral("False"),
-        settings.keyword,
-        settings.road == PageTurnRoad::ByPageNumber ? QStringLiteral("True") : QStringLiteral("False"),
-        settings.firstPage,
-        settings.lastPage,
-        checkValue(settings.articleFormat),
-        QString::number(settings.delayMs),
-        settings.outputPath,
-    };
+    const CollectionSettings& settings = session.settings();
+    const std::optional<AppendedPage>& appended = session.lastAppended();
+    QStringList fields(kWithLastAppendedCount);
+    fields[kPageAddressField] = pageAddress;
+    fields[kMonitorField] = checkValue(settings.monitorMode);
+    fields[kKeywordRoadField] = settings.road == PageTurnRoad::ByLink ? QStringLiteral("True") : QStringLiteral("False");
+    fields[kKeywordField] = settings.keyword;
+    fields[kPageNumberRoadField] = settings.road == PageTurnRoad::ByPageNumber ? QStringLiteral("True") : QStringLiteral("False");
+    fields[kFirstPageField] = settings.firstPage;
+    fields[kLastPageField] = settings.lastPage;
+    fields[kArticleFormatField] = checkValue(settings.articleFormat);
+    fields[kDelayField] = QString::number(settings.delayMs);
+    fields[kOutputPathField] = settings.outputPath;
+    fields[kSelectedAddress] = QString::number(settings.addresses.current);
+    fields[kAddressText] = settings.addresses.text;
+    fields[kLinkPattern] = session.linkPattern();
+    fields[kLinkModeField] = checkValue(settings.linkMode);
+    fields[kLastAppendedAddress] = appended ? appended->address : QString();
+    fields[kLastAppendedDigest] = appended ? QString::fromLatin1(appended->digest) : QString();
+    return fields;
 }
 
 QString shown(const QString& path)
@@ -127,13 +136,8 @@ Result<void, QString> RunStateFolder::write(const CollectionSession& session, co
                                                        FavoritesText(settings.addresses.entries));
         !written)
         return written;
-    // After the ten fields of history.ini, the run's position (see savedsettings.h).
-    const std::optional<AppendedPage>& appended = session.lastAppended();
-    const QStringList line = savedSettingsFields(settings, pageAddress)
-        << QString::number(settings.addresses.current) << settings.addresses.text << session.linkPattern()
-        << checkValue(settings.linkMode) << (appended ? appended->address : QString())
-        << (appended ? QString::fromLatin1(appended->digest) : QString());
-    return WriteSavedText(dir.filePath(kHistoryFileName + kRecoverySuffix), HistoryText(line, settings.fields));
+    return WriteSavedText(dir.filePath(kHistoryFileName + kRecoverySuffix),
+                          HistoryText(recoveryFields(session, pageAddress), settings.fields));
 }
 
 Result<void, QString> RunStateFolder::addPrintedLinks(const QStringList& links)

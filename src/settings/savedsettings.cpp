@@ -72,19 +72,6 @@ SavedText readTextFile(const QString& path, UnreadableFile unreadable)
     return std::optional<QString>(QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size())));
 }
 
-// The fields that only a recovery file's settings line holds, after the ten of history.ini.
-enum RecoveryField {
-    kSelectedAddress = kSettingsFieldCount,
-    kAddressText,
-    kLinkPattern,
-    kCheck2,
-    kRecoveryFieldCount,
-    // Added later: recovery files written before them have none.
-    kLastAppendedAddress = kRecoveryFieldCount,
-    kLastAppendedDigest,
-    kWithLastAppendedCount
-};
-
 Failure<QString> writeError(const QString& path, const QString& reason)
 {
     return {QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason)};
@@ -163,7 +150,7 @@ SavedRunState ParseRunState(const QStringList& fields)
     state.selectedAddress = isNumber && selected >= -1 ? std::optional<int>(selected) : std::nullopt;
     state.addressText = fields[kAddressText];
     state.linkPattern = fields[kLinkPattern];
-    state.check2 = fields[kCheck2];
+    state.check2 = fields[kLinkModeField];
     if (fields.size() >= kWithLastAppendedCount && !fields[kLastAppendedDigest].isEmpty())
         state.lastAppended = AppendedPage{fields[kLastAppendedAddress], fields[kLastAppendedDigest].toLatin1(), true};
     return state;
@@ -233,6 +220,13 @@ Result<void, QString> WriteSavedText(const QString& path, const QString& text)
     return {};
 }
 
+QString WithFormatExtension(const QString& path, bool article)
+{
+    const QByteArray utf8 = path.toUtf8();
+    return QString::fromUtf8(WithoutLastCharacters(std::string_view(utf8.constData(), size_t(utf8.size())), 4))
+        + (article ? QStringLiteral(".TXT") : QStringLiteral(".CSV"));
+}
+
 QString RunLockPath(const QString& folder)
 {
     return QDir(folder).filePath(QStringLiteral("recovery.lock"));
@@ -252,8 +246,8 @@ CollectionSettings SettingsFromSaved(const std::optional<SavedHistory>& history,
     };
     if (has(kPageAddressField))
         settings.addresses.entries.append(fields[kPageAddressField]);
-    if (has(kCheck1Field)) {
-        if (const auto value = checkValue(kCheck1Field))
+    if (has(kMonitorField)) {
+        if (const auto value = checkValue(kMonitorField))
             settings.monitorMode = *value == 1;
     }
     // The two roads are one group of options: "True" selects one (and clears the other),
@@ -274,15 +268,12 @@ CollectionSettings SettingsFromSaved(const std::optional<SavedHistory>& history,
         settings.firstPage = fields[kFirstPageField];
     if (has(kLastPageField))
         settings.lastPage = fields[kLastPageField];
-    if (has(kCheckTypeField)) {
+    if (has(kArticleFormatField)) {
         // A change of the format box gives the path the format's extension in place of its
         // last four characters; a greyed box counts as not ticked.
-        if (const auto value = checkValue(kCheckTypeField); value && *value != 0) {
+        if (const auto value = checkValue(kArticleFormatField); value && *value != 0) {
             settings.articleFormat = *value == 1;
-            const QByteArray utf8 = settings.outputPath.toUtf8();
-            settings.outputPath =
-                QString::fromUtf8(WithoutLastCharacters(std::string_view(utf8.constData(), size_t(utf8.size())), 4))
-                + (settings.articleFormat ? QStringLiteral(".TXT") : QStringLiteral(".CSV"));
+            settings.outputPath = WithFormatExtension(settings.outputPath, settings.articleFormat);
         }
     }
     if (has(kDelayField)) {

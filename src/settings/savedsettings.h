@@ -2,8 +2,9 @@
 // written whole, and the collection settings they describe. The window applies the values to
 // its controls (settingsfiles.h); a run without a window takes the settings straight from them.
 //
-// history.ini: the settings line (ten fields: the page address, Check1, the keyword road, the
-// keyword, the page-number road, first and last page, CheckType, the delay, the output path),
+// history.ini: the settings line (ten fields: the page address, the clipboard monitor box, the
+// keyword road, the keyword, the page-number road, first and last page, the format box, the
+// delay, the output path),
 // then the field list, one entry a line. favorites.ini: the address list, one entry a line.
 // A recovery file ("<name>.recovery") has the same format; its settings line has more fields
 // (see SavedRunState).
@@ -28,16 +29,29 @@ inline const QString kRecoverySuffix = QStringLiteral(".recovery");
 // The fields of the settings line, in file order.
 enum SettingsField {
     kPageAddressField,
-    kCheck1Field,
+    kMonitorField,
     kKeywordRoadField,
     kKeywordField,
     kPageNumberRoadField,
     kFirstPageField,
     kLastPageField,
-    kCheckTypeField,
+    kArticleFormatField,
     kDelayField,
     kOutputPathField,
     kSettingsFieldCount
+};
+
+// The fields that only a recovery file's settings line holds, after the ten of history.ini.
+enum RecoveryField {
+    kSelectedAddress = kSettingsFieldCount,  // a line of favorites.ini.recovery, -1 none
+    kAddressText,                             // the text the address box showed
+    kLinkPattern,
+    kLinkModeField,                                  // the links/items box, as a check value
+    kRecoveryFieldCount,
+    // Added later: recovery files written before them have none.
+    kLastAppendedAddress = kRecoveryFieldCount,
+    kLastAppendedDigest,
+    kWithLastAppendedCount
 };
 
 // A file that could not be taken: message tells the user (naming the file); keepFile is set
@@ -98,6 +112,10 @@ QString FavoritesText(const QStringList& addresses);
 
 // Replaces the file whole or not at all (GB18030). A failure's reason names the file.
 Result<void, QString> WriteSavedText(const QString& path, const QString& text);
+
+// The output path with the format's extension in place of its last four characters, whatever
+// they are (a shorter path becomes the extension alone): what a change of the format box does.
+QString WithFormatExtension(const QString& path, bool article);
 
 // A lock file beside the recovery files, held by a run from its first step to its end:
 // recovery files under a live lock belong to a run still going on, not to one that was

@@ -189,13 +189,13 @@ void bindRunToWindow(CollectionSession& session, QCheckBox* checkAuto, QLabel* s
             checkAuto->setChecked(on);
     });
     QObject::connect(&session, &CollectionSession::runEnded, checkAuto, [&dialogs, status](const RunEnd& end) {
-        if (end.boxed)
+        if (end.weight == RunEnd::Weight::Notice)
             dialogs.inform(end.message, NoticeTitle());
         else if (!end.message.isEmpty())
             status->setText(end.message);
     });
     QObject::connect(&session, &CollectionSession::outcomeTold, checkAuto, [&dialogs](const RunEnd& end) {
-        if (end.boxed)
+        if (end.weight == RunEnd::Weight::Notice)
             dialogs.inform(end.message, NoticeTitle());
     });
 }

@@ -52,7 +52,7 @@ protected:
 
     int page = 1;
     int lastPage = 3;
-    OutputFile* output = new OutputFile(w.session, [this] { turnPage(); }, w.window());
+    OutputFile* output = makeOutput([this] { turnPage(); });
     CaptureCommand* capture = new CaptureCommand(w.session, w.browser, *output, w.window());
     AutoCollector* collector = new AutoCollector(w.session, w.browser, *capture, w.window());
 };

@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(finished.wait(5000));
     }
 
-    OutputFile* output = new OutputFile(w.session, [this] { ++pagesTurned; }, w.window());
+    OutputFile* output = makeOutput([this] { ++pagesTurned; });
     CaptureCommand* capture = new CaptureCommand(w.session, w.browser, *output, w.window());
 };
 

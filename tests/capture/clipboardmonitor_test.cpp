@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 2; }, 5000));
     }
 
-    OutputFile* output = new OutputFile(w.session, [this] { ++pagesTurned; }, w.window());
+    OutputFile* output = makeOutput([this] { ++pagesTurned; });
     ClipboardMonitor* monitor = new ClipboardMonitor(w.controls, w.variables, w.session, *output, w.window());
 };
 

@@ -32,9 +32,13 @@ namespace {
 
 class OutputFileTest : public OutputFixture {
 protected:
-    OutputFileTest() { hookCollectingButtons(w.controls, {.output = &output}, w.window()); }
+    OutputFileTest()
+    {
+        turnPagesAfterAppends(&output, [this] { ++pagesTurned; });
+        hookCollectingButtons(w.controls, {.output = &output}, w.window());
+    }
 
-    OutputFile output{w.session, [this] { ++pagesTurned; }, w.window()};
+    OutputFile output{w.session, w.window()};
 };
 
 TEST_F(OutputFileTest, AppendsGb18030TextAndCrLfWithoutTouchingWhatIsThere)

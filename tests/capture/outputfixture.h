@@ -1,7 +1,8 @@
 // A plain window whose output file is named in a fresh temporary folder (not yet created), with
-// a count of the pages that the appends turned.
+// a count of the pages that the appends of a run turned.
 #pragma once
 
+#include "capture/outputfile.h"
 #include "plainwindow.h"
 
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace vintrel {
 
@@ -20,6 +23,23 @@ protected:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // In a run, a page is turned after each append, as the run's commands are linked.
+    void turnPagesAfterAppends(OutputFile* output, std::function<void()> turn)
+    {
+        QObject::connect(output, &OutputFile::appended, output, [this, turn = std::move(turn)] {
+            if (w.session.running())
+                turn();
+        });
+    }
+
+    // An output file of the window whose appends in a run turn the page with turn.
+    OutputFile* makeOutput(std::function<void()> turn)
+    {
+        auto* output = new OutputFile(w.session, w.window());
+        turnPagesAfterAppends(output, std::move(turn));
+        return output;
     }
 
     QTemporaryDir folder;

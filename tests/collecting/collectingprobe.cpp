@@ -283,7 +283,7 @@ int main(int argc, char** argv)
         PlainWindow plain;
         plain.setFields(peopleFields());
         plain.browser.pageText = text;
-        OutputFile plainOutput(plain.session, [] {}, nullptr);
+        OutputFile plainOutput(plain.session, nullptr);
         CaptureCommand capture(plain.session, plain.browser, plainOutput, nullptr);
         std::vector<double> ms;
         for (int i = 0; i < 5; ++i) {

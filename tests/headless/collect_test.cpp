@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SavedFieldRow{"PageAddress", kPageAddressField, "http://127.0.0.1:9/b.htm?page=2",
                       [](const CollectionSettings& s) { return s.addresses.text == QStringLiteral("http://127.0.0.1:9/b.htm?page=2"); }},
-        SavedFieldRow{"Monitor", kCheck1Field, "1", [](const CollectionSettings& s) { return s.monitorMode; }},
+        SavedFieldRow{"Monitor", kMonitorField, "1", [](const CollectionSettings& s) { return s.monitorMode; }},
         SavedFieldRow{"NoKeywordRoad", kKeywordRoadField, "False",
                       [](const CollectionSettings& s) { return s.road == PageTurnRoad::Neither; }},
         SavedFieldRow{"Keyword", kKeywordField, "后页", [](const CollectionSettings& s) { return s.keyword == QStringLiteral("后页"); }},
@@ -221,11 +221,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const CollectionSettings& s) { return s.road == PageTurnRoad::ByPageNumber; }},
         SavedFieldRow{"FirstPage", kFirstPageField, "7", [](const CollectionSettings& s) { return s.firstPage == QStringLiteral("7"); }},
         SavedFieldRow{"LastPage", kLastPageField, "9", [](const CollectionSettings& s) { return s.lastPage == QStringLiteral("9"); }},
-        SavedFieldRow{"Articles", kCheckTypeField, "1", [](const CollectionSettings& s) { return s.articleFormat; }},
+        SavedFieldRow{"Articles", kArticleFormatField, "1", [](const CollectionSettings& s) { return s.articleFormat; }},
         // The greyed state, which the window writes for a greyed box, is no tick; an unknown
         // value leaves the box as it is.
-        SavedFieldRow{"GreyedFormatBox", kCheckTypeField, "2", [](const CollectionSettings& s) { return !s.articleFormat; }},
-        SavedFieldRow{"UnknownFormatValue", kCheckTypeField, "7", [](const CollectionSettings& s) { return !s.articleFormat; }},
+        SavedFieldRow{"GreyedFormatBox", kArticleFormatField, "2", [](const CollectionSettings& s) { return !s.articleFormat; }},
+        SavedFieldRow{"UnknownFormatValue", kArticleFormatField, "7", [](const CollectionSettings& s) { return !s.articleFormat; }},
         SavedFieldRow{"DelayBelowTheRange", kDelayField, "5", [](const CollectionSettings& s) { return s.delayMs == 10; }},
         SavedFieldRow{"DelayAboveTheRange", kDelayField, "40000", [](const CollectionSettings& s) { return s.delayMs == 10; }},
         SavedFieldRow{"Delay", kDelayField, "2500", [](const CollectionSettings& s) { return s.delayMs == 2500; }},
