@@ -93,7 +93,6 @@ signals:
     void statusTextChanged(const QString& text);
     // The page's own title; empty for a page without one.
     void titleChanged(const QString& title);
-    void downloadBegin();
     void downloadComplete();
     // The top-level document finished loading (frames never raise it).
     void documentComplete(const QUrl& url);

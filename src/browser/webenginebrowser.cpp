@@ -154,7 +154,6 @@ void WebEngineBrowser::reportTitle(const QString& title)
 void WebEngineBrowser::beginLoad()
 {
     ++m_generation;
-    emit downloadBegin();
 }
 
 void WebEngineBrowser::endLoad()

@@ -66,6 +66,9 @@ qsizetype skipLineEnd(QStringView text, qsizetype pos)
 
 QString JoinSettingsFields(const QStringList& fields)
 {
+    // A line of one empty field would read back as an empty line, which has none.
+    if (fields.size() == 1 && fields.front().isEmpty())
+        return quoted(QString());
     QStringList written;
     written.reserve(fields.size());
     for (const QString& field : fields)

@@ -10,7 +10,8 @@
 
 namespace vintrel {
 
-// The fields joined by ",", each quoted only when it must be. No line end.
+// The fields joined by ",", each quoted only when it must be (a line of one empty field is
+// written as "" so that it reads back as one field, not as an empty line). No line end.
 QString JoinSettingsFields(const QStringList& fields);
 
 // Reads the settings line that starts text and returns its fields; *end receives the position

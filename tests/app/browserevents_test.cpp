@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowEvents, ClickingTheNewWindowOptionReloadsNothing)
 {
     open("nuisances.htm");
-    QSignalSpy began(&browser(), &BrowserHost::downloadBegin);
+    QSignalSpy began(&browser(), &BrowserHost::loadStarted);
     clickFilterItem(6);
     EXPECT_TRUE(c().menuguolue[6]->isChecked());
     clickFilterItem(7);

@@ -581,7 +581,7 @@ TEST_F(BrowserTest, EveryTopLevelLoadEndsInOneDownloadCompleteAndOneDocumentComp
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
-        QSignalSpy begin(&browser, &BrowserHost::downloadBegin);
+        QSignalSpy begin(&browser, &BrowserHost::loadStarted);
         QSignalSpy end(&browser, &BrowserHost::downloadComplete);
         QSignalSpy complete(&browser, &BrowserHost::documentComplete);
         ASSERT_TRUE(open(c.address));

@@ -20,6 +20,7 @@ TEST(SettingsLine, WritesQuotesOnlyWhereNeededAndReadsBack)
          "about:blank,0,True,下一页,False,1,100,0,10,/d/新建记录.csv"},
         {"quote inside a field stays plain", {"a\"b", "c\""}, "a\"b,c\""},
         {"empty fields", {"", "x", ""}, ",x,"},
+        {"one empty field", {""}, "\"\""},
         {"comma", {"http://h/?a=1,2", "k"}, "\"http://h/?a=1,2\",k"},
         {"leading quote", {"\"下一页\"", "x"}, "\"\"\"下一页\"\"\",x"},
         {"lone quote", {"\""}, "\"\"\"\""},

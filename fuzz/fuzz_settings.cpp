@@ -1,0 +1,43 @@
+// Any text as a settings file (history.ini, or the recovery file a crash left) and as an address
+// list: reading never crashes, what it gives the run is in range, and the settings line and
+// field list written back read back the same.
+#include "fuzzsupport.h"
+#include "settings/savedsettings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace {
+
+using vintrel::fuzz::require;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    // The files' text after decoding; the decoding itself has a target of its own.
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
+
+    const vintrel::SavedHistory history = vintrel::ParseHistory(text);
+    const vintrel::SavedRunState state = vintrel::ParseRunState(history.settings);
+    if (state.selectedAddress)
+        require(*state.selectedAddress >= -1);
+
+    std::optional<int> index;
+    const QStringList listed = vintrel::ListedAddresses(text, state.selectedAddress, &index);
+    if (index)
+        require(*index >= -1 && *index < listed.size());
+
+    const vintrel::CollectionSettings settings =
+        vintrel::SettingsFromSaved(history, listed, QStringLiteral("/data/新建记录.csv"));
+    require(settings.delayMs >= vintrel::kMinimumDelayMs && settings.delayMs <= vintrel::kMaximumDelayMs);
+    require(settings.addresses.current == (settings.addresses.entries.isEmpty() ? -1 : 0));
+    require(settings.addresses.selected() == settings.addresses.current);
+
+    const vintrel::SavedHistory again = vintrel::ParseHistory(vintrel::HistoryText(history.settings, history.fieldList));
+    require(again.settings == history.settings);
+    require(again.fieldList == history.fieldList);
+    return 0;
+}
