@@ -1,6 +1,7 @@
 // Vintrel: collects records out of web pages into CSV files.
 #include "app/frmmain.h"
 #include "app/programicon.h"
+#include "app/scenegraphchoice.h"
 #include "browser/browserprofile.h"
 #include "browser/engineswitches.h"
 #include "browser/sandboxchoice.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("vintrel"));
     // Every window and box takes the program's icon unless it sets its own.
     QApplication::setWindowIcon(vintrel::ProgramIcon());
+    vintrel::PreferSoftwareSceneGraphWithoutAGpu();
 
     // One browser profile for every window, kept beside the settings files: logins last from
     // one start to the next.

@@ -14,6 +14,7 @@
 // 4. The recovery files that an automatic run writes after each page, written 200 times with
 //    the window's state: median and slowest write.
 #include "app/frmmain.h"
+#include "app/scenegraphchoice.h"
 #include "browser/browserhost.h"
 #include "browser/engineswitches.h"
 #include "capture/capturecommand.h"
@@ -218,6 +219,7 @@ int main(int argc, char** argv)
     vintrel::AddEngineSwitches();  // as the program does
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    vintrel::PreferSoftwareSceneGraphWithoutAGpu();  // as the program does
     const int megabytes = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 5;
     const int pages = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 50;
     const int delay = argc > 3 ? QString::fromLatin1(argv[3]).toInt() : 10;
