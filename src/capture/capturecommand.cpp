@@ -38,7 +38,7 @@ CaptureCommand::CaptureCommand(CollectionSession& session, BrowserHost& browser,
         if (changed)
             run();
         else
-            appendOrStop(m_resultAwaitingRows);
+            appendOrStop(QString());  // the page's result while it waited: no record
     });
 }
 
@@ -97,7 +97,7 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
         m_session.showResult(pass->text);
         if (m_session.running()) {
             if (pass->text.isEmpty() && !m_rowsAwaited && m_rowsArrivalMs > 0 && m_browser.lastLoadEnd().loaded())
-                awaitRows(pass->text);
+                awaitRows();
             else
                 appendOrStop(pass->text);
         }
@@ -106,10 +106,9 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
 }
 
 // The pass found no record: the rows may still be on their way.
-void CaptureCommand::awaitRows(const QString& result)
+void CaptureCommand::awaitRows()
 {
     m_rowsAwaited = true;
-    m_resultAwaitingRows = result;
     m_rowsWatch.start(m_stampAtRead, DocumentChangeWatch::kQuietMs, m_rowsArrivalMs);
 }
 

@@ -52,7 +52,7 @@ signals:
 
 private:
     void takePageText(const std::optional<QString>& pageText);
-    void awaitRows(const QString& result);
+    void awaitRows();
     void appendOrStop(const QString& text);
 
     CollectionSession& m_session;
@@ -64,7 +64,6 @@ private:
     int m_rowsArrivalMs;
     QString m_stampAtRead;      // the document's change stamp when its text was asked for
     bool m_rowsAwaited = false;  // the page shown has had its wait for rows
-    QString m_resultAwaitingRows;  // what the page gave before its wait for rows
 };
 
 }  // namespace vintrel

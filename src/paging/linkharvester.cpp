@@ -29,10 +29,8 @@ LinkHarvester::LinkHarvester(CollectionSession& session, BrowserHost& browser, P
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMilliseconds);
     connect(&m_settle, &QTimer::timeout, this, [this] {
-        if (!stillWanted()) {
-            stopWaiting();
+        if (!goesOn())
             return;
-        }
         m_looks.start();
         lookForNewPage();
     });
@@ -153,16 +151,21 @@ void LinkHarvester::turnFrom(const QString& snapshot, quint64 pass)
     m_turnedFrom = m_browser.locationUrl();
     m_cameBack = false;
     m_pageTurner.run();
-    if (!stillWanted()) {
-        stopWaiting();
-        return;
-    }
-    m_settle.start();
+    if (goesOn())
+        m_settle.start();
 }
 
 bool LinkHarvester::stillWanted() const
 {
     return m_waitingForPage && m_waitPass == m_pass && m_session.running() && !m_session.closing();
+}
+
+bool LinkHarvester::goesOn()
+{
+    if (stillWanted())
+        return true;
+    stopWaiting();
+    return false;
 }
 
 void LinkHarvester::stopWaiting()
@@ -178,11 +181,7 @@ void LinkHarvester::stopWaiting()
 // well (an error page, or a page still on its way, is no new page).
 void LinkHarvester::lookForNewPage()
 {
-    if (!stillWanted()) {
-        stopWaiting();
-        return;
-    }
-    if (m_asking || m_browser.loading() || !m_browser.lastLoadEnd().loaded())
+    if (!goesOn() || m_asking || m_browser.loading() || !m_browser.lastLoadEnd().loaded())
         return;
     m_asking = true;
     const bool reloaded = m_cameBack;
@@ -214,11 +213,8 @@ void LinkHarvester::pageTextArrived(const std::optional<QString>& text, bool rel
     m_looks.stop();
     m_cameBack = false;
     m_pageTurner.samePageAgain();
-    if (!stillWanted()) {
-        stopWaiting();
-        return;
-    }
-    m_settle.start();
+    if (goesOn())
+        m_settle.start();
 }
 
 void LinkHarvester::clear()

@@ -62,6 +62,8 @@ private:
     void lookForNewPage();
     void pageTextArrived(const std::optional<QString>& text, bool reloaded);
     bool stillWanted() const;
+    // Whether the wait goes on; one that is no longer wanted stops here.
+    bool goesOn();
     void stopWaiting();
 
     CollectionSession& m_session;
