@@ -192,13 +192,15 @@ void Frmmain::startUp(const QString& programFolder)
 void Frmmain::resumeInterruptedRun(const RecoveredRun& recovered)
 {
     MainControls& c = m_controls;
-    if (recovered.hasAddressBox) {
-        if (recovered.selectedAddress && *recovered.selectedAddress < c.ComboUrl->count())
-            c.ComboUrl->setCurrentIndex(*recovered.selectedAddress);
-        c.ComboUrl->setEditText(recovered.addressText);
-        m_session.setLinkPattern(recovered.linkPattern);
+    if (const std::optional<RunPosition>& at = recovered.position) {
+        if (at->selectedAddress && *at->selectedAddress < c.ComboUrl->count())
+            c.ComboUrl->setCurrentIndex(*at->selectedAddress);
+        c.ComboUrl->setEditText(at->addressText);
+        m_session.setLinkPattern(at->linkPattern);
+        m_session.setLastAppended(at->lastAppended);
+    } else {
+        m_session.setLastAppended(std::nullopt);
     }
-    m_session.setLastAppended(recovered.lastAppended);
     c.LabelBar[2]->setText(RecoveredRunMessage(recovered.savedAt));
 }
 
@@ -260,11 +262,11 @@ void Frmmain::shutDown()
     // that goes on in another window stay for that run.
     const RecoveryFile recovery = runGoesOnElsewhere() ? RecoveryFile::Keep : RecoveryFile::Remove;
     if (!m_keepHistoryFile) {
-        if (const Result<void, QString> written = WriteHistoryFile(m_variables.AppFolder, m_controls, recovery); !written)
+        if (const Result<void, QString> written = WriteHistoryFile(m_variables.AppFolder, m_session.settings(), m_browser->locationUrl(), recovery); !written)
             m_dialogs->inform(written.error(), NoticeTitle());
     }
     if (!m_keepFavoritesFile) {
-        if (const Result<void, QString> written = WriteFavoritesFile(m_variables.AppFolder, m_controls, recovery); !written)
+        if (const Result<void, QString> written = WriteFavoritesFile(m_variables.AppFolder, m_session.settings().addresses.entries, recovery); !written)
             m_dialogs->inform(written.error(), NoticeTitle());
     }
     m_runState.reset();

@@ -100,14 +100,14 @@ void HeadlessCollection::start()
         const ResumePoint& at = *m_setup.resume;
         m_session.editSettings([&at](CollectionSettings& s) {
             s.addresses.entries = at.addresses;
-            s.addresses.current = at.currentAddress;
-            s.addresses.text = at.addressText;
+            s.addresses.current = at.position.selectedAddress.value_or(-1);
+            s.addresses.text = at.position.addressText;
             if (!at.firstPage.isEmpty())
                 s.firstPage = at.firstPage;
         });
-        m_session.setLastAppended(at.lastAppended);
-        if (!m_setup.harvestPattern && !at.linkPattern.isEmpty())
-            m_session.setLinkPattern(at.linkPattern);
+        m_session.setLastAppended(at.position.lastAppended);
+        if (!m_setup.harvestPattern && !at.position.linkPattern.isEmpty())
+            m_session.setLinkPattern(at.position.linkPattern);
         for (const QString& link : at.printedLinks)
             m_printed.insert(link);
         if (!at.pageAddress.isEmpty())

@@ -52,6 +52,16 @@ struct CollectionSettings {
     bool monitorMode = false;                              // clipboard or page monitor, no collection
     bool linkMode = false;                                 // links are harvested instead of records
 
+    // A settings file may leave a box greyed, which no click can do: the box keeps that look
+    // and the file gets it back. A greyed format box means records; a greyed mode box means
+    // the mode is on (its switch flips at every change of the box).
+    struct GreyedBoxes {
+        bool articleFormat = false;
+        bool monitorMode = false;
+        bool linkMode = false;
+        bool operator==(const GreyedBoxes&) const = default;
+    } greyed;
+
     bool operator==(const CollectionSettings&) const = default;
 };
 

@@ -17,35 +17,18 @@ namespace {
 
 const QString kPrintedLinksName = QStringLiteral("harvested.txt");
 
-QString checkValue(bool checked)
-{
-    return checked ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 // The recovery file's settings line: the ten fields of history.ini that describe the session's
 // settings, the browser at pageAddress, then the run's position.
 QStringList recoveryFields(const CollectionSession& session, const QString& pageAddress)
 {
     const CollectionSettings& settings = session.settings();
-    const std::optional<AppendedPage>& appended = session.lastAppended();
-    QStringList fields(kWithLastAppendedCount);
-    fields[kPageAddressField] = pageAddress;
-    fields[kMonitorField] = checkValue(settings.monitorMode);
-    fields[kKeywordRoadField] = settings.road == PageTurnRoad::ByLink ? QStringLiteral("True") : QStringLiteral("False");
-    fields[kKeywordField] = settings.keyword;
-    fields[kPageNumberRoadField] = settings.road == PageTurnRoad::ByPageNumber ? QStringLiteral("True") : QStringLiteral("False");
-    fields[kFirstPageField] = settings.firstPage;
-    fields[kLastPageField] = settings.lastPage;
-    fields[kArticleFormatField] = checkValue(settings.articleFormat);
-    fields[kDelayField] = QString::number(settings.delayMs);
-    fields[kOutputPathField] = settings.outputPath;
-    fields[kSelectedAddress] = QString::number(settings.addresses.current);
-    fields[kAddressText] = settings.addresses.text;
-    fields[kLinkPattern] = session.linkPattern();
-    fields[kLinkModeField] = checkValue(settings.linkMode);
-    fields[kLastAppendedAddress] = appended ? appended->address : QString();
-    fields[kLastAppendedDigest] = appended ? QString::fromLatin1(appended->digest) : QString();
-    return fields;
+    SettingsLine line = SettingsLineOf(settings, pageAddress);
+    line.run = RunPosition{settings.addresses.current, settings.addresses.text, session.linkPattern(),
+                           settings.greyed.linkMode && settings.linkMode ? CheckValue::Greyed
+                           : settings.linkMode                         ? CheckValue::Checked
+                                                                       : CheckValue::Clear,
+                           session.lastAppended()};
+    return SettingsLineFields(line);
 }
 
 QString shown(const QString& path)
@@ -98,20 +81,17 @@ Result<std::optional<ResumePoint>, QString> RunStateFolder::read() const
     if (!favorites)
         return Failure{favorites.error().message};
 
-    const SavedHistory saved = ParseHistory(**history);
-    const SavedRunState state = ParseRunState(saved.settings);
-    if (!state.hasAddressBox)
+    const SettingsLine line = ReadSettingsLine(ParseHistory(**history).settings);
+    if (!line.run)
         return Failure{QStringLiteral("状态文件“%1”不完整").arg(shown(dir.filePath(kHistoryFileName + kRecoverySuffix)))};
     ResumePoint point;
-    point.pageAddress = saved.settings.value(kPageAddressField);
-    point.firstPage = saved.settings.value(kFirstPageField);
+    point.pageAddress = line.pageAddress.value_or(QString());
+    point.firstPage = line.firstPage.value_or(QString());
+    point.position = *line.run;
     std::optional<int> index;
     if (favorites->has_value())
-        point.addresses = ListedAddresses(**favorites, state.selectedAddress, &index);
-    point.currentAddress = index.value_or(-1);
-    point.addressText = state.addressText;
-    point.linkPattern = state.linkPattern;
-    point.lastAppended = state.lastAppended;
+        point.addresses = ListedAddresses(**favorites, line.run->selectedAddress, &index);
+    point.position.selectedAddress = index.value_or(-1);
     QFile printed(dir.filePath(kPrintedLinksName));
     if (printed.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : printed.readAll().split('\n')) {

@@ -9,6 +9,7 @@
 
 #include "base/result.h"
 #include "session/appendedpage.h"
+#include "settings/savedsettings.h"
 
 #include <QLockFile>
 #include <QString>
@@ -27,10 +28,7 @@ struct ResumePoint {
     QString pageAddress;           // the page the run had reached
     QString firstPage;             // the page counter
     QStringList addresses;         // the address list
-    int currentAddress = -1;
-    QString addressText;
-    QString linkPattern;
-    std::optional<AppendedPage> lastAppended;
+    RunPosition position;          // its selected address an index of addresses
     QStringList printedLinks;      // harvesting: the addresses already printed
 };
 

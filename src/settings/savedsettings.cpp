@@ -139,23 +139,6 @@ SavedHistory ParseHistory(const QString& text)
     return history;
 }
 
-SavedRunState ParseRunState(const QStringList& fields)
-{
-    SavedRunState state;
-    if (fields.size() < kRecoveryFieldCount)
-        return state;
-    state.hasAddressBox = true;
-    bool isNumber = false;
-    const int selected = fields[kSelectedAddress].toInt(&isNumber);
-    state.selectedAddress = isNumber && selected >= -1 ? std::optional<int>(selected) : std::nullopt;
-    state.addressText = fields[kAddressText];
-    state.linkPattern = fields[kLinkPattern];
-    state.check2 = fields[kLinkModeField];
-    if (fields.size() >= kWithLastAppendedCount && !fields[kLastAppendedDigest].isEmpty())
-        state.lastAppended = AppendedPage{fields[kLastAppendedAddress], fields[kLastAppendedDigest].toLatin1(), true};
-    return state;
-}
-
 QStringList ListedAddresses(const QString& text, std::optional<int> savedIndex, std::optional<int>* index)
 {
     QStringList listed;
@@ -232,65 +215,185 @@ QString RunLockPath(const QString& folder)
     return QDir(folder).filePath(QStringLiteral("recovery.lock"));
 }
 
+namespace {
+
+std::optional<CheckValue> checkValueOf(const QString& field)
+{
+    const qint64 value = SavedNumber(field);
+    if (value < 0 || value > 2)
+        return std::nullopt;
+    return static_cast<CheckValue>(value);
+}
+
+QString checkValueText(CheckValue value)
+{
+    return QString::number(static_cast<int>(value));
+}
+
+CheckValue checkValueOf(bool checked, bool greyed)
+{
+    return greyed ? CheckValue::Greyed : checked ? CheckValue::Checked : CheckValue::Clear;
+}
+
+}  // namespace
+
+SettingsLine ReadSettingsLine(const QStringList& fields)
+{
+    SettingsLine line;
+    const auto has = [&fields](int field) { return field < fields.size(); };
+    const auto text = [&](int field) { return has(field) ? std::optional<QString>(fields[field]) : std::nullopt; };
+    const auto check = [&](int field) { return has(field) ? checkValueOf(fields[field]) : std::nullopt; };
+    const auto road = [&](int field) { return has(field) ? std::optional<bool>(fields[field] == kTrue) : std::nullopt; };
+    line.pageAddress = text(kPageAddressField);
+    line.monitorBox = check(kMonitorField);
+    line.keywordRoad = road(kKeywordRoadField);
+    line.keyword = text(kKeywordField);
+    line.pageNumberRoad = road(kPageNumberRoadField);
+    line.firstPage = text(kFirstPageField);
+    line.lastPage = text(kLastPageField);
+    line.formatBox = check(kArticleFormatField);
+    if (has(kDelayField)) {
+        const qint64 delay = SavedNumber(fields[kDelayField]);
+        if (delay >= kMinimumDelayMs && delay <= kMaximumDelayMs)
+            line.delayMs = static_cast<int>(delay);
+    }
+    line.outputPath = text(kOutputPathField);
+    if (fields.size() >= kRecoveryFieldCount) {
+        RunPosition& run = line.run.emplace();
+        bool isNumber = false;
+        const int selected = fields[kSelectedAddress].toInt(&isNumber);
+        if (isNumber && selected >= -1)
+            run.selectedAddress = selected;
+        run.addressText = fields[kAddressText];
+        run.linkPattern = fields[kLinkPattern];
+        run.linkModeBox = checkValueOf(fields[kLinkModeField]);
+        if (fields.size() >= kWithLastAppendedCount && !fields[kLastAppendedDigest].isEmpty())
+            run.lastAppended = AppendedPage{fields[kLastAppendedAddress], fields[kLastAppendedDigest].toLatin1(), true};
+    }
+    return line;
+}
+
+QStringList SettingsLineFields(const SettingsLine& line)
+{
+    const auto road = [](const std::optional<bool>& on) { return on.value_or(false) ? kTrue : QStringLiteral("False"); };
+    const auto check = [](const std::optional<CheckValue>& value) { return checkValueText(value.value_or(CheckValue::Clear)); };
+    QStringList fields(line.run ? kWithLastAppendedCount : kSettingsFieldCount);
+    fields[kPageAddressField] = line.pageAddress.value_or(QString());
+    fields[kMonitorField] = check(line.monitorBox);
+    fields[kKeywordRoadField] = road(line.keywordRoad);
+    fields[kKeywordField] = line.keyword.value_or(QString());
+    fields[kPageNumberRoadField] = road(line.pageNumberRoad);
+    fields[kFirstPageField] = line.firstPage.value_or(QString());
+    fields[kLastPageField] = line.lastPage.value_or(QString());
+    fields[kArticleFormatField] = check(line.formatBox);
+    fields[kDelayField] = QString::number(line.delayMs.value_or(kMinimumDelayMs));
+    fields[kOutputPathField] = line.outputPath.value_or(QString());
+    if (const std::optional<RunPosition>& run = line.run) {
+        fields[kSelectedAddress] = QString::number(run->selectedAddress.value_or(-1));
+        fields[kAddressText] = run->addressText;
+        fields[kLinkPattern] = run->linkPattern;
+        fields[kLinkModeField] = check(run->linkModeBox);
+        fields[kLastAppendedAddress] = run->lastAppended ? run->lastAppended->address : QString();
+        fields[kLastAppendedDigest] = run->lastAppended ? QString::fromLatin1(run->lastAppended->digest) : QString();
+    }
+    return fields;
+}
+
+SettingsLine SettingsLineOf(const CollectionSettings& settings, const QString& pageAddress)
+{
+    SettingsLine line;
+    line.pageAddress = pageAddress;
+    line.monitorBox = checkValueOf(settings.monitorMode, settings.greyed.monitorMode && settings.monitorMode);
+    line.keywordRoad = settings.road == PageTurnRoad::ByLink;
+    line.keyword = settings.keyword;
+    line.pageNumberRoad = settings.road == PageTurnRoad::ByPageNumber;
+    line.firstPage = settings.firstPage;
+    line.lastPage = settings.lastPage;
+    line.formatBox = checkValueOf(settings.articleFormat, settings.greyed.articleFormat && !settings.articleFormat);
+    line.delayMs = settings.delayMs;
+    line.outputPath = settings.outputPath;
+    return line;
+}
+
+void ApplySettingsLine(const SettingsLine& line, CollectionSettings& settings)
+{
+    if (line.pageAddress)
+        settings.addresses.entries.append(*line.pageAddress);
+    if (line.monitorBox) {
+        settings.monitorMode = *line.monitorBox != CheckValue::Clear;
+        settings.greyed.monitorMode = *line.monitorBox == CheckValue::Greyed;
+    }
+    // The two roads are one group of options.
+    const auto applyRoad = [&settings](const std::optional<bool>& on, PageTurnRoad road) {
+        if (on && *on)
+            settings.road = road;
+        else if (on && settings.road == road)
+            settings.road = PageTurnRoad::Neither;
+    };
+    applyRoad(line.keywordRoad, PageTurnRoad::ByLink);
+    if (line.keyword)
+        settings.keyword = *line.keyword;
+    applyRoad(line.pageNumberRoad, PageTurnRoad::ByPageNumber);
+    if (line.firstPage)
+        settings.firstPage = *line.firstPage;
+    if (line.lastPage)
+        settings.lastPage = *line.lastPage;
+    if (line.formatBox) {
+        // A change of the format box gives the path the format's extension in place of its
+        // last four characters; a greyed box counts as not ticked.
+        const CheckValue before = checkValueOf(settings.articleFormat, settings.greyed.articleFormat && !settings.articleFormat);
+        settings.articleFormat = *line.formatBox == CheckValue::Checked;
+        settings.greyed.articleFormat = *line.formatBox == CheckValue::Greyed;
+        if (*line.formatBox != before)
+            settings.outputPath = WithFormatExtension(settings.outputPath, settings.articleFormat);
+    }
+    if (line.delayMs)
+        settings.delayMs = *line.delayMs;
+    if (line.outputPath)
+        settings.outputPath = *line.outputPath;
+}
+
 CollectionSettings SettingsFromSaved(const std::optional<SavedHistory>& history, const QStringList& favorites,
                                      const QString& defaultOutputPath)
 {
     CollectionSettings settings;
     settings.outputPath = defaultOutputPath;
-    const QStringList fields = history ? history->settings : QStringList();
-    const auto has = [&fields](int field) { return field < fields.size(); };
-    // A check value other than 0, 1 and 2, a delay out of range: the control keeps its value.
-    const auto checkValue = [&](int field) -> std::optional<qint64> {
-        const qint64 value = SavedNumber(fields[field]);
-        return value >= 0 && value <= 2 ? std::optional<qint64>(value) : std::nullopt;
-    };
-    if (has(kPageAddressField))
-        settings.addresses.entries.append(fields[kPageAddressField]);
-    if (has(kMonitorField)) {
-        if (const auto value = checkValue(kMonitorField))
-            settings.monitorMode = *value == 1;
-    }
-    // The two roads are one group of options: "True" selects one (and clears the other),
-    // "False" clears it, so both may end up clear.
-    const auto applyRoad = [&](int field, PageTurnRoad road) {
-        if (!has(field))
-            return;
-        if (fields[field] == kTrue)
-            settings.road = road;
-        else if (settings.road == road)
-            settings.road = PageTurnRoad::Neither;
-    };
-    applyRoad(kKeywordRoadField, PageTurnRoad::ByLink);
-    if (has(kKeywordField))
-        settings.keyword = fields[kKeywordField];
-    applyRoad(kPageNumberRoadField, PageTurnRoad::ByPageNumber);
-    if (has(kFirstPageField))
-        settings.firstPage = fields[kFirstPageField];
-    if (has(kLastPageField))
-        settings.lastPage = fields[kLastPageField];
-    if (has(kArticleFormatField)) {
-        // A change of the format box gives the path the format's extension in place of its
-        // last four characters; a greyed box counts as not ticked.
-        if (const auto value = checkValue(kArticleFormatField); value && *value != 0) {
-            settings.articleFormat = *value == 1;
-            settings.outputPath = WithFormatExtension(settings.outputPath, settings.articleFormat);
-        }
-    }
-    if (has(kDelayField)) {
-        const qint64 delay = SavedNumber(fields[kDelayField]);
-        if (delay >= kMinimumDelayMs && delay <= kMaximumDelayMs)
-            settings.delayMs = static_cast<int>(delay);
-    }
-    if (has(kOutputPathField))
-        settings.outputPath = fields[kOutputPathField];
-    if (history)
+    if (history) {
+        ApplySettingsLine(ReadSettingsLine(history->settings), settings);
         settings.fields = history->fieldList;
+    }
     settings.addresses.entries += favorites;
     if (!settings.addresses.entries.isEmpty()) {
         settings.addresses.current = 0;
         settings.addresses.text = settings.addresses.entries.first();
     }
     return settings;
+}
+
+namespace {
+
+// Writes the regular file; once it holds the state, an older run's recovery file has nothing
+// left to give.
+Result<void, QString> writeRegularFile(const QString& path, const QString& text, RecoveryFile recovery)
+{
+    Result<void, QString> written = WriteSavedText(path, text);
+    if (written && recovery == RecoveryFile::Remove)
+        QFile::remove(path + kRecoverySuffix);
+    return written;
+}
+
+}  // namespace
+
+Result<void, QString> WriteHistoryFile(const QString& folder, const CollectionSettings& settings,
+                                       const QString& pageAddress, RecoveryFile recovery)
+{
+    return writeRegularFile(QDir(folder).filePath(kHistoryFileName),
+                            HistoryText(SettingsLineFields(SettingsLineOf(settings, pageAddress)), settings.fields), recovery);
+}
+
+Result<void, QString> WriteFavoritesFile(const QString& folder, const QStringList& addresses, RecoveryFile recovery)
+{
+    return writeRegularFile(QDir(folder).filePath(kFavoritesFileName), FavoritesText(addresses), recovery);
 }
 
 }  // namespace vintrel

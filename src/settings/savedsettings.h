@@ -7,7 +7,7 @@
 // delay, the output path),
 // then the field list, one entry a line. favorites.ini: the address list, one entry a line.
 // A recovery file ("<name>.recovery") has the same format; its settings line has more fields
-// (see SavedRunState).
+// (see RunPosition).
 #pragma once
 
 #include "base/result.h"
@@ -66,15 +66,53 @@ struct SavedHistory {
     QStringList fieldList;  // blank lines left out
 };
 
-// What a recovery file's settings line holds beyond the ten fields of history.ini.
-struct SavedRunState {
-    bool hasAddressBox = false;           // the fields below were saved
-    std::optional<int> selectedAddress;   // as saved: a line of favorites.ini.recovery, -1 none
-    QString addressText;                  // the text the address box showed
+// A check box as the files hold it.
+enum class CheckValue { Clear = 0, Checked = 1, Greyed = 2 };
+
+// Where a run stood, as its recovery file keeps it after the ten fields of history.ini.
+struct RunPosition {
+    // The entry of the address list that was selected: as saved, a line of
+    // favorites.ini.recovery; once the list is read, an index of it. -1: none; none: unknown.
+    std::optional<int> selectedAddress;
+    QString addressText;  // the text the address box showed (a page-number template, say)
     QString linkPattern;
-    QString check2;                       // the links/items box, as a check value
+    std::optional<CheckValue> linkModeBox;
     std::optional<AppendedPage> lastAppended;  // byInterruptedRun set; none in older files
+
+    bool operator==(const RunPosition&) const = default;
 };
+
+// A settings line, field by field. A field is none when the line is too short for it or holds
+// a value no control can show (a check value other than 0, 1 and 2, a delay out of the bar's
+// range): the setting then stays as it was. A road field says whether it is "True".
+struct SettingsLine {
+    std::optional<QString> pageAddress;
+    std::optional<CheckValue> monitorBox;
+    std::optional<bool> keywordRoad;
+    std::optional<QString> keyword;
+    std::optional<bool> pageNumberRoad;
+    std::optional<QString> firstPage;
+    std::optional<QString> lastPage;
+    std::optional<CheckValue> formatBox;
+    std::optional<int> delayMs;
+    std::optional<QString> outputPath;
+    std::optional<RunPosition> run;  // a recovery file's line only
+
+    bool operator==(const SettingsLine&) const = default;
+};
+
+// The one reading and the one writing of a settings line, regular or recovery. Written, every
+// field is there: the ten of history.ini, then the run's fields when there is a run.
+SettingsLine ReadSettingsLine(const QStringList& fields);
+QStringList SettingsLineFields(const SettingsLine& line);
+
+// The line that describes settings, the browser at pageAddress.
+SettingsLine SettingsLineOf(const CollectionSettings& settings, const QString& pageAddress);
+// What a line changes in settings, in field order: a "True" road selects it and clears the
+// other one, a "False" road clears it (both may end up clear), and a format box that changes
+// gives the output path the format's extension unless the line's path follows. The run's
+// fields are where a run goes on, not settings: the front end that resumes it takes them.
+void ApplySettingsLine(const SettingsLine& line, CollectionSettings& settings);
 
 // The file's text read as start-up reads it. Missing: none. given recoveredAt, the recovery
 // file is read instead when it was written after the regular one (or there is no regular one),
@@ -88,9 +126,6 @@ SavedText ReadSavedText(const QString& path, QDateTime* recoveredAt = nullptr,
 
 // The history file's text as its parts.
 SavedHistory ParseHistory(const QString& text);
-// A recovery file's extra fields; hasAddressBox is false for a line that has none.
-SavedRunState ParseRunState(const QStringList& settings);
-
 // Lines end at CR, at LF or at CR LF; blank lines (spaces only) are kept, as empty or blank
 // entries that the readers skip.
 QStringList SplitLines(QStringView text);
@@ -112,6 +147,17 @@ QString FavoritesText(const QStringList& addresses);
 
 // Replaces the file whole or not at all (GB18030). A failure's reason names the file.
 Result<void, QString> WriteSavedText(const QString& path, const QString& text);
+
+// What writing a regular file does with its recovery file: remove it, since the regular file now
+// holds the state, or keep it because it belongs to a run that is still going on elsewhere.
+enum class RecoveryFile { Remove, Keep };
+
+// history.ini from settings, the browser at pageAddress; favorites.ini from an address list.
+// Whole or not at all; a failure's reason names the file, for the user.
+Result<void, QString> WriteHistoryFile(const QString& folder, const CollectionSettings& settings,
+                                       const QString& pageAddress, RecoveryFile recovery = RecoveryFile::Remove);
+Result<void, QString> WriteFavoritesFile(const QString& folder, const QStringList& addresses,
+                                         RecoveryFile recovery = RecoveryFile::Remove);
 
 // The output path with the format's extension in place of its last four characters, whatever
 // they are (a shorter path becomes the extension alone): what a change of the format box does.

@@ -25,108 +25,48 @@ namespace vintrel {
 
 namespace {
 
-const QString kTrue = QStringLiteral("True");
-const QString kFalse = QStringLiteral("False");
-
-// The files hold a check box as 0 (clear), 1 (checked) or 2 (greyed); Qt numbers the last two
-// the other way round.
-constexpr std::array<Qt::CheckState, 3> kCheckStates = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
-
-QString checkValueText(const QCheckBox* box)
+// Qt numbers a check box's states otherwise than the files do.
+Qt::CheckState checkStateOf(CheckValue value)
 {
-    const auto state = std::find(kCheckStates.begin(), kCheckStates.end(), box->checkState());
-    return QString::number(state - kCheckStates.begin());
+    switch (value) {
+    case CheckValue::Checked:
+        return Qt::Checked;
+    case CheckValue::Greyed:
+        return Qt::PartiallyChecked;
+    case CheckValue::Clear:
+        break;
+    }
+    return Qt::Unchecked;
 }
 
-// Any value but 0, 1 and 2 is not one the box can show: it stays as it is. A change raises the
-// box's click handler (wired to its toggled signal), as a user's click does.
-void setCheckValue(QCheckBox* box, const QString& field)
+// A change raises the box's click handler (wired to its toggled signal), as a user's click does.
+void setCheckValue(QCheckBox* box, const std::optional<CheckValue>& value)
 {
-    const qint64 value = SavedNumber(field);
-    if (value >= 0 && value < static_cast<qint64>(kCheckStates.size()))
-        box->setCheckState(kCheckStates[static_cast<std::size_t>(value)]);
+    if (value)
+        box->setCheckState(checkStateOf(*value));
 }
 
-// A saved "False" clears the button even when it is the selected one of its group; both
-// buttons may end up clear.
-void setOptionSelected(QRadioButton* option, const QString& field)
+template <typename Value, typename Apply>
+void applyField(const std::optional<Value>& value, Apply apply)
 {
-    setOptionChecked(option, field == kTrue);
+    if (value)
+        apply(*value);
 }
 
-// A delay outside the bar's range is not one it can show: the bar stays where it is.
-void setDelay(QScrollBar* bar, const QString& field)
+// The line's fields in file order, each one that the line has and a control can show. The path
+// comes last so that it wins over the extension change that restoring the format box makes.
+void applySettings(const SettingsLine& line, const MainControls& c)
 {
-    const qint64 value = SavedNumber(field);
-    if (value >= bar->minimum() && value <= bar->maximum())
-        bar->setValue(static_cast<int>(value));
-}
-
-// Fields in file order. A short line sets the controls of the fields it has and leaves the
-// rest; fields beyond the tenth are ignored. The path comes last so that it wins over the
-// extension change that restoring the format box makes.
-void applySettings(const QStringList& fields, const MainControls& c)
-{
-    const std::array<std::function<void(const QString&)>, 10> appliers = {
-        [&](const QString& f) { appendAddresses(c.ComboUrl, {f}); },
-        [&](const QString& f) { setCheckValue(c.Check1, f); },
-        [&](const QString& f) { setOptionSelected(c.OptionNext[0], f); },
-        [&](const QString& f) { c.TextNext->setText(f); },
-        [&](const QString& f) { setOptionSelected(c.OptionNext[1], f); },
-        [&](const QString& f) { c.TextPage[0]->setText(f); },
-        [&](const QString& f) { c.TextPage[1]->setText(f); },
-        [&](const QString& f) { setCheckValue(c.CheckType, f); },
-        [&](const QString& f) { setDelay(c.HScroll1, f); },
-        [&](const QString& f) { c.Textfile->setText(f); },
-    };
-    const qsizetype count = std::min<qsizetype>(fields.size(), appliers.size());
-    for (qsizetype i = 0; i < count; ++i)
-        appliers[static_cast<std::size_t>(i)](fields[i]);
-}
-
-QString pageAddress(const MainControls& c)
-{
-    return c.WebBrowser1 ? c.WebBrowser1->locationUrl() : QString(kBlankPageAddress);
-}
-
-QStringList settingsFields(const MainControls& c)
-{
-    const auto optionText = [](const QRadioButton* option) { return option->isChecked() ? kTrue : kFalse; };
-    return {
-        pageAddress(c),
-        checkValueText(c.Check1),
-        optionText(c.OptionNext[0]),
-        c.TextNext->text(),
-        optionText(c.OptionNext[1]),
-        c.TextPage[0]->text(),
-        c.TextPage[1]->text(),
-        checkValueText(c.CheckType),
-        QString::number(c.HScroll1->value()),
-        c.Textfile->text(),
-    };
-}
-
-// Writes the regular file; once it holds the state, an older run's recovery file has nothing
-// left to give.
-Result<void, QString> writeRegularFile(const QString& path, const QString& text, RecoveryFile recovery)
-{
-    Result<void, QString> written = WriteSavedText(path, text);
-    if (written && recovery == RecoveryFile::Remove)
-        QFile::remove(path + kRecoverySuffix);
-    return written;
-}
-
-void applyRecoveryFields(const SavedRunState& state, const MainControls& c, RecoveredRun& recovered)
-{
-    if (!state.hasAddressBox)
-        return;
-    if (c.Check2)
-        setCheckValue(c.Check2, state.check2);
-    recovered.hasAddressBox = true;
-    recovered.selectedAddress = state.selectedAddress;
-    recovered.addressText = state.addressText;
-    recovered.linkPattern = state.linkPattern;
-    recovered.lastAppended = state.lastAppended;
+    applyField(line.pageAddress, [&](const QString& address) { appendAddresses(c.ComboUrl, {address}); });
+    setCheckValue(c.Check1, line.monitorBox);
+    applyField(line.keywordRoad, [&](bool on) { setOptionChecked(c.OptionNext[0], on); });
+    applyField(line.keyword, [&](const QString& keyword) { c.TextNext->setText(keyword); });
+    applyField(line.pageNumberRoad, [&](bool on) { setOptionChecked(c.OptionNext[1], on); });
+    applyField(line.firstPage, [&](const QString& page) { c.TextPage[0]->setText(page); });
+    applyField(line.lastPage, [&](const QString& page) { c.TextPage[1]->setText(page); });
+    setCheckValue(c.CheckType, line.formatBox);
+    applyField(line.delayMs, [&](int delay) { c.HScroll1->setValue(delay); });
+    applyField(line.outputPath, [&](const QString& path) { c.Textfile->setText(path); });
 }
 
 }  // namespace
@@ -147,9 +87,12 @@ Result<void, SettingsReadFailure> ReadHistoryFile(const QString& appFolder, Main
     if (!read->has_value())
         return {};
     const SavedHistory history = ParseHistory(**read);
-    applySettings(history.settings, controls);
+    const SettingsLine line = ReadSettingsLine(history.settings);
+    applySettings(line, controls);
     if (recoveredAt.isValid()) {
-        applyRecoveryFields(ParseRunState(history.settings), controls, *recovered);
+        if (line.run && controls.Check2)
+            setCheckValue(controls.Check2, line.run->linkModeBox);
+        recovered->position = line.run;
         recovered->savedAt = recoveredAt;
     }
     controls.List1->addItems(history.fieldList);
@@ -170,10 +113,12 @@ Result<void, SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, Ma
     const SavedText read = ReadSavedText(QDir(appFolder).filePath(kFavoritesFileName), recovered ? &recoveredAt : nullptr);
     // The saved index counts the lines of the recovery file that was written with it.
     std::optional<int> savedIndex;
-    if (recovered) {
+    if (recovered && recovered->position) {
         if (recoveredAt.isValid())
-            savedIndex = recovered->selectedAddress;
-        recovered->selectedAddress.reset();
+            savedIndex = recovered->position->selectedAddress;
+        recovered->position->selectedAddress.reset();
+    }
+    if (recovered) {
         if (recoveredAt.isValid() && (!recovered->savedAt.isValid() || recovered->savedAt < recoveredAt))
             recovered->savedAt = recoveredAt;
     }
@@ -186,19 +131,8 @@ Result<void, SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, Ma
     const QStringList listed = ListedAddresses(**read, savedIndex, &index);
     appendAddresses(controls.ComboUrl, listed);
     if (index)
-        recovered->selectedAddress = savedIndex == -1 ? -1 : listedBefore + *index;
+        recovered->position->selectedAddress = savedIndex == -1 ? -1 : listedBefore + *index;
     return {};
-}
-
-Result<void, QString> WriteHistoryFile(const QString& appFolder, const MainControls& controls, RecoveryFile recovery)
-{
-    return writeRegularFile(QDir(appFolder).filePath(kHistoryFileName),
-                            HistoryText(settingsFields(controls), fieldEntries(controls.List1)), recovery);
-}
-
-Result<void, QString> WriteFavoritesFile(const QString& appFolder, const MainControls& controls, RecoveryFile recovery)
-{
-    return writeRegularFile(QDir(appFolder).filePath(kFavoritesFileName), FavoritesText(addressEntries(controls.ComboUrl)), recovery);
 }
 
 }  // namespace vintrel

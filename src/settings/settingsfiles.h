@@ -1,5 +1,6 @@
 // history.ini (settings line + field list) and favorites.ini (address list): GB18030 text,
-// CR LF line ends, read at start-up into the controls and written from them at shutdown.
+// CR LF line ends, read at start-up into the controls. Shutdown writes the session's settings
+// (savedsettings.h), which the controls' edits reach through the binding.
 //
 // An automatic run also keeps its state beside them, after each of its steps, in
 // "history.ini.recovery" and "favorites.ini.recovery" (runstatefolder.h writes them from the
@@ -26,13 +27,9 @@ namespace vintrel {
 // the controls that the reads set at once.
 struct RecoveredRun {
     QDateTime savedAt;  // when the newest recovery file read was written; invalid: none was read
-    bool hasAddressBox = false;  // the address box's state below was saved
-    // The entry of the address list that was selected, as an index of the restored list (-1:
-    // none); empty when the list read is not the one the index was saved with.
-    std::optional<int> selectedAddress;
-    QString addressText;  // the text the address box showed (a page-number template, say)
-    QString linkPattern;
-    std::optional<AppendedPage> lastAppended;  // byInterruptedRun set; none in older recovery files
+    // Where the run stood; none when the file read holds no position. Its selected address is
+    // an index of the restored list, none when the list read is not the one it was saved with.
+    std::optional<RunPosition> position;
 
     bool restored() const { return savedAt.isValid(); }
 };
@@ -54,16 +51,5 @@ void AddOpenBrowserWindows(MainControls& controls);
 // selected entry becomes an index of the list as it now stands.
 Result<void, SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, MainControls& controls,
                                                     RecoveredRun* recovered = nullptr);
-
-// What shutdown does with a recovery file once its regular file is written: remove it, or keep
-// it because it belongs to a run that is still going on in another window.
-enum class RecoveryFile { Remove, Keep };
-
-// Shutdown: write the files whole (all or nothing) and, as asked, remove the recovery file of
-// each one written. A failure's reason names the file, for the user.
-Result<void, QString> WriteHistoryFile(const QString& appFolder, const MainControls& controls,
-                                       RecoveryFile recovery = RecoveryFile::Remove);
-Result<void, QString> WriteFavoritesFile(const QString& appFolder, const MainControls& controls,
-                                         RecoveryFile recovery = RecoveryFile::Remove);
 
 }  // namespace vintrel

@@ -47,6 +47,8 @@ CollectionSettings settingsShownIn(const MainControls& c)
     s.outputPath = c.Textfile->text();
     s.monitorMode = c.Check1->isChecked();
     s.linkMode = c.Check2->isChecked();
+    s.greyed = {c.CheckType->checkState() == Qt::PartiallyChecked, c.Check1->checkState() == Qt::PartiallyChecked,
+                c.Check2->checkState() == Qt::PartiallyChecked};
     return s;
 }
 
@@ -57,11 +59,12 @@ void setText(QLineEdit* edit, const QString& text)
         edit->setText(text);
 }
 
-void setChecked(QCheckBox* box, bool checked)
+// A greyed box shows a value that greyed stands for: a mode on, records (see GreyedBoxes).
+void setCheckState(QCheckBox* box, bool checked, bool greyed)
 {
-    // Only on a change, so that a box in its third state keeps it while it means checked.
-    if (box->isChecked() != checked)
-        box->setChecked(checked);
+    const Qt::CheckState state = greyed ? Qt::PartiallyChecked : checked ? Qt::Checked : Qt::Unchecked;
+    if (box->checkState() != state)
+        box->setCheckState(state);
 }
 
 // Entries added at the end keep the box as it is; any other change lists the entries anew, the
@@ -102,8 +105,7 @@ void showSettings(const MainControls& c, const CollectionSettings& s)
         c.List1->clear();
         c.List1->addItems(s.fields);
     }
-    if (articleFormatShownIn(c.CheckType) != s.articleFormat)
-        c.CheckType->setChecked(s.articleFormat);
+    setCheckState(c.CheckType, s.articleFormat, s.greyed.articleFormat && !s.articleFormat);
     setOptionChecked(c.OptionNext[0], s.road == PageTurnRoad::ByLink);
     setOptionChecked(c.OptionNext[1], s.road == PageTurnRoad::ByPageNumber);
     setText(c.TextNext, s.keyword);
@@ -112,8 +114,8 @@ void showSettings(const MainControls& c, const CollectionSettings& s)
     if (c.HScroll1->value() != s.delayMs)
         c.HScroll1->setValue(s.delayMs);
     setText(c.Textfile, s.outputPath);
-    setChecked(c.Check1, s.monitorMode);
-    setChecked(c.Check2, s.linkMode);
+    setCheckState(c.Check1, s.monitorMode, s.greyed.monitorMode && s.monitorMode);
+    setCheckState(c.Check2, s.linkMode, s.greyed.linkMode && s.linkMode);
 }
 
 // Asks the session to close when the window closes or goes away; showing it again takes that back.

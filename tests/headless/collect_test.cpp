@@ -14,8 +14,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLockFile>
@@ -180,6 +182,8 @@ struct SavedFieldRow {
     int field;         // the field of the settings line given another value than the default
     const char* value;
     std::function<bool(const CollectionSettings&)> holds;  // the value as the settings hold it
+    std::function<void(QStringList&)> reshape = {};         // then this, on the whole line
+    std::function<void(const QString& folder)> besides = {};  // other files in the folder
 };
 
 class SavedSettingsField : public ::testing::TestWithParam<SavedFieldRow> {};
@@ -192,8 +196,12 @@ TEST_P(SavedSettingsField, ReachesTheRunWithoutAWindowAsItReachesTheWindow)
     // An address that refuses at once: the window opens it at its start.
     QStringList line = keywordFrom(QStringLiteral("http://127.0.0.1:9/a.htm"), folder.filePath(QStringLiteral("out.csv")));
     line[row.field] = QString::fromUtf8(row.value);
+    if (row.reshape)
+        row.reshape(line);
     const QString text = HistoryText(line, kPeopleFields);
     ASSERT_NO_FATAL_FAILURE(writeFile(QDir(folder.path()).filePath(QStringLiteral("history.ini")), gb18030(text)));
+    if (row.besides)
+        row.besides(folder.path());
 
     const CollectionSettings withoutWindow =
         SettingsFromSaved(ParseHistory(text), QStringList(), QDir(folder.path()).filePath(QStringLiteral("新建记录.csv")));
@@ -230,7 +238,33 @@ INSTANTIATE_TEST_SUITE_P(
         SavedFieldRow{"DelayAboveTheRange", kDelayField, "40000", [](const CollectionSettings& s) { return s.delayMs == 10; }},
         SavedFieldRow{"Delay", kDelayField, "2500", [](const CollectionSettings& s) { return s.delayMs == 2500; }},
         SavedFieldRow{"OutputPath", kOutputPathField, "/tmp/vintrel-elsewhere/名单.csv",
-                      [](const CollectionSettings& s) { return s.outputPath == QStringLiteral("/tmp/vintrel-elsewhere/名单.csv"); }}),
+                      [](const CollectionSettings& s) { return s.outputPath == QStringLiteral("/tmp/vintrel-elsewhere/名单.csv"); }},
+        // A greyed monitor box: the monitor on, the box greyed (and written back so).
+        SavedFieldRow{"GreyedMonitorBox", kMonitorField, "2",
+                      [](const CollectionSettings& s) { return s.monitorMode && s.greyed.monitorMode; }},
+        SavedFieldRow{"MissingFields", kKeywordField, "后页",
+                      [](const CollectionSettings& s) {
+                          return s.keyword == QStringLiteral("后页") && s.delayMs == 10 && s.firstPage == QStringLiteral("1")
+                                 && s.outputPath.endsWith(QStringLiteral("/新建记录.csv"));
+                      },
+                      [](QStringList& line) { line = line.mid(0, kKeywordField + 1); }},
+        // A run's fields in history.ini itself (a recovery file copied over it): settings only.
+        SavedFieldRow{"ExtraFields", kDelayField, "300",
+                      [](const CollectionSettings& s) { return s.delayMs == 300 && !s.linkMode; },
+                      [](QStringList& line) {
+                          line << QStringLiteral("0") << QStringLiteral("typed") << QStringLiteral("*p*") << QStringLiteral("1")
+                               << QStringLiteral("http://a/") << QStringLiteral("00ff") << QStringLiteral("more");
+                      }},
+        // The window passes over a newer recovery file it cannot decode (keeping a copy); the
+        // run without a window never reads the settings folder's recovery files.
+        SavedFieldRow{"UnreadableRecoveryFile", kDelayField, "400", [](const CollectionSettings& s) { return s.delayMs == 400; },
+                      {},
+                      [](const QString& folder) {
+                          writeFile(QDir(folder).filePath(QStringLiteral("history.ini.recovery")), QByteArray("\xff\xfe,1,,,,\r\n"));
+                          QFile recovery(QDir(folder).filePath(QStringLiteral("history.ini.recovery")));
+                          ASSERT_TRUE(recovery.open(QIODevice::ReadWrite));
+                          ASSERT_TRUE(recovery.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+                      }}),
     [](const ::testing::TestParamInfo<SavedFieldRow>& info) { return std::string(info.param.name); });
 
 // ---- The same rows in the window and without one -------------------------------------------

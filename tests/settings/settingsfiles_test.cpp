@@ -9,6 +9,7 @@
 
 #include "browser/browserhost.h"
 #include "ui/maincontrols.h"
+#include "ui/sessionbinding.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,6 +82,21 @@ struct Window {
             textfile->setText(path + (state != Qt::Unchecked ? QStringLiteral(".TXT") : QStringLiteral(".CSV")));
         });
         QObject::connect(combo, &QComboBox::currentIndexChanged, [this] { ++addressSelections; });
+        // As in the window: the controls' edits reach the session, which shutdown writes.
+        bindSettingsToWindow(session, controls);
+    }
+
+    QString pageAddress() const
+    {
+        return controls.WebBrowser1 ? controls.WebBrowser1->locationUrl() : QString(kBlankPageAddress);
+    }
+    Result<void, QString> writeHistory(const QString& folder, RecoveryFile recovery = RecoveryFile::Remove) const
+    {
+        return WriteHistoryFile(folder, session.settings(), pageAddress(), recovery);
+    }
+    Result<void, QString> writeFavorites(const QString& folder, RecoveryFile recovery = RecoveryFile::Remove) const
+    {
+        return WriteFavoritesFile(folder, session.settings().addresses.entries, recovery);
     }
 
     QStringList addresses() const
@@ -256,7 +272,7 @@ TEST_F(SettingsFiles, UndecodableFileIsKeptBesideItBeforeItIsRewritten)
     EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable")), notGb18030);
     EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable.2")), notGb18030);
     Window w;
-    ASSERT_TRUE(WriteHistoryFile(folder(), w.controls).ok());
+    ASSERT_TRUE(w.writeHistory(folder()).ok());
     EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable")), notGb18030);
 }
 
@@ -346,16 +362,16 @@ TEST_F(SettingsFiles, ReadsFavoritesAfterTheHistoryAddress)
 TEST_F(SettingsFiles, WritesTheFilesByteForByte)
 {
     Window w;
-    EXPECT_TRUE(WriteHistoryFile(folder(), w.controls).ok());
-    EXPECT_TRUE(WriteFavoritesFile(folder(), w.controls).ok());
+    EXPECT_TRUE(w.writeHistory(folder()).ok());
+    EXPECT_TRUE(w.writeFavorites(folder()).ok());
     EXPECT_EQ(readFile(history()), gb("about:blank,0,True,下一页,False,1,100,0,10,/prog/新建记录.csv\r\n\r\n"))
         << "an empty field list gives the settings line and one empty line";
     EXPECT_EQ(readFile(favorites()), "\r\n") << "an empty address list gives CR LF alone";
 
     w.list->addItems({"姓名：", "性别："});
     w.combo->addItems({"A", "下一页"});
-    EXPECT_TRUE(WriteHistoryFile(folder(), w.controls).ok());
-    EXPECT_TRUE(WriteFavoritesFile(folder(), w.controls).ok());
+    EXPECT_TRUE(w.writeHistory(folder()).ok());
+    EXPECT_TRUE(w.writeFavorites(folder()).ok());
     EXPECT_EQ(readFile(history()),
               gb("about:blank,0,True,下一页,False,1,100,0,10,/prog/新建记录.csv\r\n姓名：\r\n性别：\r\n\r\n"));
     EXPECT_EQ(readFile(favorites()), gb("A\r\n下一页\r\n\r\n"));
@@ -375,8 +391,8 @@ TEST_F(SettingsFiles, WrittenSettingsReadBackUnchanged)
     a.textfile->setText(QStringLiteral("/d/a,\"b\".txt"));
     a.list->addItems({"  姓名：", "a,b", "\"q\""});
     a.combo->addItems({"http://h/?a=1,2", " B "});
-    ASSERT_TRUE(WriteHistoryFile(folder(), a.controls).ok());
-    ASSERT_TRUE(WriteFavoritesFile(folder(), a.controls).ok());
+    ASSERT_TRUE(a.writeHistory(folder()).ok());
+    ASSERT_TRUE(a.writeFavorites(folder()).ok());
     EXPECT_EQ(readFile(history()).left(readFile(history()).indexOf('\r')),
               gb("about:blank,2,False,\"下一页,>\",True,\"\"\"3\"\"\", 9 ,1,32767,\"/d/a,\"\"b\"\".txt\""));
 
@@ -424,7 +440,7 @@ TEST_F(SettingsFiles, SavesTheBrowsersAddress)
     Window a;
     a.controls.WebBrowser1 = &browser;
     a.combo->setEditText(QStringLiteral("typed"));
-    ASSERT_TRUE(WriteHistoryFile(folder(), a.controls).ok());
+    ASSERT_TRUE(a.writeHistory(folder()).ok());
     EXPECT_TRUE(readFile(history()).startsWith("\"http://h/list?ids=1,2\",0,True,"));
 
     Window b;
@@ -438,11 +454,11 @@ TEST_F(SettingsFiles, UnwritableFolderGivesAnErrorNamingTheFile)
     const QString notAFolder = folder() + QStringLiteral("plain-file");
     writeFile(notAFolder, "x");
     Window w;
-    const Result<void, QString> historyWritten = WriteHistoryFile(notAFolder, w.controls);
+    const Result<void, QString> historyWritten = w.writeHistory(notAFolder);
     ASSERT_FALSE(historyWritten);
     EXPECT_TRUE(historyWritten.error().contains(notAFolder + QStringLiteral("/history.ini")))
         << qPrintable(historyWritten.error());
-    const Result<void, QString> favoritesWritten = WriteFavoritesFile(QStringLiteral("/proc/"), w.controls);
+    const Result<void, QString> favoritesWritten = w.writeFavorites(QStringLiteral("/proc/"));
     ASSERT_FALSE(favoritesWritten);
     EXPECT_TRUE(favoritesWritten.error().contains(QStringLiteral("/proc/favorites.ini")));
     EXPECT_EQ(readFile(notAFolder), "x");
@@ -464,8 +480,8 @@ TEST_F(SettingsFiles, FailedWriteKeepsTheOldFile)
     {
         const FileSizeLimit limit(16);
         ASSERT_TRUE(limit.active());
-        historyWritten = WriteHistoryFile(folder(), w.controls);
-        favoritesWritten = WriteFavoritesFile(folder(), w.controls);
+        historyWritten = w.writeHistory(folder());
+        favoritesWritten = w.writeFavorites(folder());
     }
 
     ASSERT_FALSE(historyWritten);
@@ -531,14 +547,14 @@ TEST_F(SettingsFiles, RecoveryFilesHoldTheRunAndAreReadInPlaceOfTheRegularOnes)
     EXPECT_TRUE(b.check2->isChecked());
     ASSERT_TRUE(recovered.restored());
     EXPECT_EQ(recovered.savedAt, QFileInfo(history() + QStringLiteral(".recovery")).lastModified());
-    EXPECT_TRUE(recovered.hasAddressBox);
-    EXPECT_EQ(recovered.selectedAddress, 2) << "B,1 stays selected, one place on for the history's address";
-    EXPECT_EQ(recovered.addressText, QStringLiteral("http://h/list_(*).htm"));
-    EXPECT_EQ(recovered.linkPattern, QStringLiteral("*list_#.htm"));
-    ASSERT_TRUE(recovered.lastAppended);
-    EXPECT_EQ(recovered.lastAppended->address, QStringLiteral("http://h/list_6.htm?a=1,2"));
-    EXPECT_EQ(recovered.lastAppended->digest, digest);
-    EXPECT_TRUE(recovered.lastAppended->byInterruptedRun);
+    ASSERT_TRUE(recovered.position);
+    EXPECT_EQ(recovered.position->selectedAddress, 2) << "B,1 stays selected, one place on for the history's address";
+    EXPECT_EQ(recovered.position->addressText, QStringLiteral("http://h/list_(*).htm"));
+    EXPECT_EQ(recovered.position->linkPattern, QStringLiteral("*list_#.htm"));
+    ASSERT_TRUE(recovered.position->lastAppended);
+    EXPECT_EQ(recovered.position->lastAppended->address, QStringLiteral("http://h/list_6.htm?a=1,2"));
+    EXPECT_EQ(recovered.position->lastAppended->digest, digest);
+    EXPECT_TRUE(recovered.position->lastAppended->byInterruptedRun);
     EXPECT_EQ(RecoveredRunMessage(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
               QStringLiteral("已恢复意外中断的自动采集状态（保存于2026-01-02 03:04:05），当前网页已采集过，请翻页后继续"));
 }
@@ -590,7 +606,7 @@ TEST_F(SettingsFiles, RecoveryFileIsReadOnlyWhenItIsTheNewer)
         EXPECT_EQ(recovered.restored(), c.restored);
         if (c.restored)
             EXPECT_EQ(recovered.savedAt, recoveryTime);
-        EXPECT_EQ(recovered.selectedAddress, c.selected);
+        EXPECT_EQ(recovered.position ? recovered.position->selectedAddress : std::nullopt, c.selected);
     }
 }
 
@@ -673,8 +689,8 @@ TEST_F(SettingsFiles, ShutdownRemovesEachRecoveryFileOnceItsRegularFileIsWritten
     RunStateFolder state(folder());
     ASSERT_TRUE(state.write(w.session, QStringLiteral("about:blank")).ok());
     ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("favorites.ini")));  // cannot be replaced by a file
-    EXPECT_TRUE(WriteHistoryFile(folder(), w.controls).ok());
-    EXPECT_FALSE(WriteFavoritesFile(folder(), w.controls).ok());
+    EXPECT_TRUE(w.writeHistory(folder()).ok());
+    EXPECT_FALSE(w.writeFavorites(folder()).ok());
     EXPECT_FALSE(QFile::exists(history() + QStringLiteral(".recovery")));
     EXPECT_TRUE(QFile::exists(favorites() + QStringLiteral(".recovery")));
 }
