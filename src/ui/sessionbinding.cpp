@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <functional>
 #include <memory>
 
 namespace vintrel {
@@ -31,15 +32,20 @@ bool articleFormatShownIn(const QCheckBox* box)
     return box->checkState() == Qt::Checked;
 }
 
+PageTurnRoad roadShownIn(const MainControls& c)
+{
+    return c.OptionNext[0]->isChecked()   ? PageTurnRoad::ByLink
+           : c.OptionNext[1]->isChecked() ? PageTurnRoad::ByPageNumber
+                                          : PageTurnRoad::Neither;
+}
+
 CollectionSettings settingsShownIn(const MainControls& c)
 {
     CollectionSettings s;
     s.addresses = {addressEntries(c.ComboUrl), c.ComboUrl->currentIndex(), c.ComboUrl->currentText()};
     s.fields = fieldEntries(c.List1);
     s.articleFormat = articleFormatShownIn(c.CheckType);
-    s.road = c.OptionNext[0]->isChecked()   ? PageTurnRoad::ByLink
-             : c.OptionNext[1]->isChecked() ? PageTurnRoad::ByPageNumber
-                                            : PageTurnRoad::Neither;
+    s.road = roadShownIn(c);
     s.keyword = c.TextNext->text();
     s.firstPage = c.TextPage[0]->text();
     s.lastPage = c.TextPage[1]->text();
@@ -208,17 +214,25 @@ void bindSettingsToWindow(CollectionSession& session, const MainControls& contro
         // While the session's settings are being shown, the controls' change signals are the
         // session's own values coming back (and, between two controls, a mix of old and new).
         bool showing = false;
+        // While a control's edit is being taken, the change is the controls' own: nothing to show.
+        bool taking = false;
         // The window deletes its controls one by one, and lists reset their models on the
         // way out: from the first one on, nothing of the window is read or written.
         bool windowGoing = false;
     };
     auto state = std::make_shared<State>();
     const MainControls c = controls;
-    auto take = [&session, c, state] {
-        if (!state->showing && !state->windowGoing)
-            session.setSettings(settingsShownIn(c));
-    };
     session.setSettings(settingsShownIn(c));
+
+    // Each control's edit changes its own part of the settings.
+    using Edit = std::function<void(CollectionSettings&)>;
+    auto edit = [&session, state](const Edit& change) {
+        if (state->showing || state->windowGoing)
+            return;
+        state->taking = true;
+        session.editSettings(change);
+        state->taking = false;
+    };
 
     const QList<QWidget*> bound = {c.ComboUrl, c.List1,       c.CheckType,   c.Check1,      c.Check2,
                                    c.OptionNext[0], c.OptionNext[1], c.TextNext, c.TextPage[0], c.TextPage[1],
@@ -229,47 +243,77 @@ void bindSettingsToWindow(CollectionSession& session, const MainControls& contro
     // Entries listed in an empty box make the first one current for a moment, which the
     // listing takes back with the box's signals blocked: a change of entries takes only the
     // entries. A change of the current entry that stays is signalled by the box itself.
-    auto takeEntries = [&session, c, state] {
-        if (state->showing || state->windowGoing)
-            return;
-        CollectionSettings shown = settingsShownIn(c);
-        shown.addresses.current = session.settings().addresses.current;
-        shown.addresses.text = session.settings().addresses.text;
-        session.setSettings(shown);
+    auto takeEntries = [c, edit] { edit([c](CollectionSettings& s) { s.addresses.entries = addressEntries(c.ComboUrl); }); };
+    auto takeAddresses = [c, edit] {
+        edit([c](CollectionSettings& s) {
+            s.addresses = {addressEntries(c.ComboUrl), c.ComboUrl->currentIndex(), c.ComboUrl->currentText()};
+        });
     };
     QAbstractItemModel* addresses = c.ComboUrl->model();
     QObject::connect(addresses, &QAbstractItemModel::rowsInserted, &session, takeEntries);
     QObject::connect(addresses, &QAbstractItemModel::rowsRemoved, &session, takeEntries);
     QObject::connect(addresses, &QAbstractItemModel::dataChanged, &session, takeEntries);
     QObject::connect(addresses, &QAbstractItemModel::modelReset, &session, takeEntries);
-    QObject::connect(c.ComboUrl, &QComboBox::currentIndexChanged, &session, take);
-    QObject::connect(c.ComboUrl, &QComboBox::currentTextChanged, &session, take);
+    QObject::connect(c.ComboUrl, &QComboBox::currentIndexChanged, &session, takeAddresses);
+    QObject::connect(c.ComboUrl, &QComboBox::currentTextChanged, &session, takeAddresses);
+
+    auto takeFields = [c, edit] { edit([c](CollectionSettings& s) { s.fields = fieldEntries(c.List1); }); };
     QAbstractItemModel* fields = c.List1->model();
-    QObject::connect(fields, &QAbstractItemModel::rowsInserted, &session, take);
-    QObject::connect(fields, &QAbstractItemModel::rowsRemoved, &session, take);
-    QObject::connect(fields, &QAbstractItemModel::rowsMoved, &session, take);
-    QObject::connect(fields, &QAbstractItemModel::dataChanged, &session, take);
-    QObject::connect(fields, &QAbstractItemModel::modelReset, &session, [fields, state, take] {
+    QObject::connect(fields, &QAbstractItemModel::rowsInserted, &session, takeFields);
+    QObject::connect(fields, &QAbstractItemModel::rowsRemoved, &session, takeFields);
+    QObject::connect(fields, &QAbstractItemModel::rowsMoved, &session, takeFields);
+    QObject::connect(fields, &QAbstractItemModel::dataChanged, &session, takeFields);
+    QObject::connect(fields, &QAbstractItemModel::modelReset, &session, [fields, state, takeFields] {
         // A list being destroyed is no list any more by the time it deletes its model.
         if (!qobject_cast<QListWidget*>(fields->parent()))
             state->windowGoing = true;
-        take();
+        takeFields();
     });
-    for (QCheckBox* box : {c.CheckType, c.Check1, c.Check2})
-        QObject::connect(box, &QCheckBox::toggled, &session, take);
-    for (QRadioButton* option : c.OptionNext)
-        QObject::connect(option, &QRadioButton::toggled, &session, take);
-    for (QLineEdit* edit : {c.TextNext, c.TextPage[0], c.TextPage[1], c.Textfile})
-        QObject::connect(edit, &QLineEdit::textChanged, &session, take);
-    QObject::connect(c.HScroll1, &QScrollBar::valueChanged, &session, take);
+
+    // stateChanged, not toggled: a box that goes from ticked to greyed stays "checked".
+    QObject::connect(c.CheckType, &QCheckBox::stateChanged, &session, [c, edit] {
+        edit([c](CollectionSettings& s) {
+            s.articleFormat = articleFormatShownIn(c.CheckType);
+            s.greyed.articleFormat = c.CheckType->checkState() == Qt::PartiallyChecked;
+        });
+    });
+    QObject::connect(c.Check1, &QCheckBox::stateChanged, &session, [c, edit] {
+        edit([c](CollectionSettings& s) {
+            s.monitorMode = c.Check1->isChecked();
+            s.greyed.monitorMode = c.Check1->checkState() == Qt::PartiallyChecked;
+        });
+    });
+    QObject::connect(c.Check2, &QCheckBox::stateChanged, &session, [c, edit] {
+        edit([c](CollectionSettings& s) {
+            s.linkMode = c.Check2->isChecked();
+            s.greyed.linkMode = c.Check2->checkState() == Qt::PartiallyChecked;
+        });
+    });
+    for (QRadioButton* option : c.OptionNext) {
+        QObject::connect(option, &QRadioButton::toggled, &session, [c, edit] {
+            edit([c](CollectionSettings& s) { s.road = roadShownIn(c); });
+        });
+    }
+    const auto bindText = [&session, edit](QLineEdit* control, QString CollectionSettings::*setting) {
+        QObject::connect(control, &QLineEdit::textChanged, &session, [edit, setting](const QString& text) {
+            edit([&text, setting](CollectionSettings& s) { s.*setting = text; });
+        });
+    };
+    bindText(c.TextNext, &CollectionSettings::keyword);
+    bindText(c.TextPage[0], &CollectionSettings::firstPage);
+    bindText(c.TextPage[1], &CollectionSettings::lastPage);
+    bindText(c.Textfile, &CollectionSettings::outputPath);
+    QObject::connect(c.HScroll1, &QScrollBar::valueChanged, &session,
+                     [edit](int delay) { edit([delay](CollectionSettings& s) { s.delayMs = delay; }); });
 
     QObject::connect(&session, &CollectionSession::settingsChanged, c.List1,
                      [&session, c, state](const CollectionSettings& s) {
-                         if (state->windowGoing)
+                         if (state->windowGoing || state->taking)
                              return;
                          state->showing = true;
                          showSettings(c, s);
                          state->showing = false;
+                         // What a control cannot show is what it shows (a delay out of range).
                          session.setSettings(settingsShownIn(c));
                      });
 }
