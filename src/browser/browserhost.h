@@ -78,6 +78,11 @@ public:
     // whether the step did. Empty optional when no document is shown.
     virtual void requestChangeStamp(std::function<void(std::optional<QString>)> done) = 0;
 
+    // Whether the shown document holds anything that can change it without a load (a script,
+    // an event handler, a frame of another site). Without, rows that are not there cannot
+    // arrive. Empty optional when no document is shown.
+    virtual void requestRunsScripts(std::function<void(std::optional<bool>)> done) = 0;
+
     // Strips the nuisances that options name out of the document shown, in place: floating
     // advertisements, hidden junk text, images, off-site links (those whose address does not
     // contain siteKey), Flash animations, in this order. Reports nothing. Whatever reads the

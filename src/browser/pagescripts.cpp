@@ -21,6 +21,7 @@ PageScripts::PageScripts()
     m_linkHrefs = load(QStringLiteral("linkhrefs.js"));
     m_filterPageContent = load(QStringLiteral("filterpagecontent.js"));
     m_changeStamp = load(QStringLiteral("changestamp.js"));
+    m_runsScripts = load(QStringLiteral("runsscripts.js"));
 }
 
 QString PageScripts::pageText() const
@@ -41,6 +42,11 @@ QString PageScripts::linkHrefs() const
 QString PageScripts::changeStamp() const
 {
     return call(m_changeStamp, {});
+}
+
+QString PageScripts::runsScripts() const
+{
+    return call(m_runsScripts, {});
 }
 
 QString PageScripts::filterPageContent(const ContentFilterOptions& options, const QString& siteKey) const

@@ -19,6 +19,7 @@ public:
     QString clickNext(const QString& keyword) const;
     QString linkHrefs() const;
     QString changeStamp() const;
+    QString runsScripts() const;
     QString filterPageContent(const ContentFilterOptions& options, const QString& siteKey) const;
 
 private:
@@ -30,6 +31,7 @@ private:
     QString m_linkHrefs;
     QString m_filterPageContent;
     QString m_changeStamp;
+    QString m_runsScripts;
 };
 
 }  // namespace vintrel

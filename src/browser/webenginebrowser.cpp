@@ -206,6 +206,16 @@ void WebEngineBrowser::requestChangeStamp(std::function<void(std::optional<QStri
     });
 }
 
+void WebEngineBrowser::requestRunsScripts(std::function<void(std::optional<bool>)> done)
+{
+    runPageScript(m_scripts.runsScripts(), [done = std::move(done)](const QVariant& answer, AnswerFor state) {
+        if (state != AnswerFor::Current || answer.typeId() != QMetaType::Bool)
+            done(std::nullopt);
+        else
+            done(answer.toBool());
+    });
+}
+
 // Page scripts run one after another in the order they were asked for, so a capture asked for
 // after this call reads the filtered document.
 void WebEngineBrowser::filterPageContent(const ContentFilterOptions& options, const QString& siteKey)

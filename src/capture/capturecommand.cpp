@@ -23,6 +23,7 @@ CaptureCommand::CaptureCommand(CollectionSession& session, BrowserHost& browser,
 {
     // Another page: its own wait, if it needs one.
     connect(&browser, &BrowserHost::loadStarted, this, [this] {
+        ++m_loadsStarted;
         m_rowsWatch.stop();
         m_rowsAwaited = false;
     });
@@ -97,7 +98,7 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
         m_session.showResult(pass->text);
         if (m_session.running()) {
             if (pass->text.isEmpty() && !m_rowsAwaited && m_rowsArrivalMs > 0 && m_browser.lastLoadEnd().loaded())
-                awaitRows();
+                awaitRowsIfTheyCanCome();
             else
                 appendOrStop(pass->text);
         }
@@ -105,7 +106,27 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
     emit finished();
 }
 
-// The pass found no record: the rows may still be on their way.
+// The pass found no record: the rows may still be on their way, unless nothing in the page can
+// bring them.
+void CaptureCommand::awaitRowsIfTheyCanCome()
+{
+    m_rowsAwaited = true;
+    const QPointer<CaptureCommand> self(this);
+    m_browser.requestRunsScripts([self, loads = m_loadsStarted](std::optional<bool> runsScripts) {
+        if (!self)
+            return;
+        // Out of the browser's answer first: an append may show a box.
+        callFromEventLoop(self.data(), [self, loads, runsScripts] {
+            if (!self || self->m_loadsStarted != loads || !self->m_session.running())
+                return;
+            if (runsScripts.value_or(true))
+                self->awaitRows();
+            else
+                self->appendOrStop(QString());
+        });
+    });
+}
+
 void CaptureCommand::awaitRows()
 {
     m_rowsAwaited = true;

@@ -12,7 +12,8 @@
 // In an automatic run a page in which the pass finds no record gets a while for its rows to
 // arrive (many pages load an empty list and fill it by script): when the document changes and
 // settles within the limit, it is captured again; otherwise the empty result is appended as
-// usual. A run whose page cannot be cut into records (no field list, the pass failed) ends.
+// usual. A page that holds nothing that could change it (no script, no event handler, no frame
+// of another site) gets its empty result at once. A run whose page cannot be cut into records (no field list, the pass failed) ends.
 #pragma once
 
 #include "browser/documentchangewatch.h"
@@ -52,6 +53,7 @@ signals:
 
 private:
     void takePageText(const std::optional<QString>& pageText);
+    void awaitRowsIfTheyCanCome();
     void awaitRows();
     void appendOrStop(const QString& text);
 
@@ -64,6 +66,7 @@ private:
     int m_rowsArrivalMs;
     QString m_stampAtRead;      // the document's change stamp when its text was asked for
     bool m_rowsAwaited = false;  // the page shown has had its wait for rows
+    quint64 m_loadsStarted = 0;  // an answer about a page that has been left is dropped
 };
 
 }  // namespace vintrel

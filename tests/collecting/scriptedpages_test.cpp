@@ -146,5 +146,52 @@ INSTANTIATE_TEST_SUITE_P(Pages, RowsAfterTheLoad,
                                            LateRowsCase{"ThirdPageOnlyTicks", LateRowsCase::Third::ATickingClock, {1, 2, 0, 4}}),
                          [](const ::testing::TestParamInfo<LateRowsCase>& info) { return std::string(info.param.name); });
 
+// Plain pages: a page without records whose document holds nothing that could change it is not
+// waited on (the limit here is longer than the test's patience); one whose only script is an
+// event handler attribute still gets its rows.
+struct PlainCase {
+    const char* name;
+    const char* secondPage;  // served as plain_2.htm
+    std::vector<int> pages;  // of list_1-3.csv's three pages; 0: the empty line of a page without records
+};
+
+TimeLimits patientLimits()
+{
+    TimeLimits limits = testLimits();
+    limits.rowsArrivalMs = 10 * kPatience;
+    return limits;
+}
+
+class PlainPages : public ServedWindowTest, public ::testing::WithParamInterface<PlainCase> {
+protected:
+    PlainPages() : ServedWindowTest(patientLimits()) {}
+};
+
+TEST_P(PlainPages, APageWithoutRecordsIsWaitedOnOnlyWhenSomethingCanBringThem)
+{
+    const PlainCase& plain = GetParam();
+    FixtureServer::Response second;
+    second.body = readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/site/") + QLatin1String(plain.secondPage));
+    server.setResponse(QStringLiteral("plain_2.htm"), second);
+    QTest::mouseClick(c().CheckAuto, Qt::LeftButton, {}, QPoint(8, c().CheckAuto->height() / 2));
+    c().ComboUrl->lineEdit()->selectAll();
+    QTest::keyClicks(c().ComboUrl->lineEdit(), url(QStringLiteral("plain_1.htm")));
+    QTest::keyClick(c().ComboUrl->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(runEnds());
+
+    const QByteArray all = readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/collecting/list_1-3.csv"));
+    const QList<QByteArray> lines = all.split('\n');
+    QByteArray expected;
+    for (int page : plain.pages)
+        expected += page == 0 ? QByteArray("\r\n") : lines[(page - 1) * 2] + '\n' + lines[(page - 1) * 2 + 1] + '\n';
+    EXPECT_EQ(fromGb18030(readFile(outputPath)), fromGb18030(expected));
+    EXPECT_EQ(dialogs.informed, (Boxes{{kLastPage, kTitle}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PlainPages,
+                         ::testing::Values(PlainCase{"NothingThatRuns", "plain_2.htm", {1, 0, 3}},
+                                           PlainCase{"OnlyAnEventHandler", "plain_2-handler.htm", {1, 2, 3}}),
+                         [](const ::testing::TestParamInfo<PlainCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vintrel

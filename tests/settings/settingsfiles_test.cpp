@@ -427,6 +427,7 @@ public:
     }
     void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override { done(std::nullopt); }
     void requestChangeStamp(std::function<void(std::optional<QString>)> done) override { done(std::nullopt); }
+    void requestRunsScripts(std::function<void(std::optional<bool>)> done) override { done(std::nullopt); }
     void filterPageContent(const ContentFilterOptions&, const QString&) override {}
 
 private:

@@ -37,6 +37,7 @@ public:
     void clickNextByKeyword(const QString& keyword, std::function<void(KeywordClick)> done) override;
     void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override;
     void requestChangeStamp(std::function<void(std::optional<QString>)> done) override;
+    void requestRunsScripts(std::function<void(std::optional<bool>)> done) override { done(runsScripts); }
     void filterPageContent(const ContentFilterOptions& options, const QString& siteKey) override;
 
     // Answers every page-text request that is being held back, with the current pageText.
@@ -56,6 +57,7 @@ public:
     KeywordClick keywordAnswer = KeywordClick::Clicked;
     std::optional<QStringList> links = QStringList();
     std::optional<QString> changeStamp = QStringLiteral("0");  // what the document's change mark is
+    std::optional<bool> runsScripts = true;                  // whether the document can change itself
     std::function<void(const QString&)> onNavigate;      // after a navigation is recorded
     std::function<void(const QString&)> onKeywordClick;  // after a click that answered Clicked
 
