@@ -1,7 +1,6 @@
 #include "capture/capturecommand.h"
 
 #include "browser/browserhost.h"
-#include "capture/outputfile.h"
 #include "capture/recordpassrun.h"
 #include "session/collectionsession.h"
 #include "session/queuedcall.h"
@@ -12,35 +11,9 @@
 
 namespace vintrel {
 
-CaptureCommand::CaptureCommand(CollectionSession& session, BrowserHost& browser, OutputFile& output, QObject* parent,
-                               int rowsArrivalMs)
-    : QObject(parent),
-      m_session(session),
-      m_browser(browser),
-      m_output(output),
-      m_rowsWatch(browser, this),
-      m_rowsArrivalMs(rowsArrivalMs)
+CaptureCommand::CaptureCommand(CollectionSession& session, BrowserHost& browser, QObject* parent)
+    : QObject(parent), m_session(session), m_browser(browser)
 {
-    // Another page: its own wait, if it needs one.
-    connect(&browser, &BrowserHost::loadStarted, this, [this] {
-        ++m_loadsStarted;
-        m_rowsWatch.stop();
-        m_rowsAwaited = false;
-    });
-    connect(&session, &CollectionSession::runningChanged, &m_rowsWatch, [this](bool on) {
-        if (!on)
-            m_rowsWatch.stop();
-    });
-    connect(&m_rowsWatch, &DocumentChangeWatch::settled, this, &CaptureCommand::run);
-    // A document still changing at the limit (a ticker beside an empty list) is read once more.
-    connect(&m_rowsWatch, &DocumentChangeWatch::timedOut, this, [this](bool changed) {
-        if (!m_session.running())
-            return;
-        if (changed)
-            run();
-        else
-            appendOrStop(QString());  // the page's result while it waited: no record
-    });
 }
 
 void CaptureCommand::run()
@@ -52,7 +25,6 @@ void CaptureCommand::run()
         m_session.setStatus(QStringLiteral("网页没有正常载入，未采集"));
         return;
     }
-    m_rowsWatch.stop();
     m_waiting = true;
     m_address = m_browser.locationUrl();
     const QPointer<CaptureCommand> self(this);
@@ -96,65 +68,9 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
         m_session.endRun({RunEnd::Kind::PassFailed, pass.error(), RunEnd::Weight::Remark});
     } else {
         m_session.showResult(pass->text);
-        if (m_session.running()) {
-            if (pass->text.isEmpty() && !m_rowsAwaited && m_rowsArrivalMs > 0 && m_browser.lastLoadEnd().loaded())
-                awaitRowsIfTheyCanCome();
-            else
-                appendOrStop(pass->text);
-        }
+        emit captured(PageCapture{m_address, pass->text, m_stampAtRead});
     }
     emit finished();
-}
-
-// The pass found no record: the rows may still be on their way, unless nothing in the page can
-// bring them.
-void CaptureCommand::awaitRowsIfTheyCanCome()
-{
-    m_rowsAwaited = true;
-    const QPointer<CaptureCommand> self(this);
-    m_browser.requestRunsScripts([self, loads = m_loadsStarted](std::optional<bool> runsScripts) {
-        if (!self)
-            return;
-        // Out of the browser's answer first: an append may show a box.
-        callFromEventLoop(self.data(), [self, loads, runsScripts] {
-            if (!self || self->m_loadsStarted != loads || !self->m_session.running())
-                return;
-            if (runsScripts.value_or(true))
-                self->awaitRows();
-            else
-                self->appendOrStop(QString());
-        });
-    });
-}
-
-void CaptureCommand::awaitRows()
-{
-    m_rowsAwaited = true;
-    m_rowsWatch.start(m_stampAtRead, DocumentChangeWatch::kQuietMs, m_rowsArrivalMs);
-}
-
-// The capture's result is handed here; the session's pending result is the window's, for 保存.
-void CaptureCommand::appendOrStop(const QString& text)
-{
-    m_rowsWatch.stop();
-    m_rowsAwaited = false;
-    const AppendedPage page{m_address, AppendedPage::digestOf(text)};
-    const std::optional<AppendedPage> last = m_session.lastAppended();
-    if (last && last->address == page.address && last->digest == page.digest) {
-        m_session.setPendingResult(QString());  // as an article refused for being the last one again
-        if (last->byInterruptedRun) {
-            m_session.setLastAppended(AppendedPage{last->address, last->digest, false});
-            emit pageAlreadyCollected();
-        } else {
-            emit samePageAgain();
-        }
-        return;
-    }
-    // Noted before the append: the append turns the page, which may show a box and let the
-    // next page's capture run meanwhile.
-    m_session.setLastAppended(page);
-    if (m_output.AppendToOutputFile(text) != AppendOutcome::Written)
-        m_session.setLastAppended(last);
 }
 
 }  // namespace vintrel

@@ -1,5 +1,5 @@
 // The commands of one collection run, made and linked as every front end needs them: the
-// next-page command, the output file, capture, automatic collection, link harvesting and load
+// next-page command, the output file, capture, the automatic run, link harvesting and load
 // recovery, over one session and one browser. The window adds its own parts (address bar,
 // clipboard monitor, buttons); a run without a window uses them as they are.
 //
@@ -9,6 +9,7 @@
 #pragma once
 
 #include "browser/loadend.h"
+#include "collecting/collectionrun.h"
 #include "paging/linkharvester.h"
 
 #include <QString>
@@ -19,7 +20,6 @@ class QObject;
 
 namespace vintrel {
 
-class AutoCollector;
 class BrowserHost;
 class CaptureCommand;
 class CollectionSession;
@@ -31,14 +31,10 @@ struct RunCommands {
     PageTurner* pageTurner = nullptr;
     OutputFile* output = nullptr;
     CaptureCommand* capture = nullptr;
-    AutoCollector* collector = nullptr;
+    CollectionRun* run = nullptr;
     LinkHarvester* harvester = nullptr;
     LoadRecovery* recovery = nullptr;
 };
-
-// What a front end does with each text that reached the output file, before a run goes on to
-// the next page.
-using AppendedHook = std::function<void(const QString& text)>;
 
 // Every object is a child of owner. limits: when a next-page click has led nowhere, how far
 // apart failed loads are retried, how long rows may take to arrive. askPattern: where link

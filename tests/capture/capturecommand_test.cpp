@@ -1,6 +1,7 @@
 #include "app/commandbuttons.h"
 #include "collecting/runcommands.h"
 #include "capture/capturecommand.h"
+#include "collecting/collectionrun.h"
 
 #include "capture/outputfile.h"
 #include "outputfixture.h"
@@ -40,8 +41,18 @@ protected:
         ASSERT_TRUE(finished.wait(5000));
     }
 
-    OutputFile* output = makeOutput([this] { ++pagesTurned; });
-    CaptureCommand* capture = new CaptureCommand(w.session, w.browser, *output, w.window());
+    OutputFile* output = new OutputFile(w.session, w.window());
+    CaptureCommand* capture = new CaptureCommand(w.session, w.browser, w.window());
+    // In a run, the run appends a capture and turns the page.
+    CollectionRun* run = makeRun();
+
+private:
+    CollectionRun* makeRun()
+    {
+        auto* made = new CollectionRun(w.session, w.browser, *capture, *output, TimeLimits{}.rowsArrivalMs, {}, w.window());
+        QObject::connect(made, &CollectionRun::nextPageWanted, made, [this] { ++pagesTurned; });
+        return made;
+    }
 };
 
 TEST_F(CaptureTest, RecordsGoToTheEditAreaAndThePendingResult)

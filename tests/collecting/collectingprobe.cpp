@@ -18,7 +18,6 @@
 #include "browser/browserhost.h"
 #include "browser/engineswitches.h"
 #include "capture/capturecommand.h"
-#include "capture/outputfile.h"
 #include "eventwait.h"
 #include "fixtureserver.h"
 #include "plainwindow.h"
@@ -285,8 +284,7 @@ int main(int argc, char** argv)
         PlainWindow plain;
         plain.setFields(peopleFields());
         plain.browser.pageText = text;
-        OutputFile plainOutput(plain.session, nullptr);
-        CaptureCommand capture(plain.session, plain.browser, plainOutput, nullptr);
+        CaptureCommand capture(plain.session, plain.browser, nullptr);
         std::vector<double> ms;
         for (int i = 0; i < 5; ++i) {
             plain.controls.Text1->setPlainText(QString());

@@ -1,4 +1,4 @@
-#include "capture/autocollector.h"
+#include "collecting/collectionrun.h"
 
 #include "capture/capturecommand.h"
 #include "capture/outputfile.h"
@@ -31,9 +31,9 @@ QString listingPage(int page)
 
 // Automatic collection over fake pages 1..lastPage: the keyword click loads the next page and
 // reports it finished, and on the last page finds no link.
-class AutoCollectorTest : public OutputFixture {
+class CollectionRunTest : public OutputFixture {
 protected:
-    AutoCollectorTest()
+    CollectionRunTest()
     {
         w.setFields({QStringLiteral("姓名："), QStringLiteral("性别："), QStringLiteral("学历：")});
         w.browser.pageText = listingPage(1);
@@ -52,12 +52,20 @@ protected:
 
     int page = 1;
     int lastPage = 3;
-    OutputFile* output = makeOutput([this] { turnPage(); });
-    CaptureCommand* capture = new CaptureCommand(w.session, w.browser, *output, w.window());
-    AutoCollector* collector = new AutoCollector(w.session, w.browser, *capture, w.window());
+    OutputFile* output = new OutputFile(w.session, w.window());
+    CaptureCommand* capture = new CaptureCommand(w.session, w.browser, w.window());
+    CollectionRun* collector = makeRun();
+
+private:
+    CollectionRun* makeRun()
+    {
+        auto* run = new CollectionRun(w.session, w.browser, *capture, *output, TimeLimits{}.rowsArrivalMs, {}, w.window());
+        QObject::connect(run, &CollectionRun::nextPageWanted, run, [this] { turnPage(); });
+        return run;
+    }
 };
 
-TEST_F(AutoCollectorTest, ChainRunsFromTheFirstPageToTheLast)
+TEST_F(CollectionRunTest, ChainRunsFromTheFirstPageToTheLast)
 {
     w.controls.CheckAuto->setChecked(true);
     w.browser.finishLoading();
@@ -73,7 +81,7 @@ struct Switches {
     bool checkAuto, check1, check2;
 };
 
-class LoadWithoutCapture : public AutoCollectorTest, public ::testing::WithParamInterface<Switches> {};
+class LoadWithoutCapture : public CollectionRunTest, public ::testing::WithParamInterface<Switches> {};
 
 TEST_P(LoadWithoutCapture, StartsNothing)
 {
@@ -91,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Switches, LoadWithoutCapture,
                                            Switches{"LinkWalkingOn", true, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AutoCollectorTest, UncheckingDuringTheDelayStillCapturesButNeitherAppendsNorTurns)
+TEST_F(CollectionRunTest, UncheckingDuringTheDelayStillCapturesButNeitherAppendsNorTurns)
 {
     w.controls.CheckAuto->setChecked(true);
     w.controls.HScroll1->setValue(200);
@@ -111,7 +119,7 @@ struct CloseCase {
     std::function<void(QWidget&, CollectionSession&)> close;
 };
 
-class DelayClose : public AutoCollectorTest, public ::testing::WithParamInterface<CloseCase> {};
+class DelayClose : public CollectionRunTest, public ::testing::WithParamInterface<CloseCase> {};
 
 // A close ends the delay at once, without a capture; a window shown again collects again.
 TEST_P(DelayClose, EndsTheDelayWithoutACapture)
@@ -144,11 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](QWidget&, CollectionSession& session) { session.setClosing(true); }}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
-TEST_F(AutoCollectorTest, DestroyingTheWindowDuringTheDelayIsSafe)
+TEST_F(CollectionRunTest, DestroyingTheWindowDuringTheDelayIsSafe)
 {
     w.controls.CheckAuto->setChecked(true);
     w.controls.HScroll1->setValue(300);
-    QPointer<AutoCollector> alive(collector);
+    QPointer<CollectionRun> alive(collector);
     collector->DocumentComplete(LoadEnd{});
     QTimer::singleShot(0, [&] { delete w.window(); });
     QTest::qWait(800);
@@ -157,7 +165,7 @@ TEST_F(AutoCollectorTest, DestroyingTheWindowDuringTheDelayIsSafe)
 }
 
 // The browser shows the page that came last: it is captured once, after its own delay.
-TEST_F(AutoCollectorTest, ALoadDuringTheDelayTakesThePlaceOfTheOneBefore)
+TEST_F(CollectionRunTest, ALoadDuringTheDelayTakesThePlaceOfTheOneBefore)
 {
     w.controls.CheckAuto->setChecked(true);
     w.controls.HScroll1->setValue(300);

@@ -1,0 +1,101 @@
+// An automatic collection run, as it happens, page after page:
+//
+//   1. a page arrives: a top-level load ends, or a next-page click changed the page in place;
+//   2. the run's delay passes (a timer: nothing runs inside it);
+//   3. the Capture command reads the page and hands its result on;
+//   4. a page without records whose document can still change gets a while for its rows
+//      (many pages load an empty list and fill it by script): once the document has changed
+//      and settled, it is captured again; otherwise its empty result goes on as it is;
+//   5. the result is appended to the output file, unless it is the page appended last again;
+//   6. the next page is wanted (the page turner opens or clicks it), and its arrival is 1.
+//
+// The run is on while the session runs and neither the clipboard monitor nor link walking is
+// set. Every append in a run (a capture's, 保存's, the clipboard monitor's) is followed by the
+// front end's step (its count, its state) and then by the next page.
+//
+// A page that arrives during the delay takes the place of the one before (the browser shows it
+// now), and a close of the session (the window closes, the run is told to stop) ends the delay
+// without a capture. A load that failed starts no capture (LoadRecovery deals with it).
+//
+// A page that is the page appended last again (the same address and the same result) is not
+// appended: a "下一页" that leads back to its own page would otherwise collect it for ever. The
+// page appended last is kept in the session, where the run's recovery files take it from, so
+// that the page an interrupted run appended last is not appended again after a restart either:
+// the run goes on from it. So does a page whose renderer went away after it had been collected
+// and that was loaded again.
+#pragma once
+
+#include "browser/documentchangewatch.h"
+#include "browser/loadend.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+namespace vintrel {
+
+class BrowserHost;
+class CaptureCommand;
+class CollectionSession;
+class OutputFile;
+struct PageCapture;
+
+// What a front end does with each text that reached the output file, before a run goes on to
+// the next page.
+using AppendedHook = std::function<void(const QString& text)>;
+
+class CollectionRun : public QObject {
+    Q_OBJECT
+public:
+    // rowsArrivalMs: how long a page without records is given for its rows to arrive.
+    CollectionRun(CollectionSession& session, BrowserHost& browser, CaptureCommand& capture, OutputFile& output,
+                  int rowsArrivalMs, AppendedHook appended, QObject* parent);
+
+    // 1. A finished top-level page load (the handler of the browser's load end).
+    void DocumentComplete(const LoadEnd& end);
+    // 1. A next-page click changed the page in place: it is collected as a loaded page is.
+    void pageTurnedInPlace();
+    // 2. A page waits out its delay before its capture.
+    bool delaying() const { return m_delay.isActive(); }
+
+signals:
+    // 6. The page is done with: the run goes on to the next one.
+    void nextPageWanted();
+    // The page turned to is the page appended last again.
+    void samePageAgain();
+
+private:
+    bool collecting() const;
+    void captureAfterDelay(bool collectedBefore);
+    void delayOver();
+    void captured(const PageCapture& capture);
+    void awaitRowsIfTheyCanCome();
+    void awaitRows();
+    void append(const QString& text);
+    void appended(const QString& text);
+
+    CollectionSession& m_session;
+    BrowserHost& m_browser;
+    CaptureCommand& m_capture;
+    OutputFile& m_output;
+    AppendedHook m_appended;
+
+    // 2. The delay.
+    QTimer m_delay;
+    bool m_collectedBefore = false;  // the page waiting out the delay was collected before
+    quint64 m_lossesAtDelay = 0;     // renderer losses when its delay began
+    QString m_rendererLostAt;        // the page whose renderer went away during the run
+    quint64 m_rendererLosses = 0;
+
+    // 4. The rows.
+    DocumentChangeWatch m_rowsWatch;
+    int m_rowsArrivalMs;
+    QString m_address;           // of the page captured last
+    QString m_stampAtRead;       // its change stamp when its text was asked for
+    bool m_rowsAwaited = false;  // the page shown has had its wait for rows
+    quint64 m_loadsStarted = 0;  // an answer about a page that has been left is dropped
+};
+
+}  // namespace vintrel
