@@ -20,19 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // The files' text after decoding; the decoding itself has a target of its own.
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
 
-    const vintrel::SavedHistory history = vintrel::ParseHistory(text);
-    const vintrel::SettingsLine line = vintrel::ReadSettingsLine(history.settings);
+    const vintrel::SavedHistory history = vintrel::parseHistory(text);
+    const vintrel::SettingsLine line = vintrel::readSettingsLine(history.settings);
     const std::optional<int> selected = line.run ? line.run->selectedAddress : std::nullopt;
     if (selected)
         require(*selected >= -1);
 
     std::optional<int> index;
-    const QStringList listed = vintrel::ListedAddresses(text, selected, &index);
+    const QStringList listed = vintrel::listedAddresses(text, selected, &index);
     if (index)
         require(*index >= -1 && *index < listed.size());
 
     const vintrel::CollectionSettings settings =
-        vintrel::SettingsFromSaved(history, listed, QStringLiteral("/data/新建记录.csv"));
+        vintrel::settingsFromSaved(history, listed, QStringLiteral("/data/新建记录.csv"));
     require(settings.delayMs >= vintrel::kMinimumDelayMs && settings.delayMs <= vintrel::kMaximumDelayMs);
     require(settings.addresses.current == (settings.addresses.entries.isEmpty() ? -1 : 0));
     require(settings.addresses.selected() == settings.addresses.current);
@@ -40,15 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // The settings written as a line and read back into fresh settings are the same settings.
     vintrel::CollectionSettings reread;
     reread.outputPath = QStringLiteral("/elsewhere/新建记录.csv");
-    vintrel::ApplySettingsLine(
-        vintrel::ReadSettingsLine(vintrel::SettingsLineFields(vintrel::SettingsLineOf(settings, QStringLiteral("P")))), reread);
+    vintrel::applySettingsLine(
+        vintrel::readSettingsLine(vintrel::settingsLineFields(vintrel::settingsLineOf(settings, QStringLiteral("P")))), reread);
     reread.addresses = settings.addresses;
     reread.fields = settings.fields;
     reread.linkMode = settings.linkMode;
     reread.greyed.linkMode = settings.greyed.linkMode;
     require(reread == settings);
 
-    const vintrel::SavedHistory again = vintrel::ParseHistory(vintrel::HistoryText(history.settings, history.fieldList));
+    const vintrel::SavedHistory again = vintrel::parseHistory(vintrel::historyText(history.settings, history.fieldList));
     require(again.settings == history.settings);
     require(again.fieldList == history.fieldList);
     return 0;

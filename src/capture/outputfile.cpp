@@ -21,7 +21,7 @@ namespace {
 Result<QByteArray, QString> encodeForFile(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    const auto gb = Utf8ToGb18030(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    const auto gb = utf8ToGb18030(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     if (!gb)
         return Failure{QString::fromStdString(gb.error())};
     QByteArray bytes(gb->data(), static_cast<qsizetype>(gb->size()));
@@ -76,7 +76,7 @@ Result<void, QString> appendAllOrNothing(const QString& path, const QByteArray& 
 
 }  // namespace
 
-Result<void, QString> AppendLineToFile(const QString& path, const QString& text)
+Result<void, QString> appendLineToFile(const QString& path, const QString& text)
 {
     const Result<QByteArray, QString> bytes = encodeForFile(text);
     if (!bytes)
@@ -96,7 +96,7 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     }
 
     const QString path = m_session.settings().outputPath;
-    if (const Result<void, QString> written = AppendLineToFile(path, text); !written) {
+    if (const Result<void, QString> written = appendLineToFile(path, text); !written) {
         const QString message = QStringLiteral("无法写入输出文件“%1”：%2").arg(QDir::toNativeSeparators(path), written.error());
         if (onFailure == OnFailure::Inform)
             m_session.endRunOrTell({RunEnd::Kind::OutputFailed, message, RunEnd::Weight::Notice});

@@ -17,7 +17,7 @@ class CollectionSession;
 // The text in GB18030 and CR LF at the end of the file at path, all or nothing, under an
 // exclusive lock on the file (other runs may append to it at the same time). Fails with the
 // reason, in the user's words.
-Result<void, QString> AppendLineToFile(const QString& path, const QString& text);
+Result<void, QString> appendLineToFile(const QString& path, const QString& text);
 
 enum class AppendOutcome {
     Written,    // the text and CR LF are in the file

@@ -6,7 +6,7 @@
 
 namespace vintrel {
 
-std::string CliUsage()
+std::string cliUsage()
 {
     return R"(Usage:
   vintrel-extract -f FIELDS [-a] [--raw] [--table] [-o OUT] [INPUT ...]
@@ -73,7 +73,7 @@ std::string missingValue(int option)
 
 }  // namespace
 
-Result<CliArguments> ParseCliArguments(const std::vector<std::string>& args)
+Result<CliArguments> parseCliArguments(const std::vector<std::string>& args)
 {
     // getopt_long works on a C argument vector, which it may reorder: a copy of the arguments.
     std::vector<std::string> copies = args;

@@ -35,7 +35,7 @@ private:
 
 }  // namespace
 
-Result<std::string> ReadWholeFile(const std::string& path)
+Result<std::string> readWholeFile(const std::string& path)
 {
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
@@ -59,7 +59,7 @@ Result<std::string> ReadWholeFile(const std::string& path)
     return contents;
 }
 
-Result<void> AppendToFile(const std::string& path, std::string_view bytes)
+Result<void> appendToFile(const std::string& path, std::string_view bytes)
 {
     FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
     if (!fd.valid())

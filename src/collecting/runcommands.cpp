@@ -13,7 +13,7 @@ namespace vintrel {
 
 // Made in the order in which they need each other and linked: the run wants the next page of
 // the page turner, whose in-place pages come back to it; harvesting turns the page and waits.
-RunCommands MakeRunCommands(CollectionSession& session, BrowserHost& browser, const TimeLimits& limits,
+RunCommands makeRunCommands(CollectionSession& session, BrowserHost& browser, const TimeLimits& limits,
                             PatternPrompt askPattern, QObject* owner, AppendedHook appended)
 {
     RunCommands made;

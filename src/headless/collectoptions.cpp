@@ -7,12 +7,12 @@
 
 namespace vintrel {
 
-bool AsksForCollect(const QStringList& arguments)
+bool asksForCollect(const QStringList& arguments)
 {
     return arguments.contains(QStringLiteral("--collect"));
 }
 
-Result<CollectOptions, QString> ParseCollectOptions(const QStringList& arguments)
+Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments)
 {
     struct ValueOption {
         QLatin1String name;
@@ -54,7 +54,7 @@ Result<CollectOptions, QString> ParseCollectOptions(const QStringList& arguments
     return options;
 }
 
-QString CollectHelpText()
+QString collectHelpText()
 {
     return QStringLiteral(
         "Usage: vintrel --collect [--settings DIR] [--addresses FILE] [--output FILE]\n"

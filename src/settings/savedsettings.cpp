@@ -62,7 +62,7 @@ SavedText readTextFile(const QString& path, UnreadableFile unreadable)
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    const auto utf8 = Gb18030ToUtf8(std::string_view(bytes.constData(), bytes.size()));
+    const auto utf8 = gb18030ToUtf8(std::string_view(bytes.constData(), bytes.size()));
     if (!utf8) {
         qWarning("Cannot read %s: not GB18030 text (%s)", qPrintable(path), utf8.error().c_str());
         if (unreadable == UnreadableFile::LeaveAlone)
@@ -79,7 +79,7 @@ Failure<QString> writeError(const QString& path, const QString& reason)
 
 }  // namespace
 
-SavedText ReadSavedText(const QString& path, QDateTime* recoveredAt, UnreadableFile unreadable)
+SavedText readSavedText(const QString& path, QDateTime* recoveredAt, UnreadableFile unreadable)
 {
     // A recovery file that cannot be taken gives way to the regular file when its bytes are
     // kept as "<name>.unreadable"; when they are kept nowhere else, the read fails, since the
@@ -100,7 +100,7 @@ SavedText ReadSavedText(const QString& path, QDateTime* recoveredAt, UnreadableF
     return readTextFile(path, unreadable);
 }
 
-QStringList SplitLines(QStringView text)
+QStringList splitLines(QStringView text)
 {
     QStringList lines;
     qsizetype start = 0;
@@ -118,7 +118,7 @@ QStringList SplitLines(QStringView text)
 }
 
 // Blanks are spaces only; a line of tabs is not blank.
-bool IsBlankLine(const QString& line)
+bool isBlankLine(const QString& line)
 {
     for (QChar c : line) {
         if (c != u' ')
@@ -127,26 +127,26 @@ bool IsBlankLine(const QString& line)
     return true;
 }
 
-SavedHistory ParseHistory(const QString& text)
+SavedHistory parseHistory(const QString& text)
 {
     SavedHistory history;
     qsizetype fieldListStart = 0;
-    history.settings = SplitSettingsLine(text, &fieldListStart);
-    for (const QString& line : SplitLines(QStringView(text).mid(fieldListStart))) {
-        if (!IsBlankLine(line))
+    history.settings = splitSettingsLine(text, &fieldListStart);
+    for (const QString& line : splitLines(QStringView(text).mid(fieldListStart))) {
+        if (!isBlankLine(line))
             history.fieldList.append(line);
     }
     return history;
 }
 
-QStringList ListedAddresses(const QString& text, std::optional<int> savedIndex, std::optional<int>* index)
+QStringList listedAddresses(const QString& text, std::optional<int> savedIndex, std::optional<int>* index)
 {
     QStringList listed;
     if (index && savedIndex == -1)
         *index = -1;
-    const QStringList lines = SplitLines(text);
+    const QStringList lines = splitLines(text);
     for (int i = 0; i < lines.size(); ++i) {
-        if (!IsBlankLine(lines[i]))
+        if (!isBlankLine(lines[i]))
             listed.append(lines[i]);
         // A blank entry is not read back: the one before it stands for it, so the next entry
         // is still the next one opened.
@@ -162,18 +162,18 @@ qint64 SavedNumber(const QString& field)
     utf8.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n'; });
     // Every value a control accepts lies well inside the 16-bit range, so values beyond it
     // need not be told apart.
-    return RoundHalfEven(ReadLeadingNumber(std::string_view(utf8.constData(), utf8.size())), -1'000'000, 1'000'000);
+    return RoundHalfEven(readLeadingNumber(std::string_view(utf8.constData(), utf8.size())), -1'000'000, 1'000'000);
 }
 
-QString HistoryText(const QStringList& settings, const QStringList& fieldList)
+QString historyText(const QStringList& settings, const QStringList& fieldList)
 {
-    QString text = JoinSettingsFields(settings) + kLineEnd;
+    QString text = joinSettingsFields(settings) + kLineEnd;
     for (const QString& field : fieldList)
         text += field + kLineEnd;
     return text + kLineEnd;
 }
 
-QString FavoritesText(const QStringList& addresses)
+QString favoritesText(const QStringList& addresses)
 {
     QString text;
     for (const QString& address : addresses)
@@ -181,10 +181,10 @@ QString FavoritesText(const QStringList& addresses)
     return text + kLineEnd;
 }
 
-Result<void, QString> WriteSavedText(const QString& path, const QString& text)
+Result<void, QString> writeSavedText(const QString& path, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    const auto bytes = Utf8ToGb18030(std::string_view(utf8.constData(), utf8.size()));
+    const auto bytes = utf8ToGb18030(std::string_view(utf8.constData(), utf8.size()));
     if (!bytes)
         return writeError(path, QString::fromStdString(bytes.error()));
     QSaveFile file(path);
@@ -203,14 +203,14 @@ Result<void, QString> WriteSavedText(const QString& path, const QString& text)
     return {};
 }
 
-QString WithFormatExtension(const QString& path, bool article)
+QString withFormatExtension(const QString& path, bool article)
 {
     const QByteArray utf8 = path.toUtf8();
-    return QString::fromUtf8(WithoutLastCharacters(std::string_view(utf8.constData(), size_t(utf8.size())), 4))
+    return QString::fromUtf8(withoutLastCharacters(std::string_view(utf8.constData(), size_t(utf8.size())), 4))
         + (article ? QStringLiteral(".TXT") : QStringLiteral(".CSV"));
 }
 
-QString RunLockPath(const QString& folder)
+QString runLockPath(const QString& folder)
 {
     return QDir(folder).filePath(QStringLiteral("recovery.lock"));
 }
@@ -237,7 +237,7 @@ CheckValue checkValueOf(bool checked, bool greyed)
 
 }  // namespace
 
-SettingsLine ReadSettingsLine(const QStringList& fields)
+SettingsLine readSettingsLine(const QStringList& fields)
 {
     SettingsLine line;
     const auto has = [&fields](int field) { return field < fields.size(); };
@@ -273,7 +273,7 @@ SettingsLine ReadSettingsLine(const QStringList& fields)
     return line;
 }
 
-QStringList SettingsLineFields(const SettingsLine& line)
+QStringList settingsLineFields(const SettingsLine& line)
 {
     const auto road = [](const std::optional<bool>& on) { return on.value_or(false) ? kTrue : QStringLiteral("False"); };
     const auto check = [](const std::optional<CheckValue>& value) { return checkValueText(value.value_or(CheckValue::Clear)); };
@@ -299,7 +299,7 @@ QStringList SettingsLineFields(const SettingsLine& line)
     return fields;
 }
 
-SettingsLine SettingsLineOf(const CollectionSettings& settings, const QString& pageAddress)
+SettingsLine settingsLineOf(const CollectionSettings& settings, const QString& pageAddress)
 {
     SettingsLine line;
     line.pageAddress = pageAddress;
@@ -315,7 +315,7 @@ SettingsLine SettingsLineOf(const CollectionSettings& settings, const QString& p
     return line;
 }
 
-void ApplySettingsLine(const SettingsLine& line, CollectionSettings& settings)
+void applySettingsLine(const SettingsLine& line, CollectionSettings& settings)
 {
     if (line.pageAddress)
         settings.addresses.entries.append(*line.pageAddress);
@@ -345,7 +345,7 @@ void ApplySettingsLine(const SettingsLine& line, CollectionSettings& settings)
         settings.articleFormat = *line.formatBox == CheckValue::Checked;
         settings.greyed.articleFormat = *line.formatBox == CheckValue::Greyed;
         if (*line.formatBox != before)
-            settings.outputPath = WithFormatExtension(settings.outputPath, settings.articleFormat);
+            settings.outputPath = withFormatExtension(settings.outputPath, settings.articleFormat);
     }
     if (line.delayMs)
         settings.delayMs = *line.delayMs;
@@ -353,13 +353,13 @@ void ApplySettingsLine(const SettingsLine& line, CollectionSettings& settings)
         settings.outputPath = *line.outputPath;
 }
 
-CollectionSettings SettingsFromSaved(const std::optional<SavedHistory>& history, const QStringList& favorites,
+CollectionSettings settingsFromSaved(const std::optional<SavedHistory>& history, const QStringList& favorites,
                                      const QString& defaultOutputPath)
 {
     CollectionSettings settings;
     settings.outputPath = defaultOutputPath;
     if (history) {
-        ApplySettingsLine(ReadSettingsLine(history->settings), settings);
+        applySettingsLine(readSettingsLine(history->settings), settings);
         settings.fields = history->fieldList;
     }
     settings.addresses.entries += favorites;
@@ -376,7 +376,7 @@ namespace {
 // left to give.
 Result<void, QString> writeRegularFile(const QString& path, const QString& text, RecoveryFile recovery)
 {
-    Result<void, QString> written = WriteSavedText(path, text);
+    Result<void, QString> written = writeSavedText(path, text);
     if (written && recovery == RecoveryFile::Remove)
         QFile::remove(path + kRecoverySuffix);
     return written;
@@ -384,16 +384,16 @@ Result<void, QString> writeRegularFile(const QString& path, const QString& text,
 
 }  // namespace
 
-Result<void, QString> WriteHistoryFile(const QString& folder, const CollectionSettings& settings,
+Result<void, QString> writeHistoryFile(const QString& folder, const CollectionSettings& settings,
                                        const QString& pageAddress, RecoveryFile recovery)
 {
     return writeRegularFile(QDir(folder).filePath(kHistoryFileName),
-                            HistoryText(SettingsLineFields(SettingsLineOf(settings, pageAddress)), settings.fields), recovery);
+                            historyText(settingsLineFields(settingsLineOf(settings, pageAddress)), settings.fields), recovery);
 }
 
-Result<void, QString> WriteFavoritesFile(const QString& folder, const QStringList& addresses, RecoveryFile recovery)
+Result<void, QString> writeFavoritesFile(const QString& folder, const QStringList& addresses, RecoveryFile recovery)
 {
-    return writeRegularFile(QDir(folder).filePath(kFavoritesFileName), FavoritesText(addresses), recovery);
+    return writeRegularFile(QDir(folder).filePath(kFavoritesFileName), favoritesText(addresses), recovery);
 }
 
 }  // namespace vintrel

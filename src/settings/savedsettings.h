@@ -103,16 +103,16 @@ struct SettingsLine {
 
 // The one reading and the one writing of a settings line, regular or recovery. Written, every
 // field is there: the ten of history.ini, then the run's fields when there is a run.
-SettingsLine ReadSettingsLine(const QStringList& fields);
-QStringList SettingsLineFields(const SettingsLine& line);
+SettingsLine readSettingsLine(const QStringList& fields);
+QStringList settingsLineFields(const SettingsLine& line);
 
 // The line that describes settings, the browser at pageAddress.
-SettingsLine SettingsLineOf(const CollectionSettings& settings, const QString& pageAddress);
+SettingsLine settingsLineOf(const CollectionSettings& settings, const QString& pageAddress);
 // What a line changes in settings, in field order: a "True" road selects it and clears the
 // other one, a "False" road clears it (both may end up clear), and a format box that changes
 // gives the output path the format's extension unless the line's path follows. The run's
 // fields are where a run goes on, not settings: the front end that resumes it takes them.
-void ApplySettingsLine(const SettingsLine& line, CollectionSettings& settings);
+void applySettingsLine(const SettingsLine& line, CollectionSettings& settings);
 
 // The file's text read as start-up reads it. Missing: none. given recoveredAt, the recovery
 // file is read instead when it was written after the regular one (or there is no regular one),
@@ -121,19 +121,19 @@ void ApplySettingsLine(const SettingsLine& line, CollectionSettings& settings);
 // a reader that never writes it leaves it alone.
 enum class UnreadableFile { KeepACopy, LeaveAlone };
 using SavedText = Result<std::optional<QString>, SettingsReadFailure>;
-SavedText ReadSavedText(const QString& path, QDateTime* recoveredAt = nullptr,
+SavedText readSavedText(const QString& path, QDateTime* recoveredAt = nullptr,
                         UnreadableFile unreadable = UnreadableFile::KeepACopy);
 
 // The history file's text as its parts.
-SavedHistory ParseHistory(const QString& text);
+SavedHistory parseHistory(const QString& text);
 // Lines end at CR, at LF or at CR LF; blank lines (spaces only) are kept, as empty or blank
 // entries that the readers skip.
-QStringList SplitLines(QStringView text);
-bool IsBlankLine(const QString& line);
+QStringList splitLines(QStringView text);
+bool isBlankLine(const QString& line);
 
 // The entries of favorites.ini's text, blank lines left out. savedIndex, a line of the text,
 // becomes the index of that entry (a blank line counts as the entry before it) in *index.
-QStringList ListedAddresses(const QString& text, std::optional<int> savedIndex = std::nullopt,
+QStringList listedAddresses(const QString& text, std::optional<int> savedIndex = std::nullopt,
                             std::optional<int>* index = nullptr);
 
 // A settings field as a number: its leading number, blanks, tabs and line feeds in it ignored,
@@ -142,11 +142,11 @@ qint64 SavedNumber(const QString& field);
 
 // The texts written: the settings line and the field list, CR LF after each and one more; the
 // address list likewise.
-QString HistoryText(const QStringList& settings, const QStringList& fieldList);
-QString FavoritesText(const QStringList& addresses);
+QString historyText(const QStringList& settings, const QStringList& fieldList);
+QString favoritesText(const QStringList& addresses);
 
 // Replaces the file whole or not at all (GB18030). A failure's reason names the file.
-Result<void, QString> WriteSavedText(const QString& path, const QString& text);
+Result<void, QString> writeSavedText(const QString& path, const QString& text);
 
 // What writing a regular file does with its recovery file: remove it, since the regular file now
 // holds the state, or keep it because it belongs to a run that is still going on elsewhere.
@@ -154,25 +154,25 @@ enum class RecoveryFile { Remove, Keep };
 
 // history.ini from settings, the browser at pageAddress; favorites.ini from an address list.
 // Whole or not at all; a failure's reason names the file, for the user.
-Result<void, QString> WriteHistoryFile(const QString& folder, const CollectionSettings& settings,
+Result<void, QString> writeHistoryFile(const QString& folder, const CollectionSettings& settings,
                                        const QString& pageAddress, RecoveryFile recovery = RecoveryFile::Remove);
-Result<void, QString> WriteFavoritesFile(const QString& folder, const QStringList& addresses,
+Result<void, QString> writeFavoritesFile(const QString& folder, const QStringList& addresses,
                                          RecoveryFile recovery = RecoveryFile::Remove);
 
 // The output path with the format's extension in place of its last four characters, whatever
 // they are (a shorter path becomes the extension alone): what a change of the format box does.
-QString WithFormatExtension(const QString& path, bool article);
+QString withFormatExtension(const QString& path, bool article);
 
 // A lock file beside the recovery files, held by a run from its first step to its end:
 // recovery files under a live lock belong to a run still going on, not to one that was
 // interrupted.
-QString RunLockPath(const QString& folder);
+QString runLockPath(const QString& folder);
 
 // The collection settings the files describe, as the window's controls would show them after
 // reading them into a fresh window: the address list is the page address of history.ini and
 // then favorites.ini's entries, the first one current; the output path defaults to
 // defaultOutputPath.
-CollectionSettings SettingsFromSaved(const std::optional<SavedHistory>& history, const QStringList& favorites,
+CollectionSettings settingsFromSaved(const std::optional<SavedHistory>& history, const QStringList& favorites,
                                      const QString& defaultOutputPath);
 
 }  // namespace vintrel

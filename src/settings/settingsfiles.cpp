@@ -71,23 +71,23 @@ void applySettings(const SettingsLine& line, const MainControls& c)
 
 }  // namespace
 
-QString RecoveredRunMessage(const QDateTime& savedAt)
+QString recoveredRunMessage(const QDateTime& savedAt)
 {
     return QStringLiteral("已恢复意外中断的自动采集状态（保存于%1），当前网页已采集过，请翻页后继续")
         .arg(savedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-Result<void, SettingsReadFailure> ReadHistoryFile(const QString& appFolder, MainControls& controls,
+Result<void, SettingsReadFailure> readHistoryFile(const QString& appFolder, MainControls& controls,
                                                   RecoveredRun* recovered)
 {
     QDateTime recoveredAt;
-    const SavedText read = ReadSavedText(QDir(appFolder).filePath(kHistoryFileName), recovered ? &recoveredAt : nullptr);
+    const SavedText read = readSavedText(QDir(appFolder).filePath(kHistoryFileName), recovered ? &recoveredAt : nullptr);
     if (!read)
         return Failure{read.error()};
     if (!read->has_value())
         return {};
-    const SavedHistory history = ParseHistory(**read);
-    const SettingsLine line = ReadSettingsLine(history.settings);
+    const SavedHistory history = parseHistory(**read);
+    const SettingsLine line = readSettingsLine(history.settings);
     applySettings(line, controls);
     if (recoveredAt.isValid()) {
         if (line.run && controls.Check2)
@@ -99,18 +99,18 @@ Result<void, SettingsReadFailure> ReadHistoryFile(const QString& appFolder, Main
     return {};
 }
 
-void AddOpenBrowserWindows(MainControls& controls)
+void addOpenBrowserWindows(MainControls& controls)
 {
     // A Linux desktop keeps no shared collection of the browser windows it has open (each
     // browser keeps its own, if any), so there are no addresses to add.
     Q_UNUSED(controls);
 }
 
-Result<void, SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, MainControls& controls,
+Result<void, SettingsReadFailure> readFavoritesFile(const QString& appFolder, MainControls& controls,
                                                     RecoveredRun* recovered)
 {
     QDateTime recoveredAt;
-    const SavedText read = ReadSavedText(QDir(appFolder).filePath(kFavoritesFileName), recovered ? &recoveredAt : nullptr);
+    const SavedText read = readSavedText(QDir(appFolder).filePath(kFavoritesFileName), recovered ? &recoveredAt : nullptr);
     // The saved index counts the lines of the recovery file that was written with it.
     std::optional<int> savedIndex;
     if (recovered && recovered->position) {
@@ -128,7 +128,7 @@ Result<void, SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, Ma
         return {};
     const int listedBefore = controls.ComboUrl->count();
     std::optional<int> index;
-    const QStringList listed = ListedAddresses(**read, savedIndex, &index);
+    const QStringList listed = listedAddresses(**read, savedIndex, &index);
     appendAddresses(controls.ComboUrl, listed);
     if (index)
         recovered->position->selectedAddress = savedIndex == -1 ? -1 : listedBefore + *index;

@@ -178,7 +178,7 @@ TEST_F(OutputFileTest, AnAppendWaitsWhileAnotherWriterHoldsTheLock)
     std::atomic<bool> done = false;
     Result<void, QString> outcome;
     std::thread appender([&] {
-        outcome = AppendLineToFile(path, QStringLiteral("张三"));
+        outcome = appendLineToFile(path, QStringLiteral("张三"));
         done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -168,7 +168,7 @@ TEST(CollectOptions, EveryValueOptionTakesItsValueAsTheNextArgumentOrAfterAnEqua
         const QString name = QLatin1String(option.name);
         for (const QStringList& arguments : {QStringList{QStringLiteral("--collect"), name, value},
                                              QStringList{QStringLiteral("--collect"), name + u'=' + value}}) {
-            const Result<CollectOptions, QString> parsed = ParseCollectOptions(arguments);
+            const Result<CollectOptions, QString> parsed = parseCollectOptions(arguments);
             ASSERT_TRUE(parsed) << qPrintable(arguments.join(u' ')) << ": " << qPrintable(parsed.error());
             EXPECT_EQ(option.value(*parsed), value) << qPrintable(arguments.join(u' '));
         }
@@ -198,13 +198,13 @@ TEST_P(SavedSettingsField, ReachesTheRunWithoutAWindowAsItReachesTheWindow)
     line[row.field] = QString::fromUtf8(row.value);
     if (row.reshape)
         row.reshape(line);
-    const QString text = HistoryText(line, kPeopleFields);
+    const QString text = historyText(line, kPeopleFields);
     ASSERT_NO_FATAL_FAILURE(writeFile(QDir(folder.path()).filePath(QStringLiteral("history.ini")), gb18030(text)));
     if (row.besides)
         row.besides(folder.path());
 
     const CollectionSettings withoutWindow =
-        SettingsFromSaved(ParseHistory(text), QStringList(), QDir(folder.path()).filePath(QStringLiteral("新建记录.csv")));
+        settingsFromSaved(parseHistory(text), QStringList(), QDir(folder.path()).filePath(QStringLiteral("新建记录.csv")));
     RecordingDialogs dialogs;
     Frmmain window(folder.path(), &dialogs);
     const CollectionSettings inTheWindow = window.session().settings();

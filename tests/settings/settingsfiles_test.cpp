@@ -92,11 +92,11 @@ struct Window {
     }
     Result<void, QString> writeHistory(const QString& folder, RecoveryFile recovery = RecoveryFile::Remove) const
     {
-        return WriteHistoryFile(folder, session.settings(), pageAddress(), recovery);
+        return writeHistoryFile(folder, session.settings(), pageAddress(), recovery);
     }
     Result<void, QString> writeFavorites(const QString& folder, RecoveryFile recovery = RecoveryFile::Remove) const
     {
-        return WriteFavoritesFile(folder, session.settings().addresses.entries, recovery);
+        return writeFavoritesFile(folder, session.settings().addresses.entries, recovery);
     }
 
     QStringList addresses() const
@@ -219,7 +219,7 @@ TEST_F(SettingsFiles, ReadsHistoryIntoTheControls)
         SCOPED_TRACE(c.name);
         writeFile(history(), c.file);
         Window w;
-        ASSERT_TRUE(ReadHistoryFile(folder(), w.controls).ok());
+        ASSERT_TRUE(readHistoryFile(folder(), w.controls).ok());
         const Restored& r = c.restored;
         EXPECT_EQ(w.addresses(), r.addresses);
         EXPECT_EQ(w.combo->currentIndex(), -1);
@@ -248,8 +248,8 @@ TEST_F(SettingsFiles, MissingOrUndecodableFilesChangeNothing)
         if (history)
             writeFile(this->history(), *history);
         Window w;
-        EXPECT_EQ(ReadHistoryFile(folder(), w.controls).ok(), history == nullptr);
-        EXPECT_TRUE(ReadFavoritesFile(folder(), w.controls).ok());
+        EXPECT_EQ(readHistoryFile(folder(), w.controls).ok(), history == nullptr);
+        EXPECT_TRUE(readFavoritesFile(folder(), w.controls).ok());
         EXPECT_TRUE(w.addresses().isEmpty());
         EXPECT_TRUE(w.fields().isEmpty());
         EXPECT_EQ(w.check1->checkState(), Qt::Unchecked);
@@ -267,7 +267,7 @@ TEST_F(SettingsFiles, UndecodableFileIsKeptBesideItBeforeItIsRewritten)
     writeFile(history(), notGb18030);
     for (int start = 0; start < 2; ++start) {
         Window w;
-        EXPECT_FALSE(ReadHistoryFile(folder(), w.controls).ok());
+        EXPECT_FALSE(readHistoryFile(folder(), w.controls).ok());
     }
     EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable")), notGb18030);
     EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable.2")), notGb18030);
@@ -307,8 +307,8 @@ TEST_F(SettingsFiles, AFileThatCannotBeTakenIsToldAndKeptWhenNoCopyHoldsIt)
             std::optional<SettingsReadFailure> failure;
             const auto read = [&] {
                 const Result<void, SettingsReadFailure> r = name == QStringLiteral("history.ini")
-                                                                ? ReadHistoryFile(fresh.path(), w.controls)
-                                                                : ReadFavoritesFile(fresh.path(), w.controls);
+                                                                ? readHistoryFile(fresh.path(), w.controls)
+                                                                : readFavoritesFile(fresh.path(), w.controls);
                 if (!r)
                     failure = r.error();
             };
@@ -339,8 +339,8 @@ TEST_F(SettingsFiles, AFileThatCannotBeTakenIsToldAndKeptWhenNoCopyHoldsIt)
         }
     }
     Window w;
-    EXPECT_TRUE(ReadHistoryFile(folder(), w.controls).ok()) << "a missing file is no failure";
-    EXPECT_TRUE(ReadFavoritesFile(folder(), w.controls).ok());
+    EXPECT_TRUE(readHistoryFile(folder(), w.controls).ok()) << "a missing file is no failure";
+    EXPECT_TRUE(readFavoritesFile(folder(), w.controls).ok());
 }
 
 // Favorites follow the history's address and the open browser windows (none here), blank
@@ -350,9 +350,9 @@ TEST_F(SettingsFiles, ReadsFavoritesAfterTheHistoryAddress)
     writeFile(history(), "P0,0\r\n");
     writeFile(favorites(), gb("A\r\n\r\n  \r\n 下一页 \nB,C\r\n\r\n"));
     Window w;
-    ASSERT_TRUE(ReadHistoryFile(folder(), w.controls).ok());
-    AddOpenBrowserWindows(w.controls);
-    ASSERT_TRUE(ReadFavoritesFile(folder(), w.controls).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), w.controls).ok());
+    addOpenBrowserWindows(w.controls);
+    ASSERT_TRUE(readFavoritesFile(folder(), w.controls).ok());
     EXPECT_EQ(w.addresses(), QStringList({"P0", "A", " 下一页 ", "B,C"}));
     EXPECT_EQ(w.combo->currentIndex(), -1);
     EXPECT_EQ(w.combo->currentText(), QString());
@@ -397,8 +397,8 @@ TEST_F(SettingsFiles, WrittenSettingsReadBackUnchanged)
               gb("about:blank,2,False,\"下一页,>\",True,\"\"\"3\"\"\", 9 ,1,32767,\"/d/a,\"\"b\"\".txt\""));
 
     Window b;
-    ASSERT_TRUE(ReadHistoryFile(folder(), b.controls).ok());
-    ASSERT_TRUE(ReadFavoritesFile(folder(), b.controls).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), b.controls).ok());
+    ASSERT_TRUE(readFavoritesFile(folder(), b.controls).ok());
     EXPECT_EQ(b.addresses(), QStringList({"about:blank", "http://h/?a=1,2", " B "}));
     EXPECT_EQ(b.check1->checkState(), Qt::PartiallyChecked);
     EXPECT_FALSE(b.option0->isChecked());
@@ -445,7 +445,7 @@ TEST_F(SettingsFiles, SavesTheBrowsersAddress)
     EXPECT_TRUE(readFile(history()).startsWith("\"http://h/list?ids=1,2\",0,True,"));
 
     Window b;
-    ASSERT_TRUE(ReadHistoryFile(folder(), b.controls).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), b.controls).ok());
     EXPECT_EQ(b.addresses(), QStringList({"http://h/list?ids=1,2"}));
     EXPECT_EQ(b.textfile->text(), kDefaultPath);
 }
@@ -539,9 +539,9 @@ TEST_F(SettingsFiles, RecoveryFilesHoldTheRunAndAreReadInPlaceOfTheRegularOnes)
     }
     Window b;
     RecoveredRun recovered;
-    ASSERT_TRUE(ReadHistoryFile(folder(), b.controls, &recovered).ok());
-    AddOpenBrowserWindows(b.controls);
-    ASSERT_TRUE(ReadFavoritesFile(folder(), b.controls, &recovered).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), b.controls, &recovered).ok());
+    addOpenBrowserWindows(b.controls);
+    ASSERT_TRUE(readFavoritesFile(folder(), b.controls, &recovered).ok());
     EXPECT_EQ(b.addresses(), QStringList({"about:blank", "A", "B,1", "C"})) << "the blank entry is dropped";
     EXPECT_EQ(b.page0->text(), QStringLiteral("7"));
     EXPECT_EQ(b.fields(), QStringList({"姓名：", "性别："}));
@@ -556,7 +556,7 @@ TEST_F(SettingsFiles, RecoveryFilesHoldTheRunAndAreReadInPlaceOfTheRegularOnes)
     EXPECT_EQ(recovered.position->lastAppended->address, QStringLiteral("http://h/list_6.htm?a=1,2"));
     EXPECT_EQ(recovered.position->lastAppended->digest, digest);
     EXPECT_TRUE(recovered.position->lastAppended->byInterruptedRun);
-    EXPECT_EQ(RecoveredRunMessage(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
+    EXPECT_EQ(recoveredRunMessage(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
               QStringLiteral("已恢复意外中断的自动采集状态（保存于2026-01-02 03:04:05），当前网页已采集过，请翻页后继续"));
 }
 
@@ -601,8 +601,8 @@ TEST_F(SettingsFiles, RecoveryFileIsReadOnlyWhenItIsTheNewer)
         }
         Window w;
         RecoveredRun recovered;
-        ASSERT_TRUE(ReadHistoryFile(dir, w.controls, &recovered).ok());
-        ASSERT_TRUE(ReadFavoritesFile(dir, w.controls, &recovered).ok());
+        ASSERT_TRUE(readHistoryFile(dir, w.controls, &recovered).ok());
+        ASSERT_TRUE(readFavoritesFile(dir, w.controls, &recovered).ok());
         EXPECT_EQ(w.addresses(), c.addresses);
         EXPECT_EQ(recovered.restored(), c.restored);
         if (c.restored)
@@ -637,8 +637,8 @@ TEST_F(SettingsFiles, ANewerRecoveryFileNoCopyHoldsIsToldAndNotPassedOver)
             const FileSizeLimit limit(16);  // no copy can be made
             ASSERT_TRUE(limit.active());
             const Result<void, SettingsReadFailure> r = name == QStringLiteral("history.ini")
-                                                            ? ReadHistoryFile(dir, w.controls, &recovered)
-                                                            : ReadFavoritesFile(dir, w.controls, &recovered);
+                                                            ? readHistoryFile(dir, w.controls, &recovered)
+                                                            : readFavoritesFile(dir, w.controls, &recovered);
             if (!r)
                 failure = r.error();
         }
@@ -665,8 +665,8 @@ TEST_F(SettingsFiles, RunStateIsWrittenOnlyOnceTheOutputIsOnTheDisk)
     QStringList stateAtSync;  // the page the state named when the output was synced
     RunStateFolder state(dir.path(), [&](const QString& path) {
         synced << path;
-        const SavedText text = ReadSavedText(history() + QStringLiteral(".recovery"), nullptr, UnreadableFile::LeaveAlone);
-        stateAtSync << (text && text->has_value() ? ParseHistory(**text).settings.value(kPageAddressField) : QStringLiteral("none"));
+        const SavedText text = readSavedText(history() + QStringLiteral(".recovery"), nullptr, UnreadableFile::LeaveAlone);
+        stateAtSync << (text && text->has_value() ? parseHistory(**text).settings.value(kPageAddressField) : QStringLiteral("none"));
         return Result<void, QString>();
     });
     ASSERT_TRUE(state.write(session, QStringLiteral("http://a/1")));
@@ -679,9 +679,9 @@ TEST_F(SettingsFiles, RunStateIsWrittenOnlyOnceTheOutputIsOnTheDisk)
     const Result<void, QString> written = failing.write(session, QStringLiteral("http://a/3"));
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(), QStringLiteral("磁盘错误"));
-    const SavedText text = ReadSavedText(history() + QStringLiteral(".recovery"), nullptr, UnreadableFile::LeaveAlone);
+    const SavedText text = readSavedText(history() + QStringLiteral(".recovery"), nullptr, UnreadableFile::LeaveAlone);
     ASSERT_TRUE(text && text->has_value());
-    EXPECT_EQ(ParseHistory(**text).settings.value(kPageAddressField), QStringLiteral("http://a/2"));
+    EXPECT_EQ(parseHistory(**text).settings.value(kPageAddressField), QStringLiteral("http://a/2"));
 }
 
 TEST_F(SettingsFiles, ShutdownRemovesEachRecoveryFileOnceItsRegularFileIsWritten)
@@ -696,11 +696,11 @@ TEST_F(SettingsFiles, ShutdownRemovesEachRecoveryFileOnceItsRegularFileIsWritten
     EXPECT_TRUE(QFile::exists(favorites() + QStringLiteral(".recovery")));
 }
 
-TEST(ChooseAppFolder, KeepsAWritableProgramFolder)
+TEST(chooseAppFolder, KeepsAWritableProgramFolder)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(ChooseAppFolder(dir.path()), dir.path() + u'/');
-    EXPECT_EQ(ChooseAppFolder(dir.path() + u'/'), dir.path() + u'/');
+    EXPECT_EQ(chooseAppFolder(dir.path()), dir.path() + u'/');
+    EXPECT_EQ(chooseAppFolder(dir.path() + u'/'), dir.path() + u'/');
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
         << "the write probe is removed";
 }
@@ -719,7 +719,7 @@ struct ScratchPrefix {
     }
 };
 
-TEST(IsInstalledProgramFolder, TellsInstalledFromBuildAndUnpackedFolders)
+TEST(isInstalledProgramFolder, TellsInstalledFromBuildAndUnpackedFolders)
 {
     ScratchPrefix prefix;
     ScratchPrefix otherProgram("other.desktop");
@@ -756,28 +756,28 @@ TEST(IsInstalledProgramFolder, TellsInstalledFromBuildAndUnpackedFolders)
         {QStringLiteral("/"), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsInstalledProgramFolder(c.folder), c.installed) << qPrintable(c.folder);
+        EXPECT_EQ(isInstalledProgramFolder(c.folder), c.installed) << qPrintable(c.folder);
 }
 
 // Root can write into /usr/bin, and anyone into a prefix of their own: the folder being
 // writable must not keep the files there.
-TEST(ChooseAppFolder, AnInstalledProgramUsesTheUserDataFolder)
+TEST(chooseAppFolder, AnInstalledProgramUsesTheUserDataFolder)
 {
     QStandardPaths::setTestModeEnabled(true);
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     ScratchPrefix prefix;
     for (const QString& programFolder : {prefix.bin(), QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")}) {
         SCOPED_TRACE(qPrintable(programFolder));
-        EXPECT_EQ(ChooseAppFolder(programFolder), dataFolder + u'/');
+        EXPECT_EQ(chooseAppFolder(programFolder), dataFolder + u'/');
     }
     EXPECT_TRUE(QDir(prefix.bin()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-    EXPECT_EQ(ChooseAppFolder(prefix.dir.path() + QStringLiteral("/build/bin")),
+    EXPECT_EQ(chooseAppFolder(prefix.dir.path() + QStringLiteral("/build/bin")),
               prefix.dir.path() + QStringLiteral("/build/bin/"));
     QStandardPaths::setTestModeEnabled(false);
 }
 
 // Folders that even root cannot write into: a regular file's path, and /proc.
-TEST(ChooseAppFolder, FallsBackToTheUserDataFolder)
+TEST(chooseAppFolder, FallsBackToTheUserDataFolder)
 {
     QStandardPaths::setTestModeEnabled(true);
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -786,7 +786,7 @@ TEST(ChooseAppFolder, FallsBackToTheUserDataFolder)
     writeFile(file, "x");
     for (const QString& programFolder : {file, QStringLiteral("/proc")}) {
         SCOPED_TRACE(qPrintable(programFolder));
-        EXPECT_EQ(ChooseAppFolder(programFolder), dataFolder + u'/');
+        EXPECT_EQ(chooseAppFolder(programFolder), dataFolder + u'/');
         EXPECT_TRUE(QDir(dataFolder).exists());
     }
     QStandardPaths::setTestModeEnabled(false);
