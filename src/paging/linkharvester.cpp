@@ -104,7 +104,6 @@ void LinkHarvester::run()
     // A pass waiting for its next page gives way.
     stopWaiting();
     const quint64 pass = ++m_pass;
-    emit passStarted();
     m_reading = true;
     const QPointer<LinkHarvester> self(this);
     m_browser.requestPageText([self, pass, pattern = std::move(*pattern)](std::optional<QString> snapshot) {

@@ -49,8 +49,6 @@ public:
 signals:
     // A pass has appended its matches (count: how many).
     void harvested(int count);
-    // A new pass begins: an older pass waiting for its next page gives way.
-    void passStarted();
 
 private:
     std::optional<WildcardPattern> patternForPass();
