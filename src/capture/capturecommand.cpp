@@ -81,7 +81,7 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
 
     const std::vector<std::string> entries = fieldEntries(m_session.settings().fields);
     if (entries.empty()) {
-        m_session.showResult(QString::fromStdString(text));
+        m_session.showResult(QString::fromStdString(text), m_address);
         // The page's text in the edit area says enough.
         m_session.endRun({RunEnd::Kind::SettingsNotUsable, QString(), RunEnd::Weight::Remark});
         emit finished();
@@ -94,7 +94,7 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
     if (!pass) {
         m_session.endRun({RunEnd::Kind::PassFailed, pass.error(), RunEnd::Weight::Remark});
     } else {
-        m_session.showResult(pass->text);
+        m_session.showResult(pass->text, m_address);
         if (m_session.running()) {
             if (pass->text.isEmpty() && !m_rowsAwaited && m_rowsArrivalMs > 0 && m_browser.lastLoadEnd().loaded())
                 awaitRows();
@@ -132,6 +132,7 @@ void CaptureCommand::appendOrStop(const QString& text)
     // Noted before the append: the append turns the page, which may show a box and let the
     // next page's capture run meanwhile.
     m_session.setLastAppended(page);
+    m_session.setResultSource(m_address);
     if (m_output.AppendToOutputFile(text) != AppendOutcome::Written)
         m_session.setLastAppended(last);
 }

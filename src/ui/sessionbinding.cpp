@@ -4,8 +4,10 @@
 #include "ui/dialogs.h"
 #include "ui/edittext.h"
 #include "ui/maincontrols.h"
+#include "ui/outputchoices.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +47,8 @@ CollectionSettings settingsShownIn(const MainControls& c)
     s.lastPage = c.TextPage[1]->text();
     s.delayMs = c.HScroll1->value();
     s.outputPath = c.Textfile->text();
+    s.encoding = chosenEncoding(c);
+    s.sourceColumn = chosenSourceColumn(c);
     s.monitorMode = c.Check1->isChecked();
     s.linkMode = c.Check2->isChecked();
     return s;
@@ -112,6 +116,8 @@ void showSettings(const MainControls& c, const CollectionSettings& s)
     if (c.HScroll1->value() != s.delayMs)
         c.HScroll1->setValue(s.delayMs);
     setText(c.Textfile, s.outputPath);
+    showEncoding(c, s.encoding);
+    showSourceColumn(c, s.sourceColumn);
     setChecked(c.Check1, s.monitorMode);
     setChecked(c.Check2, s.linkMode);
 }
@@ -260,6 +266,10 @@ void bindSettingsToWindow(CollectionSession& session, const MainControls& contro
     for (QLineEdit* edit : {c.TextNext, c.TextPage[0], c.TextPage[1], c.Textfile})
         QObject::connect(edit, &QLineEdit::textChanged, &session, take);
     QObject::connect(c.HScroll1, &QScrollBar::valueChanged, &session, take);
+    for (QAction* item : {c.menuEncoding[0], c.menuEncoding[1], c.menuSourceColumn}) {
+        if (item)
+            QObject::connect(item, &QAction::toggled, &session, take);
+    }
 
     QObject::connect(&session, &CollectionSession::settingsChanged, c.List1,
                      [&session, c, state](const CollectionSettings& s) {
