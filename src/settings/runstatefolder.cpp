@@ -23,7 +23,7 @@ QString checkValue(bool checked)
 }
 
 // The recovery file's settings line: the ten fields of history.ini that describe the session's
-// settings, the browser at pageAddress, then the run's position.
+// settings, the browser at pageAddress, then the run's position and the output file's choices.
 QStringList recoveryFields(const CollectionSession& session, const QString& pageAddress)
 {
     const CollectionSettings& settings = session.settings();
@@ -45,7 +45,7 @@ QStringList recoveryFields(const CollectionSession& session, const QString& page
     fields[kLinkModeField] = checkValue(settings.linkMode);
     fields[kLastAppendedAddress] = appended ? appended->address : QString();
     fields[kLastAppendedDigest] = appended ? QString::fromLatin1(appended->digest) : QString();
-    return fields;
+    return WithOutputChoices(fields, settings.encoding, settings.sourceColumn);
 }
 
 QString shown(const QString& path)

@@ -182,6 +182,30 @@ qint64 SavedNumber(const QString& field)
     return RoundHalfEven(ReadLeadingNumber(std::string_view(utf8.constData(), utf8.size())), -1'000'000, 1'000'000);
 }
 
+SavedOutputChoices ParseOutputChoices(const QStringList& fields)
+{
+    SavedOutputChoices choices;
+    if (fields.size() > kEncodingField) {
+        const QByteArray name = fields[kEncodingField].toUtf8();
+        choices.encoding = FileEncodingNamed(std::string_view(name.constData(), static_cast<std::size_t>(name.size())))
+                               .value_or(FileEncoding::Gb18030);
+    }
+    if (fields.size() > kSourceColumnField)
+        choices.sourceColumn = SavedNumber(fields[kSourceColumnField]) == 1;
+    return choices;
+}
+
+QStringList WithOutputChoices(QStringList fields, FileEncoding encoding, bool sourceColumn)
+{
+    if (encoding == FileEncoding::Gb18030 && !sourceColumn)
+        return fields;
+    fields.resize(kWithOutputChoicesCount);
+    const std::string_view name = FileEncodingName(encoding);
+    fields[kEncodingField] = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    fields[kSourceColumnField] = sourceColumn ? QStringLiteral("1") : QStringLiteral("0");
+    return fields;
+}
+
 QString HistoryText(const QStringList& settings, const QStringList& fieldList)
 {
     QString text = JoinSettingsFields(settings) + kLineEnd;
@@ -283,6 +307,9 @@ CollectionSettings SettingsFromSaved(const std::optional<SavedHistory>& history,
     }
     if (has(kOutputPathField))
         settings.outputPath = fields[kOutputPathField];
+    const SavedOutputChoices choices = ParseOutputChoices(fields);
+    settings.encoding = choices.encoding;
+    settings.sourceColumn = choices.sourceColumn;
     if (history)
         settings.fields = history->fieldList;
     settings.addresses.entries += favorites;

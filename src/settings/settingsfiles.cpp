@@ -3,6 +3,7 @@
 #include "browser/browserhost.h"
 #include "ui/addresslist.h"
 #include "ui/maincontrols.h"
+#include "ui/outputchoices.h"
 #include "ui/sessionbinding.h"
 
 #include <QCheckBox>
@@ -63,8 +64,9 @@ void setDelay(QScrollBar* bar, const QString& field)
 }
 
 // Fields in file order. A short line sets the controls of the fields it has and leaves the
-// rest; fields beyond the tenth are ignored. The path comes last so that it wins over the
-// extension change that restoring the format box makes.
+// rest; of the fields beyond the tenth only the output file's choices are applied here. The path
+// comes last of the ten so that it wins over the extension change that restoring the format box
+// makes.
 void applySettings(const QStringList& fields, const MainControls& c)
 {
     const std::array<std::function<void(const QString&)>, 10> appliers = {
@@ -82,6 +84,9 @@ void applySettings(const QStringList& fields, const MainControls& c)
     const qsizetype count = std::min<qsizetype>(fields.size(), appliers.size());
     for (qsizetype i = 0; i < count; ++i)
         appliers[static_cast<std::size_t>(i)](fields[i]);
+    const SavedOutputChoices choices = ParseOutputChoices(fields);
+    showEncoding(c, choices.encoding);
+    showSourceColumn(c, choices.sourceColumn);
 }
 
 QString pageAddress(const MainControls& c)
@@ -92,7 +97,7 @@ QString pageAddress(const MainControls& c)
 QStringList settingsFields(const MainControls& c)
 {
     const auto optionText = [](const QRadioButton* option) { return option->isChecked() ? kTrue : kFalse; };
-    return {
+    const QStringList fields = {
         pageAddress(c),
         checkValueText(c.Check1),
         optionText(c.OptionNext[0]),
@@ -104,6 +109,7 @@ QStringList settingsFields(const MainControls& c)
         QString::number(c.HScroll1->value()),
         c.Textfile->text(),
     };
+    return WithOutputChoices(fields, chosenEncoding(c), chosenSourceColumn(c));
 }
 
 // Writes the regular file; once it holds the state, an older run's recovery file has nothing
