@@ -69,9 +69,11 @@ Result<FileEncoding, QString> appendAllOrNothing(const QString& path, const QStr
         return Failure{usable.error()};
     // Unbuffered: a write that fails (disk full, a file size limit) fails here and leaves no
     // tail in a buffer, which a later flush would try again and cutting back would not remove.
-    // Read as well: the first bytes of a file that has content say its encoding.
+    // Read as well: the first bytes of a file that has content say its encoding. A file this
+    // user may write but not read is appended to as every file was before the choice: GB18030.
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
+    const bool readable = file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered);
+    if (!readable && !file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return Failure{file.errorString()};
     // Released when the file closes. A file system without locks appends unlocked.
     while (::flock(file.handle(), LOCK_EX) != 0 && errno == EINTR) {
@@ -79,7 +81,9 @@ Result<FileEncoding, QString> appendAllOrNothing(const QString& path, const QStr
     const qint64 sizeBefore = file.size();
     FileEncoding encoding = chosen;
     QByteArray bytes;
-    if (sizeBefore > 0) {
+    if (sizeBefore > 0 && !readable) {
+        encoding = FileEncoding::Gb18030;
+    } else if (sizeBefore > 0) {
         char start[kUtf8ByteOrderMark.size()];
         const ssize_t read = ::pread(file.handle(), start, sizeof start, 0);
         if (read < 0)

@@ -29,6 +29,8 @@ public:
     int get() const { return m_fd; }
     // False (errno set) when closing failed: written data may not have reached the file.
     bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
+    // Hands the descriptor over, to be closed by its new owner.
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -106,8 +108,11 @@ Result<FileEncoding, EncodedAppendFailure> AppendInFileEncoding(const std::strin
                                                                 FileEncoding chosen)
 {
     const auto fileFailure = [] { return Failure{EncodedAppendFailure{false, systemError()}}; };
-    // Read as well: the first bytes of a file that has content say its encoding.
-    FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    // Read as well: the first bytes of a file that has content say its encoding. A file this
+    // user may write but not read is appended to as every file was before the choice: GB18030.
+    FileDescriptor readWrite(::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    const bool readable = readWrite.valid();
+    FileDescriptor fd(readable ? readWrite.release() : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
     if (!fd.valid())
         return fileFailure();
     // Other writers (the window, vintrel --collect) lock the file for each append; held until
@@ -119,7 +124,9 @@ Result<FileEncoding, EncodedAppendFailure> AppendInFileEncoding(const std::strin
         return fileFailure();
     FileEncoding encoding = chosen;
     std::string bytes;
-    if (info.st_size > 0) {
+    if (info.st_size > 0 && !readable) {
+        encoding = FileEncoding::Gb18030;
+    } else if (info.st_size > 0) {
         char start[kUtf8ByteOrderMark.size()];
         const ssize_t n = ::pread(fd.get(), start, sizeof start, 0);
         if (n < 0)
