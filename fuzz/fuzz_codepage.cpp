@@ -29,19 +29,19 @@ bool holdsPrivateUseCharacter(std::string_view text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(bytes), size);
-    const bool valid = vintrel::FindInvalidUtf8(input) == std::string_view::npos;
-    const auto encoded = vintrel::Utf8ToGb18030(input);
+    const bool valid = vintrel::findInvalidUtf8(input) == std::string_view::npos;
+    const auto encoded = vintrel::utf8ToGb18030(input);
     require(valid || !encoded);
     if (valid && !encoded)
         require(holdsPrivateUseCharacter(input));
     if (encoded) {
-        const auto decoded = vintrel::Gb18030ToUtf8(*encoded);
+        const auto decoded = vintrel::gb18030ToUtf8(*encoded);
         require(decoded && *decoded == input);
         // Each character is 1 or 2 wide, and 2 only when it took two bytes.
-        const std::size_t width = vintrel::GbkWidth(input);
+        const std::size_t width = vintrel::gbkWidth(input);
         require(width <= encoded->size());
     }
-    if (const auto read = vintrel::Gb18030ToUtf8(input))
-        require(vintrel::FindInvalidUtf8(*read) == std::string_view::npos);
+    if (const auto read = vintrel::gb18030ToUtf8(input))
+        require(vintrel::findInvalidUtf8(*read) == std::string_view::npos);
     return 0;
 }

@@ -50,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             require(result->text.compare(at + 2, 4, "    ") == 0);  // later lines are indented
     }
     if (!rawBytes)
-        require(vintrel::FindInvalidUtf8(result->text) == std::string::npos);
+        require(vintrel::findInvalidUtf8(result->text) == std::string::npos);
     return 0;
 }

@@ -20,23 +20,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // The files' text after decoding; the decoding itself has a target of its own.
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
 
-    const vintrel::SavedHistory history = vintrel::ParseHistory(text);
+    const vintrel::SavedHistory history = vintrel::parseHistory(text);
     const vintrel::SavedRunState state = vintrel::ParseRunState(history.settings);
     if (state.selectedAddress)
         require(*state.selectedAddress >= -1);
 
     std::optional<int> index;
-    const QStringList listed = vintrel::ListedAddresses(text, state.selectedAddress, &index);
+    const QStringList listed = vintrel::listedAddresses(text, state.selectedAddress, &index);
     if (index)
         require(*index >= -1 && *index < listed.size());
 
     const vintrel::CollectionSettings settings =
-        vintrel::SettingsFromSaved(history, listed, QStringLiteral("/data/新建记录.csv"));
+        vintrel::settingsFromSaved(history, listed, QStringLiteral("/data/新建记录.csv"));
     require(settings.delayMs >= vintrel::kMinimumDelayMs && settings.delayMs <= vintrel::kMaximumDelayMs);
     require(settings.addresses.current == (settings.addresses.entries.isEmpty() ? -1 : 0));
     require(settings.addresses.selected() == settings.addresses.current);
 
-    const vintrel::SavedHistory again = vintrel::ParseHistory(vintrel::HistoryText(history.settings, history.fieldList));
+    const vintrel::SavedHistory again = vintrel::parseHistory(vintrel::historyText(history.settings, history.fieldList));
     require(again.settings == history.settings);
     require(again.fieldList == history.fieldList);
     return 0;

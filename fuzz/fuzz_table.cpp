@@ -43,14 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     for (std::size_t start = 0; start < table.size();) {
         const std::size_t end = table.find("\r\n", start);
         require(end != std::string::npos);
-        const std::size_t w = vintrel::GbkWidth(std::string_view(table).substr(start, end - start));
+        const std::size_t w = vintrel::gbkWidth(std::string_view(table).substr(start, end - start));
         require(lines == 0 || w == width);
         width = w;
         ++lines;
         start = end + 2;
     }
     require(lines >= 3 && lines % 2 == 1);
-    if (vintrel::FindInvalidUtf8(text) == std::string::npos)
-        require(vintrel::FindInvalidUtf8(table) == std::string::npos);
+    if (vintrel::findInvalidUtf8(text) == std::string::npos)
+        require(vintrel::findInvalidUtf8(table) == std::string::npos);
     return 0;
 }

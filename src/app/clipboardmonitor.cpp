@@ -17,7 +17,7 @@ namespace vintrel {
 
 QString ClipboardMonitor::gateText(const QStringList& entries)
 {
-    return QString::fromStdString(FirstSoughtText(fieldEntries(entries)));
+    return QString::fromStdString(firstSoughtText(fieldEntries(entries)));
 }
 
 ClipboardMonitor::ClipboardMonitor(MainControls& controls, WindowVariables& variables, CollectionSession& session,

@@ -22,7 +22,7 @@ CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariable
     AppendedHook appended;
     if (runStepDone)
         appended = [runStepDone](const QString&) { runStepDone(); };
-    const RunCommands run = MakeRunCommands(
+    const RunCommands run = makeRunCommands(
         session, browser, limits,
         [&dialogs] { return dialogs.askText(LinkHarvester::promptText(), LinkHarvester::promptTitle(), QString()); },
         owner, appended);

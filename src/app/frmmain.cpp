@@ -150,26 +150,26 @@ void Frmmain::startUp(const QString& programFolder)
     MainControls& c = m_controls;
     c.WebBrowser1->navigate(kBlankPageAddress);
 
-    m_variables.AppFolder = ChooseAppFolder(programFolder);
+    m_variables.AppFolder = chooseAppFolder(programFolder);
     m_variables.DefaultSavePath = m_variables.AppFolder + QStringLiteral("新建记录.csv");
     c.Textfile->setText(m_variables.DefaultSavePath);
 
     // Recovery files under the lock of a live window (here or in another program) belong to a
     // run that is still going on: only those of an interrupted run are read.
-    QLockFile runLock(RunLockPath(m_variables.AppFolder));
+    QLockFile runLock(runLockPath(m_variables.AppFolder));
     runLock.setStaleLockTime(0);
     RecoveredRun recovered;
     RecoveredRun* interrupted = runLock.tryLock(0) ? &recovered : nullptr;
     runLock.unlock();
-    const Result<void, SettingsReadFailure> historyRead = ReadHistoryFile(m_variables.AppFolder, c, interrupted);
+    const Result<void, SettingsReadFailure> historyRead = readHistoryFile(m_variables.AppFolder, c, interrupted);
     QCoreApplication::processEvents();
-    AddOpenBrowserWindows(c);
-    const Result<void, SettingsReadFailure> favoritesRead = ReadFavoritesFile(m_variables.AppFolder, c, interrupted);
+    addOpenBrowserWindows(c);
+    const Result<void, SettingsReadFailure> favoritesRead = readFavoritesFile(m_variables.AppFolder, c, interrupted);
     // A file start-up could not take is told once the window is up; one whose bytes are kept
     // nowhere else is not rewritten at shutdown.
     for (const auto& read : {historyRead, favoritesRead}) {
         if (!read)
-            callFromEventLoop(this, [this, message = read.error().message] { m_dialogs->inform(message, NoticeTitle()); });
+            callFromEventLoop(this, [this, message = read.error().message] { m_dialogs->inform(message, noticeTitle()); });
     }
     m_keepHistoryFile = !historyRead && historyRead.error().keepFile;
     m_keepFavoritesFile = !favoritesRead && favoritesRead.error().keepFile;
@@ -199,7 +199,7 @@ void Frmmain::resumeInterruptedRun(const RecoveredRun& recovered)
         m_session.setLinkPattern(recovered.linkPattern);
     }
     m_session.setLastAppended(recovered.lastAppended);
-    c.LabelBar[2]->setText(RecoveredRunMessage(recovered.savedAt));
+    c.LabelBar[2]->setText(recoveredRunMessage(recovered.savedAt));
 }
 
 void Frmmain::saveRunState()
@@ -214,7 +214,7 @@ void Frmmain::saveRunState()
     const Result<void, QString> written = m_runState->write(m_session, m_browser->locationUrl());
     // Told once, not at every page of a long run; a later success makes the next failure news.
     if (!written && !m_recoveryFailureTold)
-        m_dialogs->inform(written.error(), NoticeTitle());
+        m_dialogs->inform(written.error(), noticeTitle());
     m_recoveryFailureTold = !written;
 }
 
@@ -222,7 +222,7 @@ bool Frmmain::runGoesOnElsewhere() const
 {
     if (m_runState && m_runState->holdsLock())
         return false;
-    QLockFile runLock(RunLockPath(m_variables.AppFolder));
+    QLockFile runLock(runLockPath(m_variables.AppFolder));
     runLock.setStaleLockTime(0);
     return !runLock.tryLock(0);
 }
@@ -260,12 +260,12 @@ void Frmmain::shutDown()
     // that goes on in another window stay for that run.
     const RecoveryFile recovery = runGoesOnElsewhere() ? RecoveryFile::Keep : RecoveryFile::Remove;
     if (!m_keepHistoryFile) {
-        if (const Result<void, QString> written = WriteHistoryFile(m_variables.AppFolder, m_controls, recovery); !written)
-            m_dialogs->inform(written.error(), NoticeTitle());
+        if (const Result<void, QString> written = writeHistoryFile(m_variables.AppFolder, m_controls, recovery); !written)
+            m_dialogs->inform(written.error(), noticeTitle());
     }
     if (!m_keepFavoritesFile) {
-        if (const Result<void, QString> written = WriteFavoritesFile(m_variables.AppFolder, m_controls, recovery); !written)
-            m_dialogs->inform(written.error(), NoticeTitle());
+        if (const Result<void, QString> written = writeFavoritesFile(m_variables.AppFolder, m_controls, recovery); !written)
+            m_dialogs->inform(written.error(), noticeTitle());
     }
     m_runState.reset();
 
@@ -324,7 +324,7 @@ void Frmmain::check1Click()
 // shorter than that is replaced by the extension alone. A greyed box is no tick.
 void Frmmain::checkTypeClick()
 {
-    m_controls.Textfile->setText(WithFormatExtension(m_controls.Textfile->text(), m_controls.CheckType->checkState() == Qt::Checked));
+    m_controls.Textfile->setText(withFormatExtension(m_controls.Textfile->text(), m_controls.CheckType->checkState() == Qt::Checked));
 }
 
 void Frmmain::showCaretPosition()

@@ -70,7 +70,7 @@ int refuseWithoutSandbox(int argc, char** argv, const QString& refusal)
     if (hasDisplay()) {
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Vintrel"));
-        QApplication::setWindowIcon(vintrel::ProgramIcon());
+        QApplication::setWindowIcon(vintrel::programIcon());
         QMessageBox box(QMessageBox::Critical, QStringLiteral("提示"), refusal, QMessageBox::Ok);
         box.exec();
     }
@@ -88,12 +88,12 @@ int main(int argc, char** argv)
         return 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--collect") == 0)
-            return vintrel::RunCollect(argc, argv);
+            return vintrel::runCollect(argc, argv);
     }
     qInstallMessageHandler(keepWarningsAndErrors);
-    if (const std::optional<QString> refusal = vintrel::SandboxRefusal())
+    if (const std::optional<QString> refusal = vintrel::sandboxRefusal())
         return refuseWithoutSandbox(argc, argv, *refusal);
-    vintrel::AddEngineSwitches();
+    vintrel::addEngineSwitches();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // No display name: on X11 and Wayland Qt appends it to every window's and box's title, and
@@ -102,13 +102,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vintrel"));
     QApplication::setDesktopFileName(QStringLiteral("vintrel"));
     // Every window and box takes the program's icon unless it sets its own.
-    QApplication::setWindowIcon(vintrel::ProgramIcon());
-    vintrel::PreferSoftwareSceneGraphWithoutAGpu();
+    QApplication::setWindowIcon(vintrel::programIcon());
+    vintrel::preferSoftwareSceneGraphWithoutAGpu();
 
     // One browser profile for every window, kept beside the settings files: logins last from
     // one start to the next.
     const QString programFolder = QCoreApplication::applicationDirPath();
-    const std::unique_ptr<QWebEngineProfile> profile = vintrel::MakePersistentProfile(vintrel::ChooseAppFolder(programFolder));
+    const std::unique_ptr<QWebEngineProfile> profile = vintrel::makePersistentProfile(vintrel::chooseAppFolder(programFolder));
 
     // Every main window, this one and those that pages open, is deleted when it is closed: its
     // browser and commands stop with it, and the program ends with the last one.

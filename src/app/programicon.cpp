@@ -7,7 +7,7 @@ namespace vintrel {
 
 // The build compiles in one PNG per size, laid out as in the icon theme; the list of sizes
 // lives in the build only.
-QIcon ProgramIcon()
+QIcon programIcon()
 {
     QIcon icon;
     const QDir theme(QStringLiteral(":/icons/hicolor"));

@@ -5,6 +5,6 @@
 
 namespace vintrel {
 
-QIcon ProgramIcon();
+QIcon programIcon();
 
 }  // namespace vintrel

@@ -8,7 +8,7 @@
 
 namespace vintrel {
 
-bool IsSoftwareOpenGlRenderer(const QByteArray& renderer)
+bool isSoftwareOpenGlRenderer(const QByteArray& renderer)
 {
     const QByteArray name = renderer.toLower();
     for (const char* software : {"llvmpipe", "softpipe", "software rasterizer", "swrast", "swiftshader"}) {
@@ -18,7 +18,7 @@ bool IsSoftwareOpenGlRenderer(const QByteArray& renderer)
     return false;
 }
 
-void PreferSoftwareSceneGraphWithoutAGpu()
+void preferSoftwareSceneGraphWithoutAGpu()
 {
     if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         return;
@@ -31,7 +31,7 @@ void PreferSoftwareSceneGraphWithoutAGpu()
     if (!context.makeCurrent(&surface))
         return;
     const auto* renderer = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
-    const bool software = renderer != nullptr && IsSoftwareOpenGlRenderer(QByteArray(renderer));
+    const bool software = renderer != nullptr && isSoftwareOpenGlRenderer(QByteArray(renderer));
     context.doneCurrent();
     if (software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

@@ -7,7 +7,7 @@
 // card keeps OpenGL; a QT_QUICK_BACKEND the user set is left as it is.
 //
 //     QApplication app(argc, argv);
-//     PreferSoftwareSceneGraphWithoutAGpu();  // before the first page view
+//     preferSoftwareSceneGraphWithoutAGpu();  // before the first page view
 #pragma once
 
 #include <QByteArray>
@@ -15,9 +15,9 @@
 namespace vintrel {
 
 // Whether an OpenGL renderer's name (GL_RENDERER) is one that the processor draws.
-bool IsSoftwareOpenGlRenderer(const QByteArray& renderer);
+bool isSoftwareOpenGlRenderer(const QByteArray& renderer);
 
 // Needs the application; must come before the first page view is made.
-void PreferSoftwareSceneGraphWithoutAGpu();
+void preferSoftwareSceneGraphWithoutAGpu();
 
 }  // namespace vintrel

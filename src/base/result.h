@@ -1,6 +1,6 @@
 // The one shape of an operation that can fail: its value, or a reason a user can read.
 //
-//   Result<std::string> bytes = Utf8ToGb18030(text);
+//   Result<std::string> bytes = utf8ToGb18030(text);
 //   if (!bytes)
 //       report(bytes.error());
 //   else

@@ -2,7 +2,7 @@
 
 namespace vintrel {
 
-QUrl AddressToLoad(const QString& text)
+QUrl addressToLoad(const QString& text)
 {
     const QUrl url = QUrl::fromUserInput(text);
     return url.isValid() ? url : QUrl(text, QUrl::TolerantMode);

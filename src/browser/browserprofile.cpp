@@ -31,15 +31,15 @@ void copyFolder(const QString& from, const QString& to)
 
 }  // namespace
 
-QString ProfileStoragePath(const QString& appFolder)
+QString profileStoragePath(const QString& appFolder)
 {
     return QDir(appFolder).filePath(QStringLiteral("browser"));
 }
 
-std::unique_ptr<QWebEngineProfile> MakePersistentProfile(const QString& appFolder)
+std::unique_ptr<QWebEngineProfile> makePersistentProfile(const QString& appFolder)
 {
     auto profile = std::make_unique<QWebEngineProfile>(QStringLiteral("Vintrel"));
-    profile->setPersistentStoragePath(ProfileStoragePath(appFolder));
+    profile->setPersistentStoragePath(profileStoragePath(appFolder));
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (!cache.isEmpty())
         profile->setCachePath(QDir(cache).filePath(QStringLiteral("browser")));
@@ -48,10 +48,10 @@ std::unique_ptr<QWebEngineProfile> MakePersistentProfile(const QString& appFolde
     return profile;
 }
 
-std::unique_ptr<QWebEngineProfile> MakeProfileCopy(const QString& appFolder, const QString& workFolder)
+std::unique_ptr<QWebEngineProfile> makeProfileCopy(const QString& appFolder, const QString& workFolder)
 {
     const QString storage = QDir(workFolder).filePath(QStringLiteral("browser"));
-    copyFolder(ProfileStoragePath(appFolder), storage);
+    copyFolder(profileStoragePath(appFolder), storage);
     auto profile = std::make_unique<QWebEngineProfile>(QStringLiteral("VintrelCopy"));
     profile->setPersistentStoragePath(storage);
     profile->setCachePath(QDir(workFolder).filePath(QStringLiteral("cache")));

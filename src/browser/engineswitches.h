@@ -8,7 +8,7 @@
 // the window and, every time, without one). The run's own limits deal with a page that never
 // stops navigating.
 //
-//     AddEngineSwitches();          // before QApplication
+//     addEngineSwitches();          // before QApplication
 #pragma once
 
 #include <QByteArray>
@@ -17,7 +17,7 @@
 namespace vintrel {
 
 // whenUnset: switches for a process whose environment gives none.
-inline void AddEngineSwitches(const QByteArray& whenUnset = QByteArray())
+inline void addEngineSwitches(const QByteArray& whenUnset = QByteArray())
 {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (flags.trimmed().isEmpty())

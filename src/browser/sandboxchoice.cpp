@@ -7,7 +7,7 @@
 
 namespace vintrel {
 
-std::optional<QString> SandboxRefusal()
+std::optional<QString> sandboxRefusal()
 {
     if (::geteuid() != 0)
         return std::nullopt;

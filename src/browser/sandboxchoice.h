@@ -3,7 +3,7 @@
 // environment sets QTWEBENGINE_DISABLE_SANDBOX, or the engine's switches hold --no-sandbox
 // (as Chromium itself asks).
 //
-//     if (const std::optional<QString> refusal = SandboxRefusal()) {
+//     if (const std::optional<QString> refusal = sandboxRefusal()) {
 //         std::fprintf(stderr, "%s\n", qPrintable(*refusal));
 //         return kExitSandboxRefused;
 //     }
@@ -20,6 +20,6 @@ constexpr int kExitSandboxRefused = 2;
 
 // The one line that names the two ways on, when the process runs as root and its user has not
 // switched the sandbox off; none when the browser may start.
-std::optional<QString> SandboxRefusal();
+std::optional<QString> sandboxRefusal();
 
 }  // namespace vintrel

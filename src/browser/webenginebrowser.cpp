@@ -26,7 +26,7 @@ const QUrl& blankPage()
 
 QString toCrLf(const QString& text)
 {
-    return QString::fromStdString(NormalizeLineBreaks(text.toStdString()));
+    return QString::fromStdString(normalizeLineBreaks(text.toStdString()));
 }
 
 KeywordClick toKeywordClick(const QVariant& answer, bool current, bool lost)
@@ -82,7 +82,7 @@ void WebEngineBrowser::connectPage()
 
 void WebEngineBrowser::navigate(const QString& address)
 {
-    load(AddressToLoad(address));
+    load(addressToLoad(address));
 }
 
 void WebEngineBrowser::refresh()

@@ -23,7 +23,7 @@ namespace {
 Result<QByteArray, QString> encodeForFile(const QString& text, FileEncoding encoding)
 {
     const QByteArray utf8 = text.toUtf8();
-    const auto encoded = EncodeForFile(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), encoding);
+    const auto encoded = encodeForFile(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), encoding);
     if (!encoded)
         return Failure{QString::fromStdString(encoded.error())};
     QByteArray bytes(encoded->data(), static_cast<qsizetype>(encoded->size()));
@@ -88,7 +88,7 @@ Result<FileEncoding, QString> appendAllOrNothing(const QString& path, const QStr
         const ssize_t read = ::pread(file.handle(), start, sizeof start, 0);
         if (read < 0)
             return Failure{QString::fromLocal8Bit(std::strerror(errno))};
-        encoding = EncodingOfFileStart(std::string_view(start, static_cast<std::size_t>(read)));
+        encoding = encodingOfFileStart(std::string_view(start, static_cast<std::size_t>(read)));
     } else if (encoding == FileEncoding::Utf8) {
         bytes = QByteArray(kUtf8ByteOrderMark.data(), static_cast<qsizetype>(kUtf8ByteOrderMark.size()));
     }
@@ -113,12 +113,12 @@ Result<FileEncoding, QString> appendAllOrNothing(const QString& path, const QStr
 
 }  // namespace
 
-Result<FileEncoding, QString> AppendLineToFile(const QString& path, const QString& text, FileEncoding chosen)
+Result<FileEncoding, QString> appendLineToFile(const QString& path, const QString& text, FileEncoding chosen)
 {
     return appendAllOrNothing(path, text, chosen);
 }
 
-QString WithSourceAddress(const QString& text, const QString& address, bool article)
+QString withSourceAddress(const QString& text, const QString& address, bool article)
 {
     if (article)
         return QStringLiteral("来源：") + address + QStringLiteral("\r\n") + text;
@@ -144,8 +144,8 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
 
     const CollectionSettings& settings = m_session.settings();
     const QString path = settings.outputPath;
-    const QString line = settings.sourceColumn ? WithSourceAddress(text, m_session.resultSource(), article) : text;
-    const Result<FileEncoding, QString> written = AppendLineToFile(path, line, settings.encoding);
+    const QString line = settings.sourceColumn ? withSourceAddress(text, m_session.resultSource(), article) : text;
+    const Result<FileEncoding, QString> written = appendLineToFile(path, line, settings.encoding);
     if (!written) {
         const QString message = QStringLiteral("无法写入输出文件“%1”：%2").arg(QDir::toNativeSeparators(path), written.error());
         if (onFailure == OnFailure::Inform)
@@ -170,11 +170,11 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
 
 void OutputFile::tellKeptEncoding(const QString& path, FileEncoding chosen, FileEncoding written)
 {
-    const QString told = path + u'\n' + latin1(FileEncodingName(chosen));
+    const QString told = path + u'\n' + latin1(fileEncodingName(chosen));
     if (m_toldKeptEncoding.contains(told))
         return;
     m_toldKeptEncoding.append(told);
-    const auto title = [](FileEncoding encoding) { return latin1(FileEncodingTitle(encoding)); };
+    const auto title = [](FileEncoding encoding) { return latin1(fileEncodingTitle(encoding)); };
     const QString message = QStringLiteral("输出文件“%1”已是%2编码，仍按%2追加（所选编码为%3），同一文件不混用两种编码")
                                 .arg(QDir::toNativeSeparators(path), title(written), title(chosen));
     m_session.setStatus(message);

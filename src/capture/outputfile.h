@@ -23,14 +23,14 @@ class CollectionSession;
 // the file (other runs may append to it at the same time): in the file's encoding when it has
 // content, else in chosen, a UTF-8 file beginning with the byte-order mark. Gives the encoding
 // written; fails with the reason, in the user's words.
-Result<FileEncoding, QString> AppendLineToFile(const QString& path, const QString& text,
+Result<FileEncoding, QString> appendLineToFile(const QString& path, const QString& text,
                                                FileEncoding chosen = FileEncoding::Gb18030);
 
 // The text with the address of the page it was cut from: in article format a first line
 // "来源：ADDRESS"; in record format one more value at the end of every line that holds a record
 // (empty lines stay empty), quoted as a CSV value when it holds a comma, a double quote or a
 // line break. The records' own values are left as they are.
-QString WithSourceAddress(const QString& text, const QString& address, bool article);
+QString withSourceAddress(const QString& text, const QString& address, bool article);
 
 enum class AppendOutcome {
     Written,    // the text and CR LF are in the file

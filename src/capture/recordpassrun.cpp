@@ -27,7 +27,7 @@ std::vector<std::string> fieldEntries(const QStringList& list)
 std::string engineText(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    return NormalizeLineBreaks(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return normalizeLineBreaks(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 Result<PassRecords, QString> runRecordPass(std::string_view text, const std::vector<std::string>& entries, bool article)

@@ -6,7 +6,7 @@
 
 namespace vintrel {
 
-std::string CliUsage()
+std::string cliUsage()
 {
     return R"(Usage:
   vintrel-extract -f FIELDS [-a] [--raw] [--table] [-o OUT [--encoding NAME]] [INPUT ...]
@@ -80,7 +80,7 @@ std::string missingValue(int option)
 
 }  // namespace
 
-Result<CliArguments> ParseCliArguments(const std::vector<std::string>& args)
+Result<CliArguments> parseCliArguments(const std::vector<std::string>& args)
 {
     // getopt_long works on a C argument vector, which it may reorder: a copy of the arguments.
     std::vector<std::string> copies = args;
@@ -135,7 +135,7 @@ Result<CliArguments> ParseCliArguments(const std::vector<std::string>& args)
         case kEncoding: {
             if (haveEncoding)
                 return Failure{"--encoding is given more than once"};
-            const std::optional<FileEncoding> encoding = FileEncodingNamed(optarg);
+            const std::optional<FileEncoding> encoding = fileEncodingNamed(optarg);
             if (!encoding)
                 return Failure{"unknown encoding '" + std::string(optarg) + "' for --encoding (gb18030 or utf-8)"};
             a.encoding = *encoding;

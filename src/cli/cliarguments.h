@@ -30,9 +30,9 @@ struct CliArguments {
 };
 
 // args: the arguments after the program name. Fails with a usage error.
-Result<CliArguments> ParseCliArguments(const std::vector<std::string>& args);
+Result<CliArguments> parseCliArguments(const std::vector<std::string>& args);
 
 // The text that --help prints.
-std::string CliUsage();
+std::string cliUsage();
 
 }  // namespace vintrel

@@ -21,7 +21,7 @@ constexpr std::string_view kRecordSeparator = ",";
 
 }  // namespace
 
-std::vector<std::string> SplitTextLines(std::string_view text)
+std::vector<std::string> splitTextLines(std::string_view text)
 {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -44,7 +44,7 @@ int CliRunner::run(const CliArguments& arguments)
 {
     switch (arguments.mode) {
     case CliArguments::Mode::Help:
-        m_out << CliUsage();
+        m_out << cliUsage();
         return finish(kExitOk);
     case CliArguments::Mode::Version:
         m_out << "vintrel-extract " << kVersion << '\n';
@@ -76,7 +76,7 @@ bool CliRunner::readStandardInput(std::string& text)
 
 bool CliRunner::checkUtf8(std::string_view text, const std::string& what)
 {
-    const std::size_t bad = FindInvalidUtf8(text);
+    const std::size_t bad = findInvalidUtf8(text);
     if (bad == std::string_view::npos)
         return true;
     fail(what + " is not valid UTF-8 (byte " + std::to_string(bad + 1) + ")");
@@ -91,7 +91,7 @@ bool CliRunner::readInput(const std::string& path, Input& input)
             return false;
     } else {
         input.name = path;
-        Result<std::string> contents = ReadWholeFile(path);
+        Result<std::string> contents = readWholeFile(path);
         if (!contents) {
             fail("cannot read " + path + ": " + contents.error());
             return false;
@@ -119,14 +119,14 @@ int CliRunner::finish(int status)
 
 int CliRunner::runExtract(const CliArguments& arguments)
 {
-    const Result<std::string> fieldText = ReadWholeFile(arguments.fieldsPath);
+    const Result<std::string> fieldText = readWholeFile(arguments.fieldsPath);
     if (!fieldText) {
         fail("cannot read the field list " + arguments.fieldsPath + ": " + fieldText.error());
         return kExitUsage;
     }
     if (!checkUtf8(*fieldText, "the field list " + arguments.fieldsPath))
         return kExitUsage;
-    const std::vector<std::string> entries = SplitTextLines(*fieldText);
+    const std::vector<std::string> entries = splitTextLines(*fieldText);
     if (entries.empty()) {
         fail("the field list " + arguments.fieldsPath + " holds no entries");
         return kExitUsage;
@@ -146,7 +146,7 @@ int CliRunner::runExtract(const CliArguments& arguments)
     int status = kExitOk;
     bool toldKeptEncoding = false;
     for (Input& input : inputs) {
-        const std::string text = arguments.raw ? std::move(input.text) : NormalizeLineBreaks(input.text);
+        const std::string text = arguments.raw ? std::move(input.text) : normalizeLineBreaks(input.text);
         input.text = std::string();
         const Result<ExtractedRecords> result = ExtractRecords(text, entries, format);
         if (!result) {
@@ -170,7 +170,7 @@ int CliRunner::runExtract(const CliArguments& arguments)
         // A result that OUT's encoding cannot hold fails its own pass only: the other inputs'
         // results still reach OUT.
         const Result<FileEncoding, EncodedAppendFailure> appended =
-            AppendInFileEncoding(*arguments.outputPath, output, arguments.encoding);
+            appendInFileEncoding(*arguments.outputPath, output, arguments.encoding);
         // Only GB18030 can refuse a character: the input is valid UTF-8.
         if (!appended && appended.error().textNotEncodable) {
             m_err << input.name << ": the result cannot be written in GB18030: " << appended.error().reason << '\n';
@@ -183,8 +183,8 @@ int CliRunner::runExtract(const CliArguments& arguments)
             return kExitUsage;
         }
         if (*appended != arguments.encoding && !toldKeptEncoding) {
-            m_err << *arguments.outputPath << ": the file is " << FileEncodingTitle(*appended) << " already; appended in "
-                  << FileEncodingTitle(*appended) << ", not " << FileEncodingTitle(arguments.encoding)
+            m_err << *arguments.outputPath << ": the file is " << fileEncodingTitle(*appended) << " already; appended in "
+                  << fileEncodingTitle(*appended) << ", not " << fileEncodingTitle(arguments.encoding)
                   << " (a file keeps one encoding)\n";
             toldKeptEncoding = true;
         }
@@ -198,7 +198,7 @@ int CliRunner::runTable(const CliArguments& arguments)
     if (!readStandardInput(text) || !checkUtf8(text, std::string(kStandardInputName)))
         return kExitUsage;
     if (!arguments.raw)
-        text = NormalizeLineBreaks(text);
+        text = normalizeLineBreaks(text);
     writeOutput(FormatRecordTable(text, kRecordSeparator));
     return finish(kExitOk);
 }
@@ -216,7 +216,7 @@ int CliRunner::runMatch(const CliArguments& arguments)
     if (!readStandardInput(text) || !checkUtf8(text, std::string(kStandardInputName)))
         return kExitUsage;
     std::string output;
-    for (const std::string& address : SplitTextLines(text)) {
+    for (const std::string& address : splitTextLines(text)) {
         if (pattern->matches(address)) {
             output += address;
             output += '\n';

@@ -17,7 +17,7 @@ inline constexpr int kExitUsage = 2;  // also unreadable or unwritable files, in
 
 // The lines of a text whose lines end in LF or CR LF; the line break at the very end does not
 // start another line, and every other line counts, empty ones included.
-std::vector<std::string> SplitTextLines(std::string_view text);
+std::vector<std::string> splitTextLines(std::string_view text);
 
 class CliRunner {
 public:

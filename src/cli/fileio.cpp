@@ -38,7 +38,7 @@ private:
 
 }  // namespace
 
-Result<std::string> ReadWholeFile(const std::string& path)
+Result<std::string> readWholeFile(const std::string& path)
 {
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
@@ -93,7 +93,7 @@ Result<void> appendAndClose(FileDescriptor& fd, const std::string& path, off_t f
 
 }  // namespace
 
-Result<void> AppendToFile(const std::string& path, std::string_view bytes)
+Result<void> appendToFile(const std::string& path, std::string_view bytes)
 {
     FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
     if (!fd.valid())
@@ -104,7 +104,7 @@ Result<void> AppendToFile(const std::string& path, std::string_view bytes)
     return appendAndClose(fd, path, info.st_size, bytes);
 }
 
-Result<FileEncoding, EncodedAppendFailure> AppendInFileEncoding(const std::string& path, std::string_view utf8,
+Result<FileEncoding, EncodedAppendFailure> appendInFileEncoding(const std::string& path, std::string_view utf8,
                                                                 FileEncoding chosen)
 {
     const auto fileFailure = [] { return Failure{EncodedAppendFailure{false, systemError()}}; };
@@ -131,11 +131,11 @@ Result<FileEncoding, EncodedAppendFailure> AppendInFileEncoding(const std::strin
         const ssize_t n = ::pread(fd.get(), start, sizeof start, 0);
         if (n < 0)
             return fileFailure();
-        encoding = EncodingOfFileStart(std::string_view(start, static_cast<std::size_t>(n)));
+        encoding = encodingOfFileStart(std::string_view(start, static_cast<std::size_t>(n)));
     } else if (encoding == FileEncoding::Utf8) {
         bytes = kUtf8ByteOrderMark;
     }
-    Result<std::string> encoded = EncodeForFile(utf8, encoding);
+    Result<std::string> encoded = encodeForFile(utf8, encoding);
     if (!encoded)
         return Failure{EncodedAppendFailure{true, encoded.error()}};
     bytes += *encoded;

@@ -10,11 +10,11 @@
 namespace vintrel {
 
 // The whole file as bytes. A failure's reason is the system's and names no file.
-Result<std::string> ReadWholeFile(const std::string& path);
+Result<std::string> readWholeFile(const std::string& path);
 
 // Opens path for appending (creating it), writes bytes, closes it. When any step fails the file
 // is cut back to its former length, so a failed append leaves nothing partial behind.
-Result<void> AppendToFile(const std::string& path, std::string_view bytes);
+Result<void> appendToFile(const std::string& path, std::string_view bytes);
 
 // Why an append in a file's encoding failed: the text has a character the encoding cannot
 // hold (nothing was written), or the file could not be written (it is as it was).
@@ -27,7 +27,7 @@ struct EncodedAppendFailure {
 // file: in the file's own encoding when it has content (a UTF-8 byte-order mark at its start
 // means UTF-8, anything else GB18030), else in chosen, a new UTF-8 file beginning with the
 // mark. Gives the encoding written.
-Result<FileEncoding, EncodedAppendFailure> AppendInFileEncoding(const std::string& path, std::string_view utf8,
+Result<FileEncoding, EncodedAppendFailure> appendInFileEncoding(const std::string& path, std::string_view utf8,
                                                                 FileEncoding chosen);
 
 }  // namespace vintrel

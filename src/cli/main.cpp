@@ -11,7 +11,7 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const vintrel::Result<vintrel::CliArguments> parsed = vintrel::ParseCliArguments(args);
+    const vintrel::Result<vintrel::CliArguments> parsed = vintrel::parseCliArguments(args);
     if (!parsed) {
         std::cerr << "vintrel-extract: " << parsed.error() << "\nTry 'vintrel-extract --help'.\n";
         return vintrel::kExitUsage;

@@ -19,7 +19,7 @@ bool sameLetters(std::string_view a, std::string_view b)
 
 }  // namespace
 
-std::optional<FileEncoding> FileEncodingNamed(std::string_view name)
+std::optional<FileEncoding> fileEncodingNamed(std::string_view name)
 {
     if (sameLetters(name, "gb18030"))
         return FileEncoding::Gb18030;
@@ -28,27 +28,27 @@ std::optional<FileEncoding> FileEncodingNamed(std::string_view name)
     return std::nullopt;
 }
 
-std::string_view FileEncodingName(FileEncoding encoding)
+std::string_view fileEncodingName(FileEncoding encoding)
 {
     return encoding == FileEncoding::Utf8 ? "utf-8" : "gb18030";
 }
 
-std::string_view FileEncodingTitle(FileEncoding encoding)
+std::string_view fileEncodingTitle(FileEncoding encoding)
 {
     return encoding == FileEncoding::Utf8 ? "UTF-8" : "GB18030";
 }
 
-FileEncoding EncodingOfFileStart(std::string_view firstBytes)
+FileEncoding encodingOfFileStart(std::string_view firstBytes)
 {
     return firstBytes.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark ? FileEncoding::Utf8
                                                                                  : FileEncoding::Gb18030;
 }
 
-Result<std::string> EncodeForFile(std::string_view utf8, FileEncoding encoding)
+Result<std::string> encodeForFile(std::string_view utf8, FileEncoding encoding)
 {
     if (encoding == FileEncoding::Gb18030)
-        return Utf8ToGb18030(utf8);
-    if (const std::size_t bad = FindInvalidUtf8(utf8); bad != std::string_view::npos)
+        return utf8ToGb18030(utf8);
+    if (const std::size_t bad = findInvalidUtf8(utf8); bad != std::string_view::npos)
         return Failure{"文本不是有效的 UTF-8（第 " + std::to_string(bad + 1) + " 个字节）"};
     return std::string(utf8);
 }

@@ -97,22 +97,22 @@ const TwoByteTable& twoByteTable()
 
 }  // namespace
 
-Result<std::string> Utf8ToGb18030(std::string_view utf8)
+Result<std::string> utf8ToGb18030(std::string_view utf8)
 {
     // Checked here first: iconv's UTF-8 reader is lenient about some forms (and says nothing
     // about where), and a clear offset helps the user find the bad byte.
-    const std::size_t bad = FindInvalidUtf8(utf8);
+    const std::size_t bad = findInvalidUtf8(utf8);
     if (bad != std::string_view::npos)
         return Failure{"文本不是有效的 UTF-8（第 " + std::to_string(bad + 1) + " 个字节）"};
     return convert("GB18030", "UTF-8", utf8, "文本无法转换为 GB18030");
 }
 
-Result<std::string> Gb18030ToUtf8(std::string_view gb18030)
+Result<std::string> gb18030ToUtf8(std::string_view gb18030)
 {
     return convert("UTF-8", "GB18030", gb18030, "文本不是有效的 GB18030");
 }
 
-std::size_t GbkWidth(std::string_view utf8)
+std::size_t gbkWidth(std::string_view utf8)
 {
     const TwoByteTable& table = twoByteTable();
     std::size_t width = 0;

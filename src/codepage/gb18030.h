@@ -12,12 +12,12 @@ namespace vintrel {
 
 // Fails (saying at which byte) when the input is not valid UTF-8 or has a character that the
 // system's GB18030 cannot write.
-Result<std::string> Utf8ToGb18030(std::string_view utf8);
+Result<std::string> utf8ToGb18030(std::string_view utf8);
 // Fails (saying at which byte) when the input is not valid GB18030.
-Result<std::string> Gb18030ToUtf8(std::string_view gb18030);
+Result<std::string> gb18030ToUtf8(std::string_view gb18030);
 
 // Display width of a UTF-8 text in half-width units: 2 for every character that GB18030 (and so
 // GBK) stores in two bytes, 1 for every other character. Invalid bytes count 1 each.
-std::size_t GbkWidth(std::string_view utf8);
+std::size_t gbkWidth(std::string_view utf8);
 
 }  // namespace vintrel

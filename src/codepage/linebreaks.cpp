@@ -6,7 +6,7 @@ namespace {
 constexpr std::string_view kParagraphSeparator = "\u2029";
 }
 
-std::string NormalizeLineBreaks(std::string_view utf8)
+std::string normalizeLineBreaks(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size() + utf8.size() / 32);

@@ -8,6 +8,6 @@
 namespace vintrel {
 
 // Every LF not preceded by CR, and every U+2029, becomes CR LF. Everything else stays.
-std::string NormalizeLineBreaks(std::string_view utf8);
+std::string normalizeLineBreaks(std::string_view utf8);
 
 }  // namespace vintrel

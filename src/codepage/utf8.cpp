@@ -28,7 +28,7 @@ Utf8Character DecodeUtf8At(std::string_view text, std::size_t pos)
     return {cp, extra + 1, true};
 }
 
-std::size_t FindInvalidUtf8(std::string_view text)
+std::size_t findInvalidUtf8(std::string_view text)
 {
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -45,7 +45,7 @@ std::size_t FindInvalidUtf8(std::string_view text)
     return std::string_view::npos;
 }
 
-std::size_t Utf8CharacterStartBefore(std::string_view text, std::size_t position)
+std::size_t utf8CharacterStartBefore(std::string_view text, std::size_t position)
 {
     std::size_t start = position - 1;
     while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
@@ -53,11 +53,11 @@ std::size_t Utf8CharacterStartBefore(std::string_view text, std::size_t position
     return start;
 }
 
-std::string_view WithoutLastCharacters(std::string_view text, std::size_t count)
+std::string_view withoutLastCharacters(std::string_view text, std::size_t count)
 {
     std::size_t end = text.size();
     for (std::size_t i = 0; i < count && end > 0; ++i)
-        end = Utf8CharacterStartBefore(text, end);
+        end = utf8CharacterStartBefore(text, end);
     return text.substr(0, end);
 }
 

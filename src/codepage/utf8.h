@@ -17,13 +17,13 @@ struct Utf8Character {
 Utf8Character DecodeUtf8At(std::string_view text, std::size_t pos);
 
 // Byte offset of the first invalid sequence, or npos when the whole text is valid UTF-8.
-std::size_t FindInvalidUtf8(std::string_view text);
+std::size_t findInvalidUtf8(std::string_view text);
 
 // Where the character in front of position starts, a character taking one to four bytes.
 // position must lie in 1..text.size().
-std::size_t Utf8CharacterStartBefore(std::string_view text, std::size_t position);
+std::size_t utf8CharacterStartBefore(std::string_view text, std::size_t position);
 
 // The text without its last count characters; a text of fewer characters gives the empty text.
-std::string_view WithoutLastCharacters(std::string_view text, std::size_t count = 1);
+std::string_view withoutLastCharacters(std::string_view text, std::size_t count = 1);
 
 }  // namespace vintrel

@@ -13,7 +13,7 @@ namespace vintrel {
 
 // Made in the order in which they need each other and linked: in a run an append turns the
 // page, a finished load captures, harvesting turns the page and waits.
-RunCommands MakeRunCommands(CollectionSession& session, BrowserHost& browser, const TimeLimits& limits,
+RunCommands makeRunCommands(CollectionSession& session, BrowserHost& browser, const TimeLimits& limits,
                             PatternPrompt askPattern, QObject* owner, AppendedHook appended)
 {
     RunCommands run;

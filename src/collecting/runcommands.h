@@ -3,7 +3,7 @@
 // recovery, over one session and one browser. The window adds its own parts (address bar,
 // clipboard monitor, buttons); a run without a window uses them as they are.
 //
-//     RunCommands commands = MakeRunCommands(session, browser, limits, askPattern, owner, appended);
+//     RunCommands commands = makeRunCommands(session, browser, limits, askPattern, owner, appended);
 //     session.setRunning(true);
 //     browser.navigate(startPage);  // each finished load is captured, appended, told, turned
 #pragma once
@@ -43,7 +43,7 @@ using AppendedHook = std::function<void(const QString& text)>;
 // Every object is a child of owner. limits: when a next-page click has led nowhere, how far
 // apart failed loads are retried, how long rows may take to arrive. askPattern: where link
 // harvesting gets a pattern when the session has none.
-RunCommands MakeRunCommands(CollectionSession& session, BrowserHost& browser, const TimeLimits& limits,
+RunCommands makeRunCommands(CollectionSession& session, BrowserHost& browser, const TimeLimits& limits,
                             PatternPrompt askPattern, QObject* owner, AppendedHook appended = {});
 
 }  // namespace vintrel

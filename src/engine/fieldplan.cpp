@@ -54,7 +54,7 @@ std::optional<int> anchorCount(std::string_view entry)
     const std::size_t countEnd = entry.find(kCountEnd);
     if (countEnd == std::string_view::npos)
         return std::nullopt;
-    return static_cast<int>(RoundHalfEven(ReadLeadingNumber(entry.substr(0, countEnd)), INT_MIN, INT_MAX));
+    return static_cast<int>(RoundHalfEven(readLeadingNumber(entry.substr(0, countEnd)), INT_MIN, INT_MAX));
 }
 
 std::string missingCountFailure(std::string_view entry)
@@ -91,7 +91,7 @@ std::string boundaryText(std::string_view entry, std::string_view anchorMark)
 
 }  // namespace
 
-Result<ExtractionPlan> BuildExtractionPlan(const std::vector<std::string>& entries)
+Result<ExtractionPlan> buildExtractionPlan(const std::vector<std::string>& entries)
 {
     if (entries.empty())
         return Failure{"字段列表是空的，请先添加字段"};
@@ -107,7 +107,7 @@ Result<ExtractionPlan> BuildExtractionPlan(const std::vector<std::string>& entri
     std::optional<std::size_t> leadingIndex;
     if (contains(entries[0], kStartArrow)) {
         plan.firstValueIndex = 1;
-        plan.startString = std::string(WithoutLastCharacters(entries[0]));
+        plan.startString = std::string(withoutLastCharacters(entries[0]));
         const bool breakAfterStart = n > 1 && isAnchor(entries[1]);
         plan.startHandling = breakAfterStart ? StartHandling::Break : StartHandling::Cut;
         if (breakAfterStart)
@@ -139,11 +139,11 @@ Result<ExtractionPlan> BuildExtractionPlan(const std::vector<std::string>& entri
     return plan;
 }
 
-std::string FirstSoughtText(const std::vector<std::string>& entries)
+std::string firstSoughtText(const std::vector<std::string>& entries)
 {
     std::size_t i = 0;
     if (!entries.empty() && contains(entries[0], kStartArrow)) {
-        std::string start(WithoutLastCharacters(entries[0]));
+        std::string start(withoutLastCharacters(entries[0]));
         if (!start.empty())
             return start;
         i = 1;

@@ -1,7 +1,7 @@
 // The field list language: turns the entries of the field list into the plan that the record
 // pass carries out (replacements, start handling, anchors, value pairs, record delimiter).
 //
-//   auto plan = vintrel::BuildExtractionPlan({"姓名：", "性别：", "学历："});
+//   auto plan = vintrel::buildExtractionPlan({"姓名：", "性别：", "学历："});
 //   if (!plan) show(plan.error());
 #pragma once
 
@@ -38,12 +38,12 @@ struct ExtractionPlan {
 
 // Entries are UTF-8. The list must not be empty (callers handle the empty list themselves).
 // Fails with a reason a user can read when the list cannot be carried out.
-Result<ExtractionPlan> BuildExtractionPlan(const std::vector<std::string>& entries);
+Result<ExtractionPlan> buildExtractionPlan(const std::vector<std::string>& entries);
 
 // The text that a source text must hold for the pass to find the list's first label, before
 // any replacement: a start entry's start string; else the first entry that is not an anchor,
 // and of a replacement entry (either bar, "|" or "｜") the text it replaces, or its label when
 // that is empty. Empty when the list has no such entry (every text then qualifies).
-std::string FirstSoughtText(const std::vector<std::string>& entries);
+std::string firstSoughtText(const std::vector<std::string>& entries);
 
 }  // namespace vintrel

@@ -66,7 +66,7 @@ std::vector<std::size_t> forwardMarks(std::string_view text, std::string_view re
 {
     std::vector<std::size_t> marks;
     const std::string_view afterLeadingMark = reference.substr(std::min(reference.size(), kEndMark.size()));
-    std::size_t scanFrom = FindText(text, reference);
+    std::size_t scanFrom = findText(text, reference);
     while (scanFrom != kNotFound) {
         std::size_t lineBreak = findLineBreak(text, scanFrom);
         for (int seen = 1; lineBreak != kNotFound && seen < N; ++seen)
@@ -81,7 +81,7 @@ std::vector<std::size_t> forwardMarks(std::string_view text, std::string_view re
         if (startsWith(reference, kEndMark) && startsWith(text.substr(afterMark), afterLeadingMark))
             scanFrom = afterMark;
         else
-            scanFrom = FindText(text, reference, afterMark);
+            scanFrom = findText(text, reference, afterMark);
     }
     return marks;
 }
@@ -93,7 +93,7 @@ std::vector<std::size_t> backwardMarks(std::string_view text, std::string_view r
     std::vector<std::size_t> marks;
     const std::string_view beforeTrailingMark =
         reference.substr(0, reference.size() - std::min(reference.size(), kBeginMark.size()));
-    std::size_t occurrence = FindLastText(text, reference, kNotFound);
+    std::size_t occurrence = findLastText(text, reference, kNotFound);
     std::size_t limit = text.size();  // bytes below limit are as in the unmarked text
     while (occurrence != kNotFound) {
         // A reference that is the begin mark alone can stand on the mark at limit, which is no
@@ -109,7 +109,7 @@ std::vector<std::size_t> backwardMarks(std::string_view text, std::string_view r
         if (endsWith(reference, kBeginMark) && endsWith(before, beforeTrailingMark))
             occurrence = lineBreak - beforeTrailingMark.size();
         else
-            occurrence = FindLastText(before, reference, kNotFound);
+            occurrence = findLastText(before, reference, kNotFound);
     }
     std::reverse(marks.begin(), marks.end());
     return marks;
@@ -117,7 +117,7 @@ std::vector<std::size_t> backwardMarks(std::string_view text, std::string_view r
 
 }  // namespace
 
-std::vector<std::size_t> FindLineBreakMarks(std::string_view text, std::string_view reference,
+std::vector<std::size_t> findLineBreakMarks(std::string_view text, std::string_view reference,
                                             MarkDirection direction, int N)
 {
     // An empty reference would be found everywhere and the marking would never end; it sets no

@@ -13,7 +13,7 @@ namespace vintrel {
 
 // Byte offsets (ascending) of the CR LF pairs that MarkLineBreaks replaces. Each mark is written
 // over the two bytes of its pair.
-std::vector<std::size_t> FindLineBreakMarks(std::string_view text, std::string_view reference,
+std::vector<std::size_t> findLineBreakMarks(std::string_view text, std::string_view reference,
                                             MarkDirection direction, int N);
 
 }  // namespace vintrel

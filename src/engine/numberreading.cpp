@@ -46,7 +46,7 @@ double parse(std::string_view number)
 
 }  // namespace
 
-double ReadLeadingNumber(std::string_view text)
+double readLeadingNumber(std::string_view text)
 {
     std::size_t start = 0;
     while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\n' || text[start] == '\r'))
@@ -56,7 +56,7 @@ double ReadLeadingNumber(std::string_view text)
     return length == 0 ? 0.0 : parse(rest.substr(0, length));
 }
 
-std::optional<double> ReadDecimalNumber(std::string_view text)
+std::optional<double> readDecimalNumber(std::string_view text)
 {
     std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)
@@ -68,7 +68,7 @@ std::optional<double> ReadDecimalNumber(std::string_view text)
     return parse(core);
 }
 
-bool IsPlainNumber(std::string_view text)
+bool isPlainNumber(std::string_view text)
 {
     return !text.empty() && numberPrefixLength(text, true) == text.size();
 }

@@ -10,15 +10,15 @@ namespace vintrel {
 
 // The number that the text begins with (blanks, tabs, CRs and LFs skipped; optional sign,
 // digits, decimal point, exponent); 0 when the text does not begin with a number.
-double ReadLeadingNumber(std::string_view text);
+double readLeadingNumber(std::string_view text);
 
 // The value of a text that is wholly a decimal number: optional surrounding blanks, optional
 // sign, digits with an optional decimal point. Empty when it is not one.
-std::optional<double> ReadDecimalNumber(std::string_view text);
+std::optional<double> readDecimalNumber(std::string_view text);
 
 // Whether the whole text is [sign] digits [. digits] [exponent], with at least one digit and no
 // surrounding blanks.
-bool IsPlainNumber(std::string_view text);
+bool isPlainNumber(std::string_view text);
 
 // Rounds to the nearest whole number, halves to the even neighbour, clamped to the range.
 std::int64_t RoundHalfEven(double value, std::int64_t lowest, std::int64_t highest);

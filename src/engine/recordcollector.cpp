@@ -70,11 +70,11 @@ void RecordCollector::buildRecord(std::string_view recordText)
     for (const ValuePair& pair : m_pairs) {
         if (m_format == RecordFormat::Record) {
             m_value.clear();
-            AppendStretches(m_value, recordText, pair.opening, pair.closing, {});
+            appendStretches(m_value, recordText, pair.opening, pair.closing, {});
             appendRecordValue(m_record, m_value);
             m_record.push_back(',');
         } else {
-            AppendStretches(m_record, recordText, pair.opening, pair.closing, {});
+            appendStretches(m_record, recordText, pair.opening, pair.closing, {});
             m_record.push_back(kRecordEnd);
         }
     }

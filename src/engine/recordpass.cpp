@@ -23,7 +23,7 @@ void markLineBreaks(WorkingText& text, const std::optional<Anchor>& anchor, Mark
     if (!anchor)
         return;
     const std::string_view mark = direction == MarkDirection::Forwards ? kEndMark : kBeginMark;
-    text.replaceAt(FindLineBreakMarks(text.view(), anchor->reference, direction, anchor->count),
+    text.replaceAt(findLineBreakMarks(text.view(), anchor->reference, direction, anchor->count),
                    kLineBreak.size(), mark);
 }
 
@@ -32,12 +32,12 @@ Result<void> cutAtStart(WorkingText& text, const std::string& startString)
 {
     if (startString.empty())
         return Failure{"开始截取字符串是空的：请在“→”前写上开始截取的字符串"};
-    const std::size_t at = FindText(text.view(), startString);
+    const std::size_t at = findText(text.view(), startString);
     if (at == kNotFound)
         return Failure{"开始截取字符串“" + startString + "”在内容中没有找到"};
     if (at == 0)
         return Failure{"开始截取字符串“" + startString + "”位于内容的最开头，它前面没有可保留的字符，无法截取"};
-    text.dropFront(Utf8CharacterStartBefore(text.view(), at));
+    text.dropFront(utf8CharacterStartBefore(text.view(), at));
     return {};
 }
 
@@ -53,7 +53,7 @@ CollectedRecords collectRecords(WorkingText& text, const ExtractionPlan& plan, R
 {
     const std::string_view delimiter = plan.recordDelimiter;
     const std::size_t textSize = text.view().size();
-    const std::size_t first = delimiter.empty() || textSize == 0 ? kNotFound : FindText(text.view(), delimiter);
+    const std::size_t first = delimiter.empty() || textSize == 0 ? kNotFound : findText(text.view(), delimiter);
     std::string* workspace = text.owned() ? &text.ownText() : nullptr;
     if (first != kNotFound && workspace)
         workspace->append(delimiter);
@@ -67,7 +67,7 @@ CollectedRecords collectRecords(WorkingText& text, const ExtractionPlan& plan, R
 
     std::size_t count = 0;
     std::size_t pieceStart = 0;
-    for (std::size_t at = first; at != kNotFound; at = FindText(original, delimiter, pieceStart)) {
+    for (std::size_t at = first; at != kNotFound; at = findText(original, delimiter, pieceStart)) {
         const std::size_t recordEnd = at + delimiter.size();
         collector.add(all.substr(pieceStart, recordEnd - pieceStart), recordEnd);
         pieceStart = recordEnd;
@@ -114,7 +114,7 @@ void closeRecords(std::string& text)
     std::size_t source = write;
     std::size_t target = write + ends;
     for (; ends > 0; --ends) {
-        const std::size_t at = FindLastText(std::string_view(data, source), std::string_view(&kRecordEnd, 1), kNotFound);
+        const std::size_t at = findLastText(std::string_view(data, source), std::string_view(&kRecordEnd, 1), kNotFound);
         const std::size_t length = source - (at + 1);
         target -= length;
         std::memmove(data + target, data + at + 1, length);
@@ -135,7 +135,7 @@ void indentParagraphs(std::string& text)
     std::size_t write = 0;
     std::size_t breaks = 0;
     for (;;) {
-        const std::size_t at = FindText(std::string_view(data, size), kLineBreak, read);
+        const std::size_t at = findText(std::string_view(data, size), kLineBreak, read);
         const std::size_t stretchEnd = at == kNotFound ? size : at;
         std::memmove(data + write, data + read, stretchEnd - read);
         write += stretchEnd - read;
@@ -154,7 +154,7 @@ void indentParagraphs(std::string& text)
     std::size_t source = write;
     std::size_t target = write + breaks * growth;
     for (; breaks > 0; --breaks) {
-        const std::size_t at = FindLastText(std::string_view(data, source), kLineBreak, kNotFound);
+        const std::size_t at = findLastText(std::string_view(data, source), kLineBreak, kNotFound);
         const std::size_t length = source - (at + kLineBreak.size());
         target -= length;
         std::memmove(data + target, data + at + kLineBreak.size(), length);
@@ -168,7 +168,7 @@ void indentParagraphs(std::string& text)
 
 Result<ExtractedRecords> ExtractRecords(std::string_view text, const std::vector<std::string>& entries, RecordFormat format)
 {
-    Result<ExtractionPlan> planned = BuildExtractionPlan(entries);
+    Result<ExtractionPlan> planned = buildExtractionPlan(entries);
     if (!planned)
         return Failure{std::move(planned).error()};
     const ExtractionPlan& plan = *planned;

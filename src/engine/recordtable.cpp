@@ -72,12 +72,12 @@ void rowCells(std::string_view line, std::string_view separator, std::size_t col
 bool isNumeric(std::string_view cell)
 {
     if (cell.find('%') == std::string_view::npos)
-        return IsPlainNumber(trimSpaces(cell));
+        return isPlainNumber(trimSpaces(cell));
     std::string withoutPercent;
     for (char c : cell)
         if (c != '%')
             withoutPercent.push_back(c);
-    return IsPlainNumber(trimSpaces(withoutPercent));
+    return isPlainNumber(trimSpaces(withoutPercent));
 }
 
 void appendRepeated(std::string& out, std::string_view piece, std::size_t times)
@@ -122,7 +122,7 @@ std::string FormatRecordTable(std::string_view text, std::string_view separator)
     for (std::string_view row : rows) {
         rowCells(row, separator, columns, scratch, cells);
         for (std::size_t j = 0; j < columns; ++j)
-            widths[j] = std::max(widths[j], GbkWidth(cells[j]));
+            widths[j] = std::max(widths[j], gbkWidth(cells[j]));
     }
     for (std::size_t& w : widths)
         w = w == 0 ? 2 : w + w % 2;
@@ -138,7 +138,7 @@ std::string FormatRecordTable(std::string_view text, std::string_view separator)
         for (std::size_t j = 0; j < columns; ++j) {
             if (j > 0)
                 out.append("│");
-            const std::size_t padding = widths[j] - GbkWidth(cells[j]);
+            const std::size_t padding = widths[j] - gbkWidth(cells[j]);
             const bool rightAligned = isNumeric(cells[j]);
             if (rightAligned)
                 out.append(padding, ' ');

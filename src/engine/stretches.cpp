@@ -4,7 +4,7 @@
 
 namespace vintrel {
 
-void AppendStretches(std::string& out, std::string_view Strall, std::string_view FirstStr,
+void appendStretches(std::string& out, std::string_view Strall, std::string_view FirstStr,
                      std::string_view EndStr, std::string_view SplitStr)
 {
     if (FirstStr.empty() && EndStr.empty()) {
@@ -12,13 +12,13 @@ void AppendStretches(std::string& out, std::string_view Strall, std::string_view
         return;
     }
     if (EndStr.empty()) {
-        const std::size_t at = FindText(Strall, FirstStr);
+        const std::size_t at = findText(Strall, FirstStr);
         if (at != kNotFound)
             out.append(Strall.substr(at + FirstStr.size()));
         return;
     }
     if (FirstStr.empty()) {
-        const std::size_t at = FindText(Strall, EndStr);
+        const std::size_t at = findText(Strall, EndStr);
         if (at != kNotFound)
             out.append(Strall.substr(0, at));
         return;
@@ -26,11 +26,11 @@ void AppendStretches(std::string& out, std::string_view Strall, std::string_view
     bool anyText = false;  // whether this call has appended anything yet
     std::size_t from = 0;
     for (;;) {
-        const std::size_t opening = FindText(Strall, FirstStr, from);
+        const std::size_t opening = findText(Strall, FirstStr, from);
         if (opening == kNotFound)
             return;
         const std::size_t valueStart = opening + FirstStr.size();
-        const std::size_t closing = FindText(Strall, EndStr, valueStart);
+        const std::size_t closing = findText(Strall, EndStr, valueStart);
         if (closing == kNotFound)
             return;  // an unclosed value is dropped with everything after it
         // Empty values before the first non-empty one leave no separator behind.

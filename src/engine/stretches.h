@@ -8,7 +8,7 @@
 namespace vintrel {
 
 // Appends to out what FindStrMulti(Strall, FirstStr, EndStr, SplitStr) returns.
-void AppendStretches(std::string& out, std::string_view Strall, std::string_view FirstStr,
+void appendStretches(std::string& out, std::string_view Strall, std::string_view FirstStr,
                      std::string_view EndStr, std::string_view SplitStr);
 
 }  // namespace vintrel

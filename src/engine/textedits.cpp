@@ -41,7 +41,7 @@ bool sameBytes(const char* a, const char* b, std::size_t length)
 
 }  // namespace
 
-std::size_t FindText(std::string_view text, std::string_view what, std::size_t from)
+std::size_t findText(std::string_view text, std::string_view what, std::size_t from)
 {
     const std::size_t m = what.size();
     if (from > text.size() || m > text.size() - from)
@@ -66,7 +66,7 @@ std::size_t FindText(std::string_view text, std::string_view what, std::size_t f
     return kNotFound;
 }
 
-std::size_t FindLastText(std::string_view text, std::string_view what, std::size_t last)
+std::size_t findLastText(std::string_view text, std::string_view what, std::size_t last)
 {
     const std::size_t m = what.size();
     if (m > text.size())
@@ -94,15 +94,15 @@ std::size_t FindLastText(std::string_view text, std::string_view what, std::size
 #endif
 }
 
-std::vector<std::size_t> FindAllText(std::string_view text, std::string_view what)
+std::vector<std::size_t> findAllText(std::string_view text, std::string_view what)
 {
     std::vector<std::size_t> positions;
-    for (std::size_t at = FindText(text, what); at != kNotFound; at = FindText(text, what, at + what.size()))
+    for (std::size_t at = findText(text, what); at != kNotFound; at = findText(text, what, at + what.size()))
         positions.push_back(at);
     return positions;
 }
 
-void ReplaceAtPositions(std::string& text, const std::vector<std::size_t>& positions,
+void replaceAtPositions(std::string& text, const std::vector<std::size_t>& positions,
                         std::size_t length, std::string_view replacement)
 {
     if (positions.empty())
@@ -140,7 +140,7 @@ void ReplaceAtPositions(std::string& text, const std::vector<std::size_t>& posit
     }
 }
 
-void AppendReplacingAtPositions(std::string& out, std::string_view text, const std::vector<std::size_t>& positions,
+void appendReplacingAtPositions(std::string& out, std::string_view text, const std::vector<std::size_t>& positions,
                                 std::size_t length, std::string_view replacement)
 {
     std::size_t copied = 0;
@@ -152,12 +152,12 @@ void AppendReplacingAtPositions(std::string& out, std::string_view text, const s
     out.append(text.substr(copied));
 }
 
-void ReplaceAllText(std::string& text, std::string_view what, std::string_view replacement)
+void replaceAllText(std::string& text, std::string_view what, std::string_view replacement)
 {
     if (what.empty())
         return;
     if (replacement.size() > what.size()) {
-        ReplaceAtPositions(text, FindAllText(text, what), what.size(), replacement);
+        replaceAtPositions(text, findAllText(text, what), what.size(), replacement);
         return;
     }
     // Shrinking or equal: compact in one pass without a list of positions. The search reads only
@@ -166,7 +166,7 @@ void ReplaceAllText(std::string& text, std::string_view what, std::string_view r
     std::size_t read = 0;
     std::size_t write = 0;
     for (;;) {
-        const std::size_t at = FindText(text, what, read);
+        const std::size_t at = findText(text, what, read);
         const std::size_t stretchEnd = at == kNotFound ? text.size() : at;
         std::memmove(data + write, data + read, stretchEnd - read);
         write += stretchEnd - read;
@@ -179,10 +179,10 @@ void ReplaceAllText(std::string& text, std::string_view what, std::string_view r
     text.resize(write);
 }
 
-void AppendReplacingAll(std::string& out, std::string_view text, std::string_view what, std::string_view replacement)
+void appendReplacingAll(std::string& out, std::string_view text, std::string_view what, std::string_view replacement)
 {
     std::size_t copied = 0;
-    for (std::size_t at = FindText(text, what); at != kNotFound; at = FindText(text, what, copied)) {
+    for (std::size_t at = findText(text, what); at != kNotFound; at = findText(text, what, copied)) {
         out.append(text.substr(copied, at - copied));
         out.append(replacement);
         copied = at + what.size();

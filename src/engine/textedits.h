@@ -14,28 +14,28 @@ inline constexpr std::size_t kNotFound = std::string_view::npos;
 
 // First occurrence of what in text at or after from; kNotFound when there is none.
 // An empty what is found at from (when from <= text.size()).
-std::size_t FindText(std::string_view text, std::string_view what, std::size_t from = 0);
+std::size_t findText(std::string_view text, std::string_view what, std::size_t from = 0);
 
 // Last occurrence of what that begins at or before last; kNotFound when there is none.
-std::size_t FindLastText(std::string_view text, std::string_view what, std::size_t last);
+std::size_t findLastText(std::string_view text, std::string_view what, std::size_t last);
 
 // Starts of the occurrences of what, left to right, not overlapping. what must not be empty.
-std::vector<std::size_t> FindAllText(std::string_view text, std::string_view what);
+std::vector<std::size_t> findAllText(std::string_view text, std::string_view what);
 
 // Replaces the length bytes at each position (ascending, not overlapping) by replacement, in
 // place. Growing uses the string's spare capacity when it has enough.
-void ReplaceAtPositions(std::string& text, const std::vector<std::size_t>& positions,
+void replaceAtPositions(std::string& text, const std::vector<std::size_t>& positions,
                         std::size_t length, std::string_view replacement);
 
 // Appends text to out with the same replacements made.
-void AppendReplacingAtPositions(std::string& out, std::string_view text, const std::vector<std::size_t>& positions,
+void appendReplacingAtPositions(std::string& out, std::string_view text, const std::vector<std::size_t>& positions,
                                 std::size_t length, std::string_view replacement);
 
 // Replaces every occurrence of what (left to right, not overlapping) by replacement, in place.
 // An empty what changes nothing.
-void ReplaceAllText(std::string& text, std::string_view what, std::string_view replacement);
+void replaceAllText(std::string& text, std::string_view what, std::string_view replacement);
 
 // Appends text to out with every occurrence of what replaced. what must not be empty.
-void AppendReplacingAll(std::string& out, std::string_view text, std::string_view what, std::string_view replacement);
+void appendReplacingAll(std::string& out, std::string_view text, std::string_view what, std::string_view replacement);
 
 }  // namespace vintrel

@@ -10,7 +10,7 @@ std::string FindStrMulti(std::string_view Strall, std::string_view FirstStr,
                          std::string_view EndStr, std::string_view SplitStr)
 {
     std::string result;
-    AppendStretches(result, Strall, FirstStr, EndStr, SplitStr);
+    appendStretches(result, Strall, FirstStr, EndStr, SplitStr);
     return result;
 }
 
@@ -18,10 +18,10 @@ std::string MarkLineBreaks(std::string_view text, std::string_view reference,
                            MarkDirection direction, int N)
 {
     const std::string_view mark = direction == MarkDirection::Forwards ? kEndMark : kBeginMark;
-    const auto marks = FindLineBreakMarks(text, reference, direction, N);
+    const auto marks = findLineBreakMarks(text, reference, direction, N);
     std::string result;
     result.reserve(text.size() + marks.size() * mark.size());
-    AppendReplacingAtPositions(result, text, marks, 2, mark);
+    appendReplacingAtPositions(result, text, marks, 2, mark);
     return result;
 }
 

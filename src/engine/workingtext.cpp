@@ -18,19 +18,19 @@ void WorkingText::replaceAll(std::string_view what, std::string_view replacement
     if (what.empty())
         return;
     if (replacement.size() > what.size()) {
-        replaceAt(FindAllText(view(), what), what.size(), replacement);
+        replaceAt(findAllText(view(), what), what.size(), replacement);
         return;
     }
     // Shrinking needs no list of positions, which for a one-byte search text could be large.
-    if (FindText(view(), what) == kNotFound)
+    if (findText(view(), what) == kNotFound)
         return;
     if (m_owned) {
-        ReplaceAllText(m_text, what, replacement);
+        replaceAllText(m_text, what, replacement);
         return;
     }
     std::string copy;
     copy.reserve(m_input.size() + headroom());
-    AppendReplacingAll(copy, m_input, what, replacement);
+    appendReplacingAll(copy, m_input, what, replacement);
     adopt(std::move(copy));
 }
 
@@ -40,12 +40,12 @@ void WorkingText::replaceAt(const std::vector<std::size_t>& positions, std::size
     if (positions.empty())
         return;
     if (m_owned) {
-        ReplaceAtPositions(m_text, positions, length, replacement);
+        replaceAtPositions(m_text, positions, length, replacement);
         return;
     }
     std::string copy;
     copy.reserve(m_input.size() + positions.size() * replacement.size() + headroom());
-    AppendReplacingAtPositions(copy, m_input, positions, length, replacement);
+    appendReplacingAtPositions(copy, m_input, positions, length, replacement);
     adopt(std::move(copy));
 }
 

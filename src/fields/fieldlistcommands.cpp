@@ -49,7 +49,7 @@ void FieldListCommands::importFields()
         m_dialogs.inform(QStringLiteral("     请先在编辑区选定后再执行本操作，注意你选定的字段列表    ")
                              + QStringLiteral("\r\n")
                              + QStringLiteral("必须是按行排列的,且每行只有一个字段而不包含其它无效信息的!"),
-                         NoticeTitle());
+                         noticeTitle());
         return;
     }
     m_controls.List1->clear();
@@ -113,7 +113,7 @@ void FieldListCommands::checkContainment()
     if (pairs > 0)
         m_dialogs.inform(
             QStringLiteral("     你设置的字段列表中某些字段具有包含性，就是出现了类似A和AB这样的字段名，请修改AB字段，将其改为AB|B这样的形式!     "),
-            NoticeTitle());
+            noticeTitle());
 }
 
 void FieldListCommands::exportToEditArea()

@@ -26,7 +26,7 @@ QString trimBlanks(const QString& text)
 QString withCrLf(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    const std::string normalized = NormalizeLineBreaks(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    const std::string normalized = normalizeLineBreaks(std::string_view(utf8.constData(), std::size_t(utf8.size())));
     return QString::fromUtf8(normalized.data(), qsizetype(normalized.size()));
 }
 

@@ -57,7 +57,7 @@ void ContentFilter::FilterPageContent()
     // With every switch off the pass would touch nothing.
     if (switches == ContentFilterOptions())
         return;
-    m_browser.filterPageContent(switches, switches.offSiteLinks ? SiteKey(m_browser.locationUrl()) : QString());
+    m_browser.filterPageContent(switches, switches.offSiteLinks ? siteKey(m_browser.locationUrl()) : QString());
 }
 
 // The reload ends in a download end, whose pass sees the new switches; switching one off so

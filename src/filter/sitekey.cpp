@@ -4,7 +4,7 @@
 
 namespace vintrel {
 
-QString SiteKey(const QString& address)
+QString siteKey(const QString& address)
 {
     // Encoded, as the links' addresses are that the key is looked for in (an international
     // name in its xn-- form).

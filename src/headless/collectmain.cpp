@@ -65,20 +65,20 @@ Result<QStringList, StartFailure> readAddressFile(const QString& path)
 Result<HeadlessSetup, StartFailure> prepareRun(const CollectOptions& options, const QString& settingsFolder)
 {
     const QDir folder(settingsFolder);
-    const SavedText history = ReadSavedText(folder.filePath(kHistoryFileName), nullptr, UnreadableFile::LeaveAlone);
+    const SavedText history = readSavedText(folder.filePath(kHistoryFileName), nullptr, UnreadableFile::LeaveAlone);
     if (!history)
         return Failure{StartFailure{kExitUsage, history.error().message}};
-    const SavedText favorites = ReadSavedText(folder.filePath(kFavoritesFileName), nullptr, UnreadableFile::LeaveAlone);
+    const SavedText favorites = readSavedText(folder.filePath(kFavoritesFileName), nullptr, UnreadableFile::LeaveAlone);
     if (!favorites)
         return Failure{StartFailure{kExitUsage, favorites.error().message}};
     if (!history->has_value()) {
         return Failure{StartFailure{kExitUsage, QStringLiteral("文件夹“%1”中没有保存的设置（history.ini）：在窗口中设置好采集，关闭窗口即可保存")
                                                     .arg(shown(settingsFolder))}};
     }
-    const std::optional<SavedHistory> saved = ParseHistory(**history);
+    const std::optional<SavedHistory> saved = parseHistory(**history);
     HeadlessSetup setup;
     CollectionSettings& s = setup.settings;
-    s = SettingsFromSaved(saved, favorites->has_value() ? ListedAddresses(**favorites) : QStringList(),
+    s = settingsFromSaved(saved, favorites->has_value() ? listedAddresses(**favorites) : QStringList(),
                           folder.filePath(QStringLiteral("新建记录.csv")));
     if (!options.outputFile.isEmpty())
         s.outputPath = QFileInfo(options.outputFile).absoluteFilePath();
@@ -105,21 +105,21 @@ Result<HeadlessSetup, StartFailure> prepareRun(const CollectOptions& options, co
 
     // The page-turn rules of the run itself: a road that cannot be taken is told here, before
     // anything is loaded.
-    const PageTurnMode mode = PageTurnModeOf(s);
+    const PageTurnMode mode = pageTurnModeOf(s);
     if (mode == PageTurnMode::PageNumber) {
         // The address with the page number's place: the first listed one that has it.
-        const auto placed = std::find_if(s.addresses.entries.cbegin(), s.addresses.entries.cend(), HasPageNumberPlace);
+        const auto placed = std::find_if(s.addresses.entries.cbegin(), s.addresses.entries.cend(), hasPageNumberPlace);
         const std::optional<qint32> first = ReadPageNumber(s.firstPage);
         if (placed == s.addresses.entries.cend() || !first || !ReadPageNumber(s.lastPage))
-            return Failure{StartFailure{kExitUsage, PageNumberMessage().trimmed()}};
+            return Failure{StartFailure{kExitUsage, pageNumberMessage().trimmed()}};
         s.addresses.current = static_cast<int>(placed - s.addresses.entries.cbegin());
         s.addresses.text = *placed;
         s.firstPage = QString::number(*first);
-        setup.startPage = AddressOfPage(s.addresses.text, s.firstPage);
+        setup.startPage = addressOfPage(s.addresses.text, s.firstPage);
         return setup;
     }
     if (s.road == PageTurnRoad::ByPageNumber)  // without its first or last page
-        return Failure{StartFailure{kExitUsage, PageNumberMessage().trimmed()}};
+        return Failure{StartFailure{kExitUsage, pageNumberMessage().trimmed()}};
     if (s.road == PageTurnRoad::Neither)
         return Failure{StartFailure{kExitUsage, QStringLiteral("没有选择翻页方式（按关键字翻页或按页码翻页）")}};
     // The keyword road: by keyword from the saved address, along the address list (no keyword),
@@ -150,22 +150,22 @@ void keepSeriousMessages(QtMsgType type, const QMessageLogContext& context, cons
 
 }  // namespace
 
-int RunCollect(int argc, char** argv)
+int runCollect(int argc, char** argv)
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const Result<CollectOptions, QString> parsed = ParseCollectOptions(arguments);
+    const Result<CollectOptions, QString> parsed = parseCollectOptions(arguments);
     if (!parsed) {
         tell(QStringLiteral("vintrel: %1\nTry 'vintrel --collect --help'.").arg(parsed.error()));
         return kExitUsage;
     }
     const CollectOptions& options = *parsed;
     if (options.help) {
-        std::fputs(CollectHelpText().toUtf8().constData(), stdout);
+        std::fputs(collectHelpText().toUtf8().constData(), stdout);
         return 0;
     }
-    if (const std::optional<QString> refusal = SandboxRefusal()) {
+    if (const std::optional<QString> refusal = sandboxRefusal()) {
         tell(*refusal);
         return kExitUsage;
     }
@@ -173,7 +173,7 @@ int RunCollect(int argc, char** argv)
     // graphics for the browser. Standard error is the run's report, which scripts read: the
     // toolkit's and the browser's own chatter about the missing display stays out of it.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    AddEngineSwitches("--disable-gpu --log-level=3");
+    addEngineSwitches("--disable-gpu --log-level=3");
     qInstallMessageHandler(keepSeriousMessages);
     // Made before the application and removed after it: the browser writes into its profile
     // until its last part has shut down with the application.
@@ -185,7 +185,7 @@ int RunCollect(int argc, char** argv)
 
     QString settingsFolder = options.settingsFolder;
     if (settingsFolder.isEmpty()) {
-        settingsFolder = ChooseAppFolder(QCoreApplication::applicationDirPath());
+        settingsFolder = chooseAppFolder(QCoreApplication::applicationDirPath());
     } else if (!QFileInfo(settingsFolder).isDir()) {
         tell(QStringLiteral("设置文件夹“%1”不存在").arg(shown(settingsFolder)));
         return kExitUsage;
@@ -224,7 +224,7 @@ int RunCollect(int argc, char** argv)
     }
     // The window's profile is live while the window runs, and the browser's profile folder is
     // not safe for two processes: the run works on a copy.
-    const std::unique_ptr<QWebEngineProfile> profile = MakeProfileCopy(settingsFolder, work.path());
+    const std::unique_ptr<QWebEngineProfile> profile = makeProfileCopy(settingsFolder, work.path());
     int exitCode = kExitPageFailed;
     {
         StopSignals stops;

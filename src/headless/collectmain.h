@@ -5,6 +5,6 @@ namespace vintrel {
 
 // Runs before any QApplication exists: it makes its own, on the offscreen platform. Returns
 // the process's exit code.
-int RunCollect(int argc, char** argv);
+int runCollect(int argc, char** argv);
 
 }  // namespace vintrel

@@ -7,12 +7,12 @@
 
 namespace vintrel {
 
-bool AsksForCollect(const QStringList& arguments)
+bool asksForCollect(const QStringList& arguments)
 {
     return arguments.contains(QStringLiteral("--collect"));
 }
 
-Result<CollectOptions, QString> ParseCollectOptions(const QStringList& arguments)
+Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments)
 {
     struct ValueOption {
         QLatin1String name;
@@ -53,7 +53,7 @@ Result<CollectOptions, QString> ParseCollectOptions(const QStringList& arguments
             options.*option.target = value;
         } else if (option.name == QLatin1String("encoding")) {
             const QByteArray name = value.toUtf8();
-            options.encoding = FileEncodingNamed(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
+            options.encoding = fileEncodingNamed(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
             if (!options.encoding)
                 return Failure{QStringLiteral("Unknown encoding '%1' for '--encoding': use gb18030 or utf-8.").arg(value)};
         } else {
@@ -63,7 +63,7 @@ Result<CollectOptions, QString> ParseCollectOptions(const QStringList& arguments
     return options;
 }
 
-QString CollectHelpText()
+QString collectHelpText()
 {
     return QStringLiteral(
         "Usage: vintrel --collect [--settings DIR] [--addresses FILE] [--output FILE]\n"

@@ -32,12 +32,12 @@ struct CollectOptions {
 };
 
 // Whether the arguments (argv[1] on) ask for a run without a window.
-bool AsksForCollect(const QStringList& arguments);
+bool asksForCollect(const QStringList& arguments);
 
 // The options of a --collect command line (argv[1] on); a usage error names what is wrong.
-Result<CollectOptions, QString> ParseCollectOptions(const QStringList& arguments);
+Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments);
 
 // What --collect --help prints.
-QString CollectHelpText();
+QString collectHelpText();
 
 }  // namespace vintrel

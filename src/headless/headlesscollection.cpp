@@ -67,7 +67,7 @@ HeadlessCollection::HeadlessCollection(QWebEngineProfile* profile, HeadlessSetup
         m_session.setLinkPattern(*m_setup.harvestPattern);
 
     const std::optional<QString> pattern = m_setup.harvestPattern;
-    m_commands = std::make_unique<RunCommands>(MakeRunCommands(
+    m_commands = std::make_unique<RunCommands>(makeRunCommands(
         m_session, *m_browser, m_setup.limits, [pattern] { return pattern.value_or(QString()); }, this,
         [this](const QString& text) { pageAppended(text); }));
     // Nobody opens the next page by hand: a run without a road (an address list of one) ends.

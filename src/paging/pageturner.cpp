@@ -22,22 +22,22 @@ QString lastPageMessage()
 
 }  // namespace
 
-bool HasPageNumberPlace(const QString& address)
+bool hasPageNumberPlace(const QString& address)
 {
     return address.contains(kPlaceholder);
 }
 
-QString AddressOfPage(QString address, const QString& page)
+QString addressOfPage(QString address, const QString& page)
 {
     return address.replace(kPlaceholder, page);
 }
 
-QString PageNumberMessage()
+QString pageNumberMessage()
 {
     return QStringLiteral("可能是网址中无可替换页码变量符“(*)”或起始终止页号未输入，请修改网址或起止页号!    ");
 }
 
-PageTurnMode PageTurnModeOf(const CollectionSettings& settings)
+PageTurnMode pageTurnModeOf(const CollectionSettings& settings)
 {
     const bool byLink = settings.road == PageTurnRoad::ByLink;
     const bool noKeyword = settings.keyword.isEmpty();
@@ -52,7 +52,7 @@ PageTurnMode PageTurnModeOf(const CollectionSettings& settings)
 
 std::optional<qint32> ReadPageNumber(const QString& text)
 {
-    const std::optional<double> value = ReadDecimalNumber(text.toStdString());
+    const std::optional<double> value = readDecimalNumber(text.toStdString());
     if (!value)
         return std::nullopt;
     constexpr std::int64_t kBeyondLow = std::int64_t{std::numeric_limits<qint32>::min()} - 1;
@@ -85,7 +85,7 @@ void PageTurner::run()
 {
     m_navigationWait.stop();
     m_inPlace.stop();
-    switch (PageTurnModeOf(m_session.settings())) {
+    switch (pageTurnModeOf(m_session.settings())) {
     case PageTurnMode::Keyword:
         byKeyword();
         break;
@@ -111,7 +111,7 @@ void PageTurner::lastPage()
 
 void PageTurner::samePageAgain()
 {
-    if (PageTurnModeOf(m_session.settings()) == PageTurnMode::AddressList)
+    if (pageTurnModeOf(m_session.settings()) == PageTurnMode::AddressList)
         run();
     else
         lastPage();
@@ -175,8 +175,8 @@ void PageTurner::byPageNumber()
     const QString address = m_session.settings().addresses.text;
     const std::optional<qint32> start = ReadPageNumber(m_session.settings().firstPage);
     const std::optional<qint32> end = ReadPageNumber(m_session.settings().lastPage);
-    if (!HasPageNumberPlace(address) || !start || !end) {
-        m_session.endRunOrTell({RunEnd::Kind::SettingsNotUsable, PageNumberMessage(), RunEnd::Weight::Notice});
+    if (!hasPageNumberPlace(address) || !start || !end) {
+        m_session.endRunOrTell({RunEnd::Kind::SettingsNotUsable, pageNumberMessage(), RunEnd::Weight::Notice});
         return;
     }
     if (*start == *end) {
@@ -185,7 +185,7 @@ void PageTurner::byPageNumber()
     }
     const QString page = QString::number(*start < *end ? *start + 1 : *start - 1);
     m_session.setFirstPage(page);
-    m_browser.navigate(AddressOfPage(address, page));
+    m_browser.navigate(addressOfPage(address, page));
 }
 
 void PageTurner::byAddressList()

@@ -33,10 +33,10 @@ class BrowserHost;
 // page lies outside the 32-bit range.
 std::optional<qint32> ReadPageNumber(const QString& text);
 // Whether an address has the page number's place, "(*)"; the address with page in every one.
-bool HasPageNumberPlace(const QString& address);
-QString AddressOfPage(QString address, const QString& page);
+bool hasPageNumberPlace(const QString& address);
+QString addressOfPage(QString address, const QString& page);
 // What the user reads when the page-number road cannot be taken.
-QString PageNumberMessage();
+QString pageNumberMessage();
 
 // How the next page is found, as the settings say: the one reading of the page-turn rules, for
 // the next-page command and for the start of a run without a window.
@@ -47,7 +47,7 @@ enum class PageTurnMode {
     PageNumber,   // count the page number in the address
     AddressList,  // open the next entry of the address list (keyword road, no keyword)
 };
-PageTurnMode PageTurnModeOf(const CollectionSettings& settings);
+PageTurnMode pageTurnModeOf(const CollectionSettings& settings);
 
 class PageTurner : public QObject {
     Q_OBJECT

@@ -26,7 +26,7 @@ bool canCreateFilesIn(const QString& folder)
 
 }  // namespace
 
-bool IsInstalledProgramFolder(const QString& programFolder)
+bool isInstalledProgramFolder(const QString& programFolder)
 {
     // Root may write into a system folder, so whether it is writable does not tell; and the
     // prefix set at build time does not either (the package installs under /usr whatever it
@@ -44,10 +44,10 @@ bool IsInstalledProgramFolder(const QString& programFolder)
         && QFileInfo::exists(folder + QStringLiteral("/../share/applications/vintrel.desktop"));
 }
 
-QString ChooseAppFolder(const QString& programFolder)
+QString chooseAppFolder(const QString& programFolder)
 {
     const QString folder = withTrailingSlash(programFolder);
-    if (!IsInstalledProgramFolder(programFolder) && canCreateFilesIn(folder))
+    if (!isInstalledProgramFolder(programFolder) && canCreateFilesIn(folder))
         return folder;
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (dataFolder.isEmpty())

@@ -10,11 +10,11 @@ namespace vintrel {
 // /bin, /usr/sbin, /usr/local/sbin, /sbin, /usr/games, /usr/local/games) or from the bin folder
 // of an install prefix, which the install rules mark with share/applications/vintrel.desktop
 // beside it (cmake --install --prefix anywhere, and the package's /usr alike).
-bool IsInstalledProgramFolder(const QString& programFolder);
+bool isInstalledProgramFolder(const QString& programFolder);
 
 // The folder that holds both files and the default output file: the program's folder when the
 // program runs from its build or unpacked folder and can write there, otherwise (installed, or
 // unwritable) the per-user data folder. Always ends in "/".
-QString ChooseAppFolder(const QString& programFolder);
+QString chooseAppFolder(const QString& programFolder);
 
 }  // namespace vintrel

@@ -45,7 +45,7 @@ QStringList recoveryFields(const CollectionSession& session, const QString& page
     fields[kLinkModeField] = checkValue(settings.linkMode);
     fields[kLastAppendedAddress] = appended ? appended->address : QString();
     fields[kLastAppendedDigest] = appended ? QString::fromLatin1(appended->digest) : QString();
-    return WithOutputChoices(fields, settings.encoding, settings.sourceColumn);
+    return withOutputChoices(fields, settings.encoding, settings.sourceColumn);
 }
 
 QString shown(const QString& path)
@@ -55,7 +55,7 @@ QString shown(const QString& path)
 
 }  // namespace
 
-Result<void, QString> SyncFileToDisk(const QString& path)
+Result<void, QString> syncFileToDisk(const QString& path)
 {
     QFile file(path);
     if (!file.exists())
@@ -75,7 +75,7 @@ Result<void, std::pair<RunStateFolder::TakeFailure, QString>> RunStateFolder::ta
 {
     if (!QDir().mkpath(m_folder))
         return Failure{std::pair{TakeFailure::Unusable, QStringLiteral("无法建立状态文件夹“%1”").arg(shown(m_folder))}};
-    m_lock = std::make_unique<QLockFile>(RunLockPath(m_folder));
+    m_lock = std::make_unique<QLockFile>(runLockPath(m_folder));
     m_lock->setStaleLockTime(0);  // held for the whole run, however long; a dead holder's lock is taken
     if (m_lock->tryLock(0))
         return {};
@@ -89,16 +89,16 @@ Result<void, std::pair<RunStateFolder::TakeFailure, QString>> RunStateFolder::ta
 Result<std::optional<ResumePoint>, QString> RunStateFolder::read() const
 {
     const QDir dir(m_folder);
-    const SavedText history = ReadSavedText(dir.filePath(kHistoryFileName + kRecoverySuffix), nullptr, UnreadableFile::LeaveAlone);
+    const SavedText history = readSavedText(dir.filePath(kHistoryFileName + kRecoverySuffix), nullptr, UnreadableFile::LeaveAlone);
     if (!history)
         return Failure{history.error().message};
     if (!history->has_value())
         return std::optional<ResumePoint>();
-    const SavedText favorites = ReadSavedText(dir.filePath(kFavoritesFileName + kRecoverySuffix), nullptr, UnreadableFile::LeaveAlone);
+    const SavedText favorites = readSavedText(dir.filePath(kFavoritesFileName + kRecoverySuffix), nullptr, UnreadableFile::LeaveAlone);
     if (!favorites)
         return Failure{favorites.error().message};
 
-    const SavedHistory saved = ParseHistory(**history);
+    const SavedHistory saved = parseHistory(**history);
     const SavedRunState state = ParseRunState(saved.settings);
     if (!state.hasAddressBox)
         return Failure{QStringLiteral("状态文件“%1”不完整").arg(shown(dir.filePath(kHistoryFileName + kRecoverySuffix)))};
@@ -107,7 +107,7 @@ Result<std::optional<ResumePoint>, QString> RunStateFolder::read() const
     point.firstPage = saved.settings.value(kFirstPageField);
     std::optional<int> index;
     if (favorites->has_value())
-        point.addresses = ListedAddresses(**favorites, state.selectedAddress, &index);
+        point.addresses = listedAddresses(**favorites, state.selectedAddress, &index);
     point.currentAddress = index.value_or(-1);
     point.addressText = state.addressText;
     point.linkPattern = state.linkPattern;
@@ -132,12 +132,12 @@ Result<void, QString> RunStateFolder::write(const CollectionSession& session, co
     // Favorites first: a crash between the two files then repeats a step rather than losing
     // its addresses.
     const QDir dir(m_folder);
-    if (Result<void, QString> written = WriteSavedText(dir.filePath(kFavoritesFileName + kRecoverySuffix),
-                                                       FavoritesText(settings.addresses.entries));
+    if (Result<void, QString> written = writeSavedText(dir.filePath(kFavoritesFileName + kRecoverySuffix),
+                                                       favoritesText(settings.addresses.entries));
         !written)
         return written;
-    return WriteSavedText(dir.filePath(kHistoryFileName + kRecoverySuffix),
-                          HistoryText(recoveryFields(session, pageAddress), settings.fields));
+    return writeSavedText(dir.filePath(kHistoryFileName + kRecoverySuffix),
+                          historyText(recoveryFields(session, pageAddress), settings.fields));
 }
 
 Result<void, QString> RunStateFolder::addPrintedLinks(const QStringList& links)

@@ -36,13 +36,13 @@ struct ResumePoint {
 
 // Brings what has been written to the file at path to the disk. A file that is not there holds
 // nothing to bring; a failure names the file and says why.
-Result<void, QString> SyncFileToDisk(const QString& path);
+Result<void, QString> syncFileToDisk(const QString& path);
 
 class RunStateFolder {
 public:
     // sync: how the output file is brought to the disk before the state that names its pages.
     using DiskSync = std::function<Result<void, QString>(const QString& path)>;
-    explicit RunStateFolder(QString folder, DiskSync sync = SyncFileToDisk);
+    explicit RunStateFolder(QString folder, DiskSync sync = syncFileToDisk);
     ~RunStateFolder();
 
     const QString& folder() const { return m_folder; }

@@ -62,7 +62,7 @@ SavedText readTextFile(const QString& path, UnreadableFile unreadable)
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    const auto utf8 = Gb18030ToUtf8(std::string_view(bytes.constData(), bytes.size()));
+    const auto utf8 = gb18030ToUtf8(std::string_view(bytes.constData(), bytes.size()));
     if (!utf8) {
         qWarning("Cannot read %s: not GB18030 text (%s)", qPrintable(path), utf8.error().c_str());
         if (unreadable == UnreadableFile::LeaveAlone)
@@ -79,7 +79,7 @@ Failure<QString> writeError(const QString& path, const QString& reason)
 
 }  // namespace
 
-SavedText ReadSavedText(const QString& path, QDateTime* recoveredAt, UnreadableFile unreadable)
+SavedText readSavedText(const QString& path, QDateTime* recoveredAt, UnreadableFile unreadable)
 {
     // A recovery file that cannot be taken gives way to the regular file when its bytes are
     // kept as "<name>.unreadable"; when they are kept nowhere else, the read fails, since the
@@ -100,7 +100,7 @@ SavedText ReadSavedText(const QString& path, QDateTime* recoveredAt, UnreadableF
     return readTextFile(path, unreadable);
 }
 
-QStringList SplitLines(QStringView text)
+QStringList splitLines(QStringView text)
 {
     QStringList lines;
     qsizetype start = 0;
@@ -118,7 +118,7 @@ QStringList SplitLines(QStringView text)
 }
 
 // Blanks are spaces only; a line of tabs is not blank.
-bool IsBlankLine(const QString& line)
+bool isBlankLine(const QString& line)
 {
     for (QChar c : line) {
         if (c != u' ')
@@ -127,13 +127,13 @@ bool IsBlankLine(const QString& line)
     return true;
 }
 
-SavedHistory ParseHistory(const QString& text)
+SavedHistory parseHistory(const QString& text)
 {
     SavedHistory history;
     qsizetype fieldListStart = 0;
-    history.settings = SplitSettingsLine(text, &fieldListStart);
-    for (const QString& line : SplitLines(QStringView(text).mid(fieldListStart))) {
-        if (!IsBlankLine(line))
+    history.settings = splitSettingsLine(text, &fieldListStart);
+    for (const QString& line : splitLines(QStringView(text).mid(fieldListStart))) {
+        if (!isBlankLine(line))
             history.fieldList.append(line);
     }
     return history;
@@ -156,14 +156,14 @@ SavedRunState ParseRunState(const QStringList& fields)
     return state;
 }
 
-QStringList ListedAddresses(const QString& text, std::optional<int> savedIndex, std::optional<int>* index)
+QStringList listedAddresses(const QString& text, std::optional<int> savedIndex, std::optional<int>* index)
 {
     QStringList listed;
     if (index && savedIndex == -1)
         *index = -1;
-    const QStringList lines = SplitLines(text);
+    const QStringList lines = splitLines(text);
     for (int i = 0; i < lines.size(); ++i) {
-        if (!IsBlankLine(lines[i]))
+        if (!isBlankLine(lines[i]))
             listed.append(lines[i]);
         // A blank entry is not read back: the one before it stands for it, so the next entry
         // is still the next one opened.
@@ -179,15 +179,15 @@ qint64 SavedNumber(const QString& field)
     utf8.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n'; });
     // Every value a control accepts lies well inside the 16-bit range, so values beyond it
     // need not be told apart.
-    return RoundHalfEven(ReadLeadingNumber(std::string_view(utf8.constData(), utf8.size())), -1'000'000, 1'000'000);
+    return RoundHalfEven(readLeadingNumber(std::string_view(utf8.constData(), utf8.size())), -1'000'000, 1'000'000);
 }
 
-SavedOutputChoices ParseOutputChoices(const QStringList& fields)
+SavedOutputChoices parseOutputChoices(const QStringList& fields)
 {
     SavedOutputChoices choices;
     if (fields.size() > kEncodingField) {
         const QByteArray name = fields[kEncodingField].toUtf8();
-        choices.encoding = FileEncodingNamed(std::string_view(name.constData(), static_cast<std::size_t>(name.size())))
+        choices.encoding = fileEncodingNamed(std::string_view(name.constData(), static_cast<std::size_t>(name.size())))
                                .value_or(FileEncoding::Gb18030);
     }
     if (fields.size() > kSourceColumnField)
@@ -195,26 +195,26 @@ SavedOutputChoices ParseOutputChoices(const QStringList& fields)
     return choices;
 }
 
-QStringList WithOutputChoices(QStringList fields, FileEncoding encoding, bool sourceColumn)
+QStringList withOutputChoices(QStringList fields, FileEncoding encoding, bool sourceColumn)
 {
     if (encoding == FileEncoding::Gb18030 && !sourceColumn)
         return fields;
     fields.resize(kWithOutputChoicesCount);
-    const std::string_view name = FileEncodingName(encoding);
+    const std::string_view name = fileEncodingName(encoding);
     fields[kEncodingField] = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
     fields[kSourceColumnField] = sourceColumn ? QStringLiteral("1") : QStringLiteral("0");
     return fields;
 }
 
-QString HistoryText(const QStringList& settings, const QStringList& fieldList)
+QString historyText(const QStringList& settings, const QStringList& fieldList)
 {
-    QString text = JoinSettingsFields(settings) + kLineEnd;
+    QString text = joinSettingsFields(settings) + kLineEnd;
     for (const QString& field : fieldList)
         text += field + kLineEnd;
     return text + kLineEnd;
 }
 
-QString FavoritesText(const QStringList& addresses)
+QString favoritesText(const QStringList& addresses)
 {
     QString text;
     for (const QString& address : addresses)
@@ -222,10 +222,10 @@ QString FavoritesText(const QStringList& addresses)
     return text + kLineEnd;
 }
 
-Result<void, QString> WriteSavedText(const QString& path, const QString& text)
+Result<void, QString> writeSavedText(const QString& path, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    const auto bytes = Utf8ToGb18030(std::string_view(utf8.constData(), utf8.size()));
+    const auto bytes = utf8ToGb18030(std::string_view(utf8.constData(), utf8.size()));
     if (!bytes)
         return writeError(path, QString::fromStdString(bytes.error()));
     QSaveFile file(path);
@@ -244,19 +244,19 @@ Result<void, QString> WriteSavedText(const QString& path, const QString& text)
     return {};
 }
 
-QString WithFormatExtension(const QString& path, bool article)
+QString withFormatExtension(const QString& path, bool article)
 {
     const QByteArray utf8 = path.toUtf8();
-    return QString::fromUtf8(WithoutLastCharacters(std::string_view(utf8.constData(), size_t(utf8.size())), 4))
+    return QString::fromUtf8(withoutLastCharacters(std::string_view(utf8.constData(), size_t(utf8.size())), 4))
         + (article ? QStringLiteral(".TXT") : QStringLiteral(".CSV"));
 }
 
-QString RunLockPath(const QString& folder)
+QString runLockPath(const QString& folder)
 {
     return QDir(folder).filePath(QStringLiteral("recovery.lock"));
 }
 
-CollectionSettings SettingsFromSaved(const std::optional<SavedHistory>& history, const QStringList& favorites,
+CollectionSettings settingsFromSaved(const std::optional<SavedHistory>& history, const QStringList& favorites,
                                      const QString& defaultOutputPath)
 {
     CollectionSettings settings;
@@ -297,7 +297,7 @@ CollectionSettings SettingsFromSaved(const std::optional<SavedHistory>& history,
         // last four characters; a greyed box counts as not ticked.
         if (const auto value = checkValue(kArticleFormatField); value && *value != 0) {
             settings.articleFormat = *value == 1;
-            settings.outputPath = WithFormatExtension(settings.outputPath, settings.articleFormat);
+            settings.outputPath = withFormatExtension(settings.outputPath, settings.articleFormat);
         }
     }
     if (has(kDelayField)) {
@@ -307,7 +307,7 @@ CollectionSettings SettingsFromSaved(const std::optional<SavedHistory>& history,
     }
     if (has(kOutputPathField))
         settings.outputPath = fields[kOutputPathField];
-    const SavedOutputChoices choices = ParseOutputChoices(fields);
+    const SavedOutputChoices choices = parseOutputChoices(fields);
     settings.encoding = choices.encoding;
     settings.sourceColumn = choices.sourceColumn;
     if (history)

@@ -70,10 +70,10 @@ struct SavedOutputChoices {
     FileEncoding encoding = FileEncoding::Gb18030;
     bool sourceColumn = false;
 };
-SavedOutputChoices ParseOutputChoices(const QStringList& settings);
+SavedOutputChoices parseOutputChoices(const QStringList& settings);
 // The fields with the choices at their places, empty fields put in before them as needed; the
 // fields unchanged when both choices are the defaults.
-QStringList WithOutputChoices(QStringList settings, FileEncoding encoding, bool sourceColumn);
+QStringList withOutputChoices(QStringList settings, FileEncoding encoding, bool sourceColumn);
 
 // A file that could not be taken: message tells the user (naming the file); keepFile is set
 // when its bytes are kept nowhere else, and nothing may then replace the file.
@@ -104,22 +104,22 @@ struct SavedRunState {
 // a reader that never writes it leaves it alone.
 enum class UnreadableFile { KeepACopy, LeaveAlone };
 using SavedText = Result<std::optional<QString>, SettingsReadFailure>;
-SavedText ReadSavedText(const QString& path, QDateTime* recoveredAt = nullptr,
+SavedText readSavedText(const QString& path, QDateTime* recoveredAt = nullptr,
                         UnreadableFile unreadable = UnreadableFile::KeepACopy);
 
 // The history file's text as its parts.
-SavedHistory ParseHistory(const QString& text);
+SavedHistory parseHistory(const QString& text);
 // A recovery file's extra fields; hasAddressBox is false for a line that has none.
 SavedRunState ParseRunState(const QStringList& settings);
 
 // Lines end at CR, at LF or at CR LF; blank lines (spaces only) are kept, as empty or blank
 // entries that the readers skip.
-QStringList SplitLines(QStringView text);
-bool IsBlankLine(const QString& line);
+QStringList splitLines(QStringView text);
+bool isBlankLine(const QString& line);
 
 // The entries of favorites.ini's text, blank lines left out. savedIndex, a line of the text,
 // becomes the index of that entry (a blank line counts as the entry before it) in *index.
-QStringList ListedAddresses(const QString& text, std::optional<int> savedIndex = std::nullopt,
+QStringList listedAddresses(const QString& text, std::optional<int> savedIndex = std::nullopt,
                             std::optional<int>* index = nullptr);
 
 // A settings field as a number: its leading number, blanks, tabs and line feeds in it ignored,
@@ -128,26 +128,26 @@ qint64 SavedNumber(const QString& field);
 
 // The texts written: the settings line and the field list, CR LF after each and one more; the
 // address list likewise.
-QString HistoryText(const QStringList& settings, const QStringList& fieldList);
-QString FavoritesText(const QStringList& addresses);
+QString historyText(const QStringList& settings, const QStringList& fieldList);
+QString favoritesText(const QStringList& addresses);
 
 // Replaces the file whole or not at all (GB18030). A failure's reason names the file.
-Result<void, QString> WriteSavedText(const QString& path, const QString& text);
+Result<void, QString> writeSavedText(const QString& path, const QString& text);
 
 // The output path with the format's extension in place of its last four characters, whatever
 // they are (a shorter path becomes the extension alone): what a change of the format box does.
-QString WithFormatExtension(const QString& path, bool article);
+QString withFormatExtension(const QString& path, bool article);
 
 // A lock file beside the recovery files, held by a run from its first step to its end:
 // recovery files under a live lock belong to a run still going on, not to one that was
 // interrupted.
-QString RunLockPath(const QString& folder);
+QString runLockPath(const QString& folder);
 
 // The collection settings the files describe, as the window's controls would show them after
 // reading them into a fresh window: the address list is the page address of history.ini and
 // then favorites.ini's entries, the first one current; the output path defaults to
 // defaultOutputPath.
-CollectionSettings SettingsFromSaved(const std::optional<SavedHistory>& history, const QStringList& favorites,
+CollectionSettings settingsFromSaved(const std::optional<SavedHistory>& history, const QStringList& favorites,
                                      const QString& defaultOutputPath);
 
 }  // namespace vintrel

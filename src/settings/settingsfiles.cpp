@@ -84,7 +84,7 @@ void applySettings(const QStringList& fields, const MainControls& c)
     const qsizetype count = std::min<qsizetype>(fields.size(), appliers.size());
     for (qsizetype i = 0; i < count; ++i)
         appliers[static_cast<std::size_t>(i)](fields[i]);
-    const SavedOutputChoices choices = ParseOutputChoices(fields);
+    const SavedOutputChoices choices = parseOutputChoices(fields);
     showEncoding(c, choices.encoding);
     showSourceColumn(c, choices.sourceColumn);
 }
@@ -109,14 +109,14 @@ QStringList settingsFields(const MainControls& c)
         QString::number(c.HScroll1->value()),
         c.Textfile->text(),
     };
-    return WithOutputChoices(fields, chosenEncoding(c), chosenSourceColumn(c));
+    return withOutputChoices(fields, chosenEncoding(c), chosenSourceColumn(c));
 }
 
 // Writes the regular file; once it holds the state, an older run's recovery file has nothing
 // left to give.
 Result<void, QString> writeRegularFile(const QString& path, const QString& text, RecoveryFile recovery)
 {
-    Result<void, QString> written = WriteSavedText(path, text);
+    Result<void, QString> written = writeSavedText(path, text);
     if (written && recovery == RecoveryFile::Remove)
         QFile::remove(path + kRecoverySuffix);
     return written;
@@ -137,22 +137,22 @@ void applyRecoveryFields(const SavedRunState& state, const MainControls& c, Reco
 
 }  // namespace
 
-QString RecoveredRunMessage(const QDateTime& savedAt)
+QString recoveredRunMessage(const QDateTime& savedAt)
 {
     return QStringLiteral("已恢复意外中断的自动采集状态（保存于%1），当前网页已采集过，请翻页后继续")
         .arg(savedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-Result<void, SettingsReadFailure> ReadHistoryFile(const QString& appFolder, MainControls& controls,
+Result<void, SettingsReadFailure> readHistoryFile(const QString& appFolder, MainControls& controls,
                                                   RecoveredRun* recovered)
 {
     QDateTime recoveredAt;
-    const SavedText read = ReadSavedText(QDir(appFolder).filePath(kHistoryFileName), recovered ? &recoveredAt : nullptr);
+    const SavedText read = readSavedText(QDir(appFolder).filePath(kHistoryFileName), recovered ? &recoveredAt : nullptr);
     if (!read)
         return Failure{read.error()};
     if (!read->has_value())
         return {};
-    const SavedHistory history = ParseHistory(**read);
+    const SavedHistory history = parseHistory(**read);
     applySettings(history.settings, controls);
     if (recoveredAt.isValid()) {
         applyRecoveryFields(ParseRunState(history.settings), controls, *recovered);
@@ -162,18 +162,18 @@ Result<void, SettingsReadFailure> ReadHistoryFile(const QString& appFolder, Main
     return {};
 }
 
-void AddOpenBrowserWindows(MainControls& controls)
+void addOpenBrowserWindows(MainControls& controls)
 {
     // A Linux desktop keeps no shared collection of the browser windows it has open (each
     // browser keeps its own, if any), so there are no addresses to add.
     Q_UNUSED(controls);
 }
 
-Result<void, SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, MainControls& controls,
+Result<void, SettingsReadFailure> readFavoritesFile(const QString& appFolder, MainControls& controls,
                                                     RecoveredRun* recovered)
 {
     QDateTime recoveredAt;
-    const SavedText read = ReadSavedText(QDir(appFolder).filePath(kFavoritesFileName), recovered ? &recoveredAt : nullptr);
+    const SavedText read = readSavedText(QDir(appFolder).filePath(kFavoritesFileName), recovered ? &recoveredAt : nullptr);
     // The saved index counts the lines of the recovery file that was written with it.
     std::optional<int> savedIndex;
     if (recovered) {
@@ -189,22 +189,22 @@ Result<void, SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, Ma
         return {};
     const int listedBefore = controls.ComboUrl->count();
     std::optional<int> index;
-    const QStringList listed = ListedAddresses(**read, savedIndex, &index);
+    const QStringList listed = listedAddresses(**read, savedIndex, &index);
     appendAddresses(controls.ComboUrl, listed);
     if (index)
         recovered->selectedAddress = savedIndex == -1 ? -1 : listedBefore + *index;
     return {};
 }
 
-Result<void, QString> WriteHistoryFile(const QString& appFolder, const MainControls& controls, RecoveryFile recovery)
+Result<void, QString> writeHistoryFile(const QString& appFolder, const MainControls& controls, RecoveryFile recovery)
 {
     return writeRegularFile(QDir(appFolder).filePath(kHistoryFileName),
-                            HistoryText(settingsFields(controls), fieldEntries(controls.List1)), recovery);
+                            historyText(settingsFields(controls), fieldEntries(controls.List1)), recovery);
 }
 
-Result<void, QString> WriteFavoritesFile(const QString& appFolder, const MainControls& controls, RecoveryFile recovery)
+Result<void, QString> writeFavoritesFile(const QString& appFolder, const MainControls& controls, RecoveryFile recovery)
 {
-    return writeRegularFile(QDir(appFolder).filePath(kFavoritesFileName), FavoritesText(addressEntries(controls.ComboUrl)), recovery);
+    return writeRegularFile(QDir(appFolder).filePath(kFavoritesFileName), favoritesText(addressEntries(controls.ComboUrl)), recovery);
 }
 
 }  // namespace vintrel

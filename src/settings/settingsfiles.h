@@ -38,21 +38,21 @@ struct RecoveredRun {
 };
 
 // What status cell 2 says at start-up after restoring an interrupted run.
-QString RecoveredRunMessage(const QDateTime& savedAt);
+QString recoveredRunMessage(const QDateTime& savedAt);
 
 // Start-up: read history.ini into the controls (settings in field order, then the field list).
 // A missing file changes nothing. Given recovered, history.ini.recovery is read instead when it
 // is newer, and what it holds beyond history.ini goes to *recovered. A file that cannot be
 // opened or decoded changes nothing either and fails; an undecodable one is copied beside it as
 // "<name>.unreadable" first.
-Result<void, SettingsReadFailure> ReadHistoryFile(const QString& appFolder, MainControls& controls,
+Result<void, SettingsReadFailure> readHistoryFile(const QString& appFolder, MainControls& controls,
                                                   RecoveredRun* recovered = nullptr);
 // Start-up: add the addresses of the desktop's open browser windows (none on this platform).
-void AddOpenBrowserWindows(MainControls& controls);
+void addOpenBrowserWindows(MainControls& controls);
 // Start-up: append the lines of favorites.ini to the address list. Given recovered (as
-// ReadHistoryFile left it), favorites.ini.recovery is read instead when it is newer, and the
+// readHistoryFile left it), favorites.ini.recovery is read instead when it is newer, and the
 // selected entry becomes an index of the list as it now stands.
-Result<void, SettingsReadFailure> ReadFavoritesFile(const QString& appFolder, MainControls& controls,
+Result<void, SettingsReadFailure> readFavoritesFile(const QString& appFolder, MainControls& controls,
                                                     RecoveredRun* recovered = nullptr);
 
 // What shutdown does with a recovery file once its regular file is written: remove it, or keep
@@ -61,9 +61,9 @@ enum class RecoveryFile { Remove, Keep };
 
 // Shutdown: write the files whole (all or nothing) and, as asked, remove the recovery file of
 // each one written. A failure's reason names the file, for the user.
-Result<void, QString> WriteHistoryFile(const QString& appFolder, const MainControls& controls,
+Result<void, QString> writeHistoryFile(const QString& appFolder, const MainControls& controls,
                                        RecoveryFile recovery = RecoveryFile::Remove);
-Result<void, QString> WriteFavoritesFile(const QString& appFolder, const MainControls& controls,
+Result<void, QString> writeFavoritesFile(const QString& appFolder, const MainControls& controls,
                                          RecoveryFile recovery = RecoveryFile::Remove);
 
 }  // namespace vintrel

@@ -64,7 +64,7 @@ qsizetype skipLineEnd(QStringView text, qsizetype pos)
 
 }  // namespace
 
-QString JoinSettingsFields(const QStringList& fields)
+QString joinSettingsFields(const QStringList& fields)
 {
     // A line of one empty field would read back as an empty line, which has none.
     if (fields.size() == 1 && fields.front().isEmpty())
@@ -76,7 +76,7 @@ QString JoinSettingsFields(const QStringList& fields)
     return written.join(kComma);
 }
 
-QStringList SplitSettingsLine(QStringView text, qsizetype* end)
+QStringList splitSettingsLine(QStringView text, qsizetype* end)
 {
     QStringList fields;
     qsizetype pos = 0;

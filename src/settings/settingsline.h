@@ -12,13 +12,13 @@ namespace vintrel {
 
 // The fields joined by ",", each quoted only when it must be (a line of one empty field is
 // written as "" so that it reads back as one field, not as an empty line). No line end.
-QString JoinSettingsFields(const QStringList& fields);
+QString joinSettingsFields(const QStringList& fields);
 
 // Reads the settings line that starts text and returns its fields; *end receives the position
 // after the line and its line end (CR, LF or CR LF). A field that begins with a double quote
 // counts as quoted only when its closing quote is followed by ",", a line end or the end of the
 // text; otherwise it is read as it stands, like any unquoted field of an older file. Quoted
 // fields may span line ends. An empty line has no fields.
-QStringList SplitSettingsLine(QStringView text, qsizetype* end);
+QStringList splitSettingsLine(QStringView text, qsizetype* end);
 
 }  // namespace vintrel

@@ -8,7 +8,7 @@ class QWidget;
 namespace vintrel {
 
 // The title of every information box the program shows.
-inline QString NoticeTitle() { return QStringLiteral("提示"); }
+inline QString noticeTitle() { return QStringLiteral("提示"); }
 
 class Dialogs {
 public:

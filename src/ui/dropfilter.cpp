@@ -20,7 +20,7 @@ bool hasPlainText(const QMimeData* data)
 
 }  // namespace
 
-Dropped ReadDrop(const QMimeData* data)
+Dropped readDrop(const QMimeData* data)
 {
     Dropped dropped;
     if (data == nullptr)
@@ -43,7 +43,7 @@ Dropped ReadDrop(const QMimeData* data)
     return dropped;
 }
 
-Qt::DropAction TextDropEffect(Qt::KeyboardModifiers modifiers, Qt::DropActions possible)
+Qt::DropAction textDropEffect(Qt::KeyboardModifiers modifiers, Qt::DropActions possible)
 {
     const Qt::DropAction wanted = modifiers.testFlag(Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
     if (possible.testFlag(wanted) || !possible.testFlag(Qt::CopyAction))
@@ -81,7 +81,7 @@ bool DropFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (takes(ReadDrop(drag->mimeData()).kind))
+        if (takes(readDrop(drag->mimeData()).kind))
             drag->acceptProposedAction();
         else
             drag->ignore();
@@ -89,13 +89,13 @@ bool DropFilter::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const Dropped dropped = ReadDrop(drop->mimeData());
+        const Dropped dropped = readDrop(drop->mimeData());
         if (!takes(dropped.kind)) {
             drop->ignore();
             return true;
         }
         if (dropped.kind == Dropped::Kind::Text)
-            drop->setDropAction(TextDropEffect(drop->modifiers(), drop->possibleActions()));
+            drop->setDropAction(textDropEffect(drop->modifiers(), drop->possibleActions()));
         drop->accept();
         switch (dropped.kind) {
         case Dropped::Kind::Text:

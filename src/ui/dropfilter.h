@@ -22,16 +22,16 @@ struct Dropped {
 // managers do). Otherwise plain text is text, also an empty one; a list of web addresses
 // without a plain-text form is the text of its addresses, one a line. Anything else brings
 // nothing.
-Dropped ReadDrop(const QMimeData* data);
+Dropped readDrop(const QMimeData* data);
 
 // The effect a text drop reports back to its source: copy when Ctrl is held, move otherwise. A
 // source that cannot give up its text (a page's selection) allows only a copy; reporting a move
 // to it would be a lie, so it is told the action it allows.
-Qt::DropAction TextDropEffect(Qt::KeyboardModifiers modifiers, Qt::DropActions possible);
+Qt::DropAction textDropEffect(Qt::KeyboardModifiers modifiers, Qt::DropActions possible);
 
 // Watches controls for drags and drops. A drag of a kind the control takes is welcomed; every
 // other is refused and kept from the control's own handling (a line edit would paste a file's
-// address). A text drop reports TextDropEffect; other drops keep the action the platform set.
+// address). A text drop reports textDropEffect; other drops keep the action the platform set.
 class DropFilter : public QObject {
     Q_OBJECT
 public:

@@ -196,13 +196,13 @@ void bindRunToWindow(CollectionSession& session, QCheckBox* checkAuto, QLabel* s
     });
     QObject::connect(&session, &CollectionSession::runEnded, checkAuto, [&dialogs, status](const RunEnd& end) {
         if (end.weight == RunEnd::Weight::Notice)
-            dialogs.inform(end.message, NoticeTitle());
+            dialogs.inform(end.message, noticeTitle());
         else if (!end.message.isEmpty())
             status->setText(end.message);
     });
     QObject::connect(&session, &CollectionSession::outcomeTold, checkAuto, [&dialogs](const RunEnd& end) {
         if (end.weight == RunEnd::Weight::Notice)
-            dialogs.inform(end.message, NoticeTitle());
+            dialogs.inform(end.message, noticeTitle());
     });
 }
 

@@ -17,9 +17,9 @@
 namespace vintrel {
 namespace {
 
-TEST(ProgramIcon, HoldsEverySizeTheBuildRenders)
+TEST(programIcon, HoldsEverySizeTheBuildRenders)
 {
-    const QIcon icon = ProgramIcon();
+    const QIcon icon = programIcon();
     QSet<int> sizes;
     for (const QSize& size : icon.availableSizes()) {
         EXPECT_EQ(size.width(), size.height());

@@ -43,7 +43,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    vintrel::AddEngineSwitches();  // as the program does
+    vintrel::addEngineSwitches();  // as the program does
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const QString picture = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();

@@ -184,7 +184,7 @@ TEST_F(OutputFileTest, AnAppendWaitsWhileAnotherWriterHoldsTheLock)
     std::atomic<bool> done = false;
     Result<FileEncoding, QString> outcome = Failure{QStringLiteral("not run")};
     std::thread appender([&] {
-        outcome = AppendLineToFile(path, QStringLiteral("张三"));
+        outcome = appendLineToFile(path, QStringLiteral("张三"));
         done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -342,8 +342,8 @@ TEST_P(KeptEncoding, AFileWithContentKeepsItsEncodingAndSaysSoOnce)
         const QString message = told[0][0].toString();
         EXPECT_EQ(status, message) << "the status text says it";
         EXPECT_EQ(message, QStringLiteral("输出文件“%1”已是%2编码，仍按%2追加（所选编码为%3），同一文件不混用两种编码")
-                               .arg(path, QLatin1String(FileEncodingTitle(row.inFile).data()),
-                                    QLatin1String(FileEncodingTitle(row.chosen).data())));
+                               .arg(path, QLatin1String(fileEncodingTitle(row.inFile).data()),
+                                    QLatin1String(fileEncodingTitle(row.chosen).data())));
     }
 }
 
@@ -372,7 +372,7 @@ TEST_F(OutputChoicesTest, TheEncodingIsTakenUnderTheLock)
     std::atomic<bool> done = false;
     Result<FileEncoding, QString> outcome = Failure{QStringLiteral("not run")};
     std::thread appender([&] {
-        outcome = AppendLineToFile(path, QStringLiteral("张三"), FileEncoding::Utf8);
+        outcome = appendLineToFile(path, QStringLiteral("张三"), FileEncoding::Utf8);
         done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -11,9 +11,9 @@ namespace {
 
 using Mode = CliArguments::Mode;
 
-TEST(ParseCliArguments, ReadsEachMode)
+TEST(parseCliArguments, ReadsEachMode)
 {
-    auto r = ParseCliArguments({"-f", "f.txt", "-a", "--raw", "-o", "out.csv", "a.txt", "-", "--", "-b.txt"});
+    auto r = parseCliArguments({"-f", "f.txt", "-a", "--raw", "-o", "out.csv", "a.txt", "-", "--", "-b.txt"});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->mode, Mode::Extract);
     EXPECT_EQ(r->fieldsPath, "f.txt");
@@ -23,28 +23,28 @@ TEST(ParseCliArguments, ReadsEachMode)
     EXPECT_EQ(r->outputPath, "out.csv");
     EXPECT_EQ(r->inputs, (std::vector<std::string>{"a.txt", "-", "-b.txt"}));
 
-    r = ParseCliArguments({"-f", "f.txt", "--table"});
+    r = parseCliArguments({"-f", "f.txt", "--table"});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->mode, Mode::Extract);
     EXPECT_TRUE(r->table);
     EXPECT_TRUE(r->inputs.empty());
 
-    r = ParseCliArguments({"--table", "--raw"});
+    r = parseCliArguments({"--table", "--raw"});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->mode, Mode::Table);
     EXPECT_TRUE(r->raw);
 
-    r = ParseCliArguments({"--match", "*list_#.htm"});
+    r = parseCliArguments({"--match", "*list_#.htm"});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->mode, Mode::Match);
     EXPECT_EQ(r->pattern, "*list_#.htm");
 
-    r = ParseCliArguments({"-f", "f.txt", "--help", "a.txt"});
+    r = parseCliArguments({"-f", "f.txt", "--help", "a.txt"});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->mode, Mode::Help);
 }
 
-TEST(ParseCliArguments, RefusesMisuse)
+TEST(parseCliArguments, RefusesMisuse)
 {
     const std::string kTableWithoutFields = "--table without -f reads record lines from standard input and takes only --raw";
     const std::string kMatchAlone = "--match takes a pattern and nothing else; the addresses come from standard input";
@@ -76,7 +76,7 @@ TEST(ParseCliArguments, RefusesMisuse)
          "--encoding names the encoding of OUT: it needs -o OUT (standard output is always UTF-8)"},
     };
     for (const auto& misuse : misuses) {
-        const auto r = ParseCliArguments(misuse.args);
+        const auto r = parseCliArguments(misuse.args);
         std::string joined;
         for (const auto& a : misuse.args)
             joined += a + " ";
@@ -85,7 +85,7 @@ TEST(ParseCliArguments, RefusesMisuse)
     }
 }
 
-TEST(SplitTextLines, EndsLinesAtLfOrCrLfAndKeepsEmptyOnes)
+TEST(splitTextLines, EndsLinesAtLfOrCrLfAndKeepsEmptyOnes)
 {
     const struct {
         std::string text;
@@ -103,7 +103,7 @@ TEST(SplitTextLines, EndsLinesAtLfOrCrLfAndKeepsEmptyOnes)
         {" x |y \n", {" x |y "}},   // entries stay exactly as written
     };
     for (const auto& row : rows)
-        EXPECT_EQ(SplitTextLines(row.text), row.lines) << row.text;
+        EXPECT_EQ(splitTextLines(row.text), row.lines) << row.text;
 }
 
 }  // namespace

@@ -8,16 +8,16 @@
 namespace vintrel {
 namespace {
 
-TEST(FileEncodingNamed, TakesTheTwoNamesInAnyCaseAndNothingElse)
+TEST(fileEncodingNamed, TakesTheTwoNamesInAnyCaseAndNothingElse)
 {
-    EXPECT_EQ(FileEncodingNamed("gb18030"), FileEncoding::Gb18030);
-    EXPECT_EQ(FileEncodingNamed("GB18030"), FileEncoding::Gb18030);
-    EXPECT_EQ(FileEncodingNamed("utf-8"), FileEncoding::Utf8);
-    EXPECT_EQ(FileEncodingNamed("UTF-8"), FileEncoding::Utf8);
+    EXPECT_EQ(fileEncodingNamed("gb18030"), FileEncoding::Gb18030);
+    EXPECT_EQ(fileEncodingNamed("GB18030"), FileEncoding::Gb18030);
+    EXPECT_EQ(fileEncodingNamed("utf-8"), FileEncoding::Utf8);
+    EXPECT_EQ(fileEncodingNamed("UTF-8"), FileEncoding::Utf8);
     for (const char* other : {"", "utf8", "latin1", "gbk", "utf-8 ", "utf-16"})
-        EXPECT_EQ(FileEncodingNamed(other), std::nullopt) << other;
+        EXPECT_EQ(fileEncodingNamed(other), std::nullopt) << other;
     for (FileEncoding encoding : {FileEncoding::Gb18030, FileEncoding::Utf8})
-        EXPECT_EQ(FileEncodingNamed(FileEncodingName(encoding)), encoding);
+        EXPECT_EQ(fileEncodingNamed(fileEncodingName(encoding)), encoding);
 }
 
 struct StartRow {
@@ -32,7 +32,7 @@ class EncodingOfFileStartTest : public ::testing::TestWithParam<StartRow> {};
 
 TEST_P(EncodingOfFileStartTest, OnlyTheWholeMarkMeansUtf8)
 {
-    EXPECT_EQ(EncodingOfFileStart(GetParam().bytes), GetParam().encoding);
+    EXPECT_EQ(encodingOfFileStart(GetParam().bytes), GetParam().encoding);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,17 +46,17 @@ INSTANTIATE_TEST_SUITE_P(
                       StartRow{"Empty", "", FileEncoding::Gb18030}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(EncodeForFile, WritesEachEncodingsBytesWithoutAMarkAndRefusesBrokenText)
+TEST(encodeForFile, WritesEachEncodingsBytesWithoutAMarkAndRefusesBrokenText)
 {
     const std::string text = "张三,€\r\n";
-    const auto gb = EncodeForFile(text, FileEncoding::Gb18030);
+    const auto gb = encodeForFile(text, FileEncoding::Gb18030);
     ASSERT_TRUE(gb) << gb.error();
     EXPECT_EQ(*gb, "\xD5\xC5\xC8\xFD,\xA2\xE3\r\n");
-    const auto utf8 = EncodeForFile(text, FileEncoding::Utf8);
+    const auto utf8 = encodeForFile(text, FileEncoding::Utf8);
     ASSERT_TRUE(utf8) << utf8.error();
     EXPECT_EQ(*utf8, text);
     for (FileEncoding encoding : {FileEncoding::Gb18030, FileEncoding::Utf8})
-        EXPECT_FALSE(EncodeForFile("a\xC3", encoding)) << FileEncodingName(encoding);
+        EXPECT_FALSE(encodeForFile("a\xC3", encoding)) << fileEncodingName(encoding);
 }
 
 }  // namespace

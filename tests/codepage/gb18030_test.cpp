@@ -17,10 +17,10 @@ class Gb18030RoundTrip : public ::testing::TestWithParam<Encoding> {};
 TEST_P(Gb18030RoundTrip, ConvertsBothWaysWithTheExactBytes)
 {
     const Encoding& e = GetParam();
-    const auto encoded = Utf8ToGb18030(e.utf8);
+    const auto encoded = utf8ToGb18030(e.utf8);
     ASSERT_TRUE(encoded) << encoded.error();
     EXPECT_EQ(*encoded, e.gb18030);
-    const auto decoded = Gb18030ToUtf8(e.gb18030);
+    const auto decoded = gb18030ToUtf8(e.gb18030);
     ASSERT_TRUE(decoded) << decoded.error();
     EXPECT_EQ(*decoded, e.utf8);
 }
@@ -43,9 +43,9 @@ TEST(Gb18030, LargeTextRoundTripsWhole)
     std::string text;
     for (int i = 0; i < 20000; ++i)
         text += "姓名：张三 性别：男 𠀀€\r\n";
-    const auto encoded = Utf8ToGb18030(text);
+    const auto encoded = utf8ToGb18030(text);
     ASSERT_TRUE(encoded);
-    const auto decoded = Gb18030ToUtf8(*encoded);
+    const auto decoded = gb18030ToUtf8(*encoded);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(*decoded, text);
 }
@@ -53,11 +53,11 @@ TEST(Gb18030, LargeTextRoundTripsWhole)
 TEST(Gb18030, InvalidUtf8IsRefusedWithItsOffset)
 {
     for (const std::string bad : {"ab\xFF", "\xC0\xAF", "\xED\xA0\x80", "中\xE4\xB8", "\xF4\x90\x80\x80", "x\x80y"}) {
-        const auto encoded = Utf8ToGb18030(bad);
+        const auto encoded = utf8ToGb18030(bad);
         ASSERT_FALSE(encoded) << bad;
         EXPECT_NE(encoded.error().find("UTF-8"), std::string::npos) << encoded.error();
     }
-    EXPECT_EQ(Utf8ToGb18030("中\xFF").error(), "文本不是有效的 UTF-8（第 4 个字节）");
+    EXPECT_EQ(utf8ToGb18030("中\xFF").error(), "文本不是有效的 UTF-8（第 4 个字节）");
 }
 
 TEST(Gb18030, PrivateUseCharactersWithoutBytesAreRefusedNotReplaced)
@@ -65,26 +65,26 @@ TEST(Gb18030, PrivateUseCharactersWithoutBytesAreRefusedNotReplaced)
     // glibc writes GB18030 as of its 2022 edition, which has no bytes for these private-use
     // characters any more: refusing them beats writing a different character.
     for (const std::string text : {"\uE78D", "a\uE826b", "\uE864"}) {
-        const auto encoded = Utf8ToGb18030(text);
+        const auto encoded = utf8ToGb18030(text);
         ASSERT_FALSE(encoded) << text;
         EXPECT_NE(encoded.error().find("GB18030"), std::string::npos) << encoded.error();
     }
-    EXPECT_EQ(Utf8ToGb18030("a\uE826b").error(), "文本无法转换为 GB18030（第 2 个字节）");
-    EXPECT_TRUE(Utf8ToGb18030("\uE000\uE78C\uE797"));  // their neighbours convert
+    EXPECT_EQ(utf8ToGb18030("a\uE826b").error(), "文本无法转换为 GB18030（第 2 个字节）");
+    EXPECT_TRUE(utf8ToGb18030("\uE000\uE78C\uE797"));  // their neighbours convert
 }
 
 TEST(Gb18030, InvalidGb18030IsRefusedWhole)
 {
     // a lone high byte, a cut two-byte and a cut four-byte sequence, a bad trail byte
     for (const std::string bad : {"ab\x80", "\xD6", "\x81\x30", "\xD6\x7F\xFF"}) {
-        const auto decoded = Gb18030ToUtf8(bad);
+        const auto decoded = gb18030ToUtf8(bad);
         ASSERT_FALSE(decoded) << bad;
         EXPECT_NE(decoded.error().find("GB18030"), std::string::npos) << decoded.error();
     }
-    EXPECT_EQ(Gb18030ToUtf8("ab\x80").error(), "文本不是有效的 GB18030（第 3 个字节）");
+    EXPECT_EQ(gb18030ToUtf8("ab\x80").error(), "文本不是有效的 GB18030（第 3 个字节）");
 }
 
-TEST(GbkWidth, CountsTwoForEveryTwoByteCharacter)
+TEST(gbkWidth, CountsTwoForEveryTwoByteCharacter)
 {
     const struct {
         std::string text;
@@ -105,7 +105,7 @@ TEST(GbkWidth, CountsTwoForEveryTwoByteCharacter)
         {"张三,25\r\n", 9},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(GbkWidth(row.text), row.width) << row.text;
+        EXPECT_EQ(gbkWidth(row.text), row.width) << row.text;
 }
 
 }  // namespace

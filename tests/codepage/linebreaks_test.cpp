@@ -7,7 +7,7 @@
 namespace vintrel {
 namespace {
 
-TEST(NormalizeLineBreaks, TurnsLoneLineFeedsAndParagraphSeparatorsIntoCrLf)
+TEST(normalizeLineBreaks, TurnsLoneLineFeedsAndParagraphSeparatorsIntoCrLf)
 {
     const struct {
         std::string in;
@@ -25,7 +25,7 @@ TEST(NormalizeLineBreaks, TurnsLoneLineFeedsAndParagraphSeparatorsIntoCrLf)
         {"\n", "\r\n"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(NormalizeLineBreaks(row.in), row.out) << row.in;
+        EXPECT_EQ(normalizeLineBreaks(row.in), row.out) << row.in;
 }
 
 }  // namespace

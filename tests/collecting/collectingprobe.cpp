@@ -216,10 +216,10 @@ void printMemory(const char* when, int pagesLoaded, double seconds)
 
 int main(int argc, char** argv)
 {
-    vintrel::AddEngineSwitches();  // as the program does
+    vintrel::addEngineSwitches();  // as the program does
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    vintrel::PreferSoftwareSceneGraphWithoutAGpu();  // as the program does
+    vintrel::preferSoftwareSceneGraphWithoutAGpu();  // as the program does
     const int megabytes = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 5;
     const int pages = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 50;
     const int delay = argc > 3 ? QString::fromLatin1(argv[3]).toInt() : 10;

@@ -23,7 +23,7 @@ using namespace vintrel;
 
 int main(int argc, char** argv)
 {
-    vintrel::AddEngineSwitches();  // as the program does
+    vintrel::addEngineSwitches();  // as the program does
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();

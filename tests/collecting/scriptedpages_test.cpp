@@ -55,7 +55,7 @@ QByteArray recordsOf(const std::vector<int>& pages)
 // The file's text, shown readably when a comparison fails (the bytes are GB18030 either way).
 QString fromGb18030(const QByteArray& bytes)
 {
-    const auto text = Gb18030ToUtf8(std::string_view(bytes.constData(), size_t(bytes.size())));
+    const auto text = gb18030ToUtf8(std::string_view(bytes.constData(), size_t(bytes.size())));
     return text ? QString::fromStdString(*text) : QStringLiteral("<not GB18030>");
 }
 

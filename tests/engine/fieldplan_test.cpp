@@ -42,7 +42,7 @@ class BuildExtractionPlanTest : public ::testing::TestWithParam<PlanRow> {};
 TEST_P(BuildExtractionPlanTest, BuildsPlan)
 {
     const PlanRow& row = GetParam();
-    const Result<ExtractionPlan> plan = BuildExtractionPlan(row.entries);
+    const Result<ExtractionPlan> plan = buildExtractionPlan(row.entries);
     ASSERT_TRUE(plan) << plan.error();
     EXPECT_EQ(describe(*plan), row.expected);
 }
@@ -99,7 +99,7 @@ class PlanFailureTest : public ::testing::TestWithParam<FailureRow> {};
 TEST_P(PlanFailureTest, NamesTheAnchorWithoutCount)
 {
     const FailureRow& row = GetParam();
-    const Result<ExtractionPlan> plan = BuildExtractionPlan(row.entries);
+    const Result<ExtractionPlan> plan = buildExtractionPlan(row.entries);
     ASSERT_FALSE(plan);
     EXPECT_NE(plan.error().find("“" + row.namedEntry + "”"), std::string::npos) << plan.error();
     EXPECT_NE(plan.error().find("个"), std::string::npos) << plan.error();
@@ -115,12 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BuildExtractionPlanTest, AnchorWithoutCountInTheMiddleIsNoFailure)
 {
-    EXPECT_TRUE(BuildExtractionPlan({"姓名：", "2↙", "性别："}).ok());
+    EXPECT_TRUE(buildExtractionPlan({"姓名：", "2↙", "性别："}).ok());
 }
 
 TEST(BuildExtractionPlanTest, EmptyListIsRefused)
 {
-    const Result<ExtractionPlan> plan = BuildExtractionPlan({});
+    const Result<ExtractionPlan> plan = buildExtractionPlan({});
     ASSERT_FALSE(plan);
     EXPECT_EQ(plan.error(), "字段列表是空的，请先添加字段");
 }

@@ -68,7 +68,7 @@ inline std::string MarkLineBreaks(std::string text, const std::string& reference
 inline Result<ExtractedRecords> ExtractRecords(std::string text, const std::vector<std::string>& entries,
                                                RecordFormat format)
 {
-    const Result<ExtractionPlan> planned = BuildExtractionPlan(entries);
+    const Result<ExtractionPlan> planned = buildExtractionPlan(entries);
     if (!planned)
         return Failure{std::string()};
     const ExtractionPlan& plan = *planned;

@@ -99,7 +99,7 @@ TEST(FormatRecordTable, NumericCellsStandRightAligned)
         // The second row makes column 2 twelve units wide, so every cell gets padding.
         const std::vector<std::string> lines = splitLines(FormatRecordTable("x," + row.cell + "\r\nx,wwwwwwwwwwww", ","));
         ASSERT_EQ(lines.size(), 5u) << row.cell;
-        const std::string padding(12 - GbkWidth(row.cell), ' ');
+        const std::string padding(12 - gbkWidth(row.cell), ' ');
         const std::string shown = row.numeric ? padding + row.cell : row.cell + padding;
         EXPECT_EQ(lines[1], "┃x │" + shown + "┃") << row.cell;
     }
@@ -112,7 +112,7 @@ TEST(FormatRecordTable, EveryLineHasTheSameWidth)
     ASSERT_EQ(lines.size(), 2 + 5 + 4u);
     // 4 for the borders, the column widths 10, 4, 10, 4, and 2 for each of the 3 inner lines
     for (const std::string& line : lines)
-        EXPECT_EQ(GbkWidth(line), 4 + 28 + 6u) << line;
+        EXPECT_EQ(gbkWidth(line), 4 + 28 + 6u) << line;
 }
 
 TEST(FormatRecordTable, OwnOutputIsFramedAsOneColumn)

@@ -25,9 +25,9 @@ TEST(TextSearchTest, AgreesWithStandardSearches)
         const std::string_view view = text;
         const std::string& needle = needles[random() % needles.size()];
         const std::size_t from = text.empty() ? 0 : random() % (text.size() + 1);
-        ASSERT_EQ(FindText(view, needle, from), view.find(needle, from)) << "round " << round;
-        ASSERT_EQ(FindLastText(view, needle, from), view.rfind(needle, from)) << "round " << round;
-        ASSERT_EQ(FindLastText(view, needle, kNotFound), view.rfind(needle)) << "round " << round;
+        ASSERT_EQ(findText(view, needle, from), view.find(needle, from)) << "round " << round;
+        ASSERT_EQ(findLastText(view, needle, from), view.rfind(needle, from)) << "round " << round;
+        ASSERT_EQ(findLastText(view, needle, kNotFound), view.rfind(needle)) << "round " << round;
     }
 }
 
@@ -44,11 +44,11 @@ TEST_P(ReplaceAllTextTest, ReplacesLeftToRightWithoutOverlap)
 {
     const ReplaceRow& row = GetParam();
     std::string text = row.text;
-    ReplaceAllText(text, row.what, row.replacement);
+    replaceAllText(text, row.what, row.replacement);
     EXPECT_EQ(text, row.expected);
     if (!row.what.empty()) {
         std::string copy = ">";
-        AppendReplacingAll(copy, row.text, row.what, row.replacement);
+        appendReplacingAll(copy, row.text, row.what, row.replacement);
         EXPECT_EQ(copy, ">" + row.expected);
     }
 }
@@ -76,10 +76,10 @@ TEST(ReplaceAtPositionsTest, InPlaceMatchesCopy)
     for (const std::string_view replacement : {"↙", "|", ""}) {
         const std::string expected = "0" + std::string(replacement) + "1\r\n2" + std::string(replacement) + "3";
         std::string text = original;
-        ReplaceAtPositions(text, positions, 2, replacement);
+        replaceAtPositions(text, positions, 2, replacement);
         EXPECT_EQ(text, expected);
         std::string copy = ">";
-        AppendReplacingAtPositions(copy, original, positions, 2, replacement);
+        appendReplacingAtPositions(copy, original, positions, 2, replacement);
         EXPECT_EQ(copy, ">" + expected);
     }
 }

@@ -20,7 +20,7 @@ class SiteKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(SiteKeyTest, IsCutFromTheHost)
 {
-    EXPECT_EQ(SiteKey(GetParam().address), GetParam().key);
+    EXPECT_EQ(siteKey(GetParam().address), GetParam().key);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -168,7 +168,7 @@ TEST(CollectOptions, EveryValueOptionTakesItsValueAsTheNextArgumentOrAfterAnEqua
         const QString name = QLatin1String(option.name);
         for (const QStringList& arguments : {QStringList{QStringLiteral("--collect"), name, value},
                                              QStringList{QStringLiteral("--collect"), name + u'=' + value}}) {
-            const Result<CollectOptions, QString> parsed = ParseCollectOptions(arguments);
+            const Result<CollectOptions, QString> parsed = parseCollectOptions(arguments);
             ASSERT_TRUE(parsed) << qPrintable(arguments.join(u' ')) << ": " << qPrintable(parsed.error());
             EXPECT_EQ(option.value(*parsed), value) << qPrintable(arguments.join(u' '));
         }
@@ -177,7 +177,7 @@ TEST(CollectOptions, EveryValueOptionTakesItsValueAsTheNextArgumentOrAfterAnEqua
 
 TEST(CollectOptions, EncodingTakesItsTwoNamesAndRefusesOthers)
 {
-    const auto parsed = [](const QStringList& arguments) { return ParseCollectOptions(QStringList{QStringLiteral("--collect")} + arguments); };
+    const auto parsed = [](const QStringList& arguments) { return parseCollectOptions(QStringList{QStringLiteral("--collect")} + arguments); };
     Result<CollectOptions, QString> options = parsed({});
     ASSERT_TRUE(options);
     EXPECT_EQ(options->encoding, std::nullopt) << "none: the saved one";
@@ -216,11 +216,11 @@ TEST_P(SavedSettingsField, ReachesTheRunWithoutAWindowAsItReachesTheWindow)
     if (line.size() <= row.field)
         line.resize(row.field + 1);  // the empty fields of a line that only a recovery file fills
     line[row.field] = QString::fromUtf8(row.value);
-    const QString text = HistoryText(line, kPeopleFields);
+    const QString text = historyText(line, kPeopleFields);
     ASSERT_NO_FATAL_FAILURE(writeFile(QDir(folder.path()).filePath(QStringLiteral("history.ini")), gb18030(text)));
 
     const CollectionSettings withoutWindow =
-        SettingsFromSaved(ParseHistory(text), QStringList(), QDir(folder.path()).filePath(QStringLiteral("新建记录.csv")));
+        settingsFromSaved(parseHistory(text), QStringList(), QDir(folder.path()).filePath(QStringLiteral("新建记录.csv")));
     RecordingDialogs dialogs;
     Frmmain window(folder.path(), &dialogs);
     const CollectionSettings inTheWindow = window.session().settings();
@@ -525,7 +525,7 @@ std::string asText(const QByteArray& bytes)
 {
     if (bytes.startsWith(kMark))
         return bytes.mid(kMark.size()).toStdString();
-    const auto utf8 = Gb18030ToUtf8(std::string_view(bytes.constData(), size_t(bytes.size())));
+    const auto utf8 = gb18030ToUtf8(std::string_view(bytes.constData(), size_t(bytes.size())));
     return utf8 ? *utf8 : bytes.toStdString();
 }
 
@@ -625,22 +625,22 @@ TEST_P(CollectKeepsTheFilesEncoding, AndSaysSoOnce)
     const KeptRow& row = GetParam();
     const QString out = output("out.csv");
     const QString first = url(QStringLiteral("list_2.htm"));
-    QStringList line = WithOutputChoices(keywordFrom(first, out), row.saved, true);
+    QStringList line = withOutputChoices(keywordFrom(first, out), row.saved, true);
     ASSERT_NO_FATAL_FAILURE(saveSettings(line));
     const QString before = QStringLiteral("钱九,男\r\n");
     ASSERT_NO_FATAL_FAILURE(writeFile(out, fileOf(row.inFile, before)));
     const QString list = output("pages.txt");
     ASSERT_NO_FATAL_FAILURE(writeFile(list, (first + u'\n' + url(QStringLiteral("list_3.htm")) + u'\n').toUtf8()));
 
-    const QString given = QString::fromLatin1(FileEncodingName(row.given).data());
+    const QString given = QString::fromLatin1(fileEncodingName(row.given).data());
     const Finished run = collect({QStringLiteral("--addresses"), list, QStringLiteral("--encoding"), given, QStringLiteral("--quiet")});
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.code, 0) << run.errorLines.join(u'\n').toStdString();
     const QString appended = recordsOfPage(2, first) + recordsOfPage(3, url(QStringLiteral("list_3.htm")));
     EXPECT_EQ(readFile(out), fileOf(row.inFile, before + appended)) << asText(readFile(out));
     const QString told = QStringLiteral("输出文件“%1”已是%2编码，仍按%2追加（所选编码为%3），同一文件不混用两种编码")
-                             .arg(out, QLatin1String(FileEncodingTitle(row.inFile).data()),
-                                  QLatin1String(FileEncodingTitle(row.given).data()));
+                             .arg(out, QLatin1String(fileEncodingTitle(row.inFile).data()),
+                                  QLatin1String(fileEncodingTitle(row.given).data()));
     EXPECT_EQ(run.errorLines, (QStringList{told, QString()})) << run.errorLines.join(u'\n').toStdString();
 }
 

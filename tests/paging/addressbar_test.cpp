@@ -309,7 +309,7 @@ class AddressLoaded : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(AddressLoaded, AsABrowsersAddressBarTakesIt)
 {
-    EXPECT_EQ(AddressToLoad(GetParam().text).toString(QUrl::FullyEncoded), GetParam().loaded.toString(QUrl::FullyEncoded));
+    EXPECT_EQ(addressToLoad(GetParam().text).toString(QUrl::FullyEncoded), GetParam().loaded.toString(QUrl::FullyEncoded));
 }
 
 INSTANTIATE_TEST_SUITE_P(

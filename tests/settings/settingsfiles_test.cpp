@@ -205,7 +205,7 @@ TEST_F(SettingsFiles, ReadsHistoryIntoTheControls)
         SCOPED_TRACE(c.name);
         writeFile(history(), c.file);
         Window w;
-        ASSERT_TRUE(ReadHistoryFile(folder(), w.controls).ok());
+        ASSERT_TRUE(readHistoryFile(folder(), w.controls).ok());
         const Restored& r = c.restored;
         EXPECT_EQ(w.addresses(), r.addresses);
         EXPECT_EQ(w.combo->currentIndex(), -1);
@@ -234,8 +234,8 @@ TEST_F(SettingsFiles, MissingOrUndecodableFilesChangeNothing)
         if (history)
             writeFile(this->history(), *history);
         Window w;
-        EXPECT_EQ(ReadHistoryFile(folder(), w.controls).ok(), history == nullptr);
-        EXPECT_TRUE(ReadFavoritesFile(folder(), w.controls).ok());
+        EXPECT_EQ(readHistoryFile(folder(), w.controls).ok(), history == nullptr);
+        EXPECT_TRUE(readFavoritesFile(folder(), w.controls).ok());
         EXPECT_TRUE(w.addresses().isEmpty());
         EXPECT_TRUE(w.fields().isEmpty());
         EXPECT_EQ(w.check1->checkState(), Qt::Unchecked);
@@ -253,12 +253,12 @@ TEST_F(SettingsFiles, UndecodableFileIsKeptBesideItBeforeItIsRewritten)
     writeFile(history(), notGb18030);
     for (int start = 0; start < 2; ++start) {
         Window w;
-        EXPECT_FALSE(ReadHistoryFile(folder(), w.controls).ok());
+        EXPECT_FALSE(readHistoryFile(folder(), w.controls).ok());
     }
     EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable")), notGb18030);
     EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable.2")), notGb18030);
     Window w;
-    ASSERT_TRUE(WriteHistoryFile(folder(), w.controls).ok());
+    ASSERT_TRUE(writeHistoryFile(folder(), w.controls).ok());
     EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable")), notGb18030);
 }
 
@@ -293,8 +293,8 @@ TEST_F(SettingsFiles, AFileThatCannotBeTakenIsToldAndKeptWhenNoCopyHoldsIt)
             std::optional<SettingsReadFailure> failure;
             const auto read = [&] {
                 const Result<void, SettingsReadFailure> r = name == QStringLiteral("history.ini")
-                                                                ? ReadHistoryFile(fresh.path(), w.controls)
-                                                                : ReadFavoritesFile(fresh.path(), w.controls);
+                                                                ? readHistoryFile(fresh.path(), w.controls)
+                                                                : readFavoritesFile(fresh.path(), w.controls);
                 if (!r)
                     failure = r.error();
             };
@@ -325,8 +325,8 @@ TEST_F(SettingsFiles, AFileThatCannotBeTakenIsToldAndKeptWhenNoCopyHoldsIt)
         }
     }
     Window w;
-    EXPECT_TRUE(ReadHistoryFile(folder(), w.controls).ok()) << "a missing file is no failure";
-    EXPECT_TRUE(ReadFavoritesFile(folder(), w.controls).ok());
+    EXPECT_TRUE(readHistoryFile(folder(), w.controls).ok()) << "a missing file is no failure";
+    EXPECT_TRUE(readFavoritesFile(folder(), w.controls).ok());
 }
 
 // Favorites follow the history's address and the open browser windows (none here), blank
@@ -336,9 +336,9 @@ TEST_F(SettingsFiles, ReadsFavoritesAfterTheHistoryAddress)
     writeFile(history(), "P0,0\r\n");
     writeFile(favorites(), gb("A\r\n\r\n  \r\n 下一页 \nB,C\r\n\r\n"));
     Window w;
-    ASSERT_TRUE(ReadHistoryFile(folder(), w.controls).ok());
-    AddOpenBrowserWindows(w.controls);
-    ASSERT_TRUE(ReadFavoritesFile(folder(), w.controls).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), w.controls).ok());
+    addOpenBrowserWindows(w.controls);
+    ASSERT_TRUE(readFavoritesFile(folder(), w.controls).ok());
     EXPECT_EQ(w.addresses(), QStringList({"P0", "A", " 下一页 ", "B,C"}));
     EXPECT_EQ(w.combo->currentIndex(), -1);
     EXPECT_EQ(w.combo->currentText(), QString());
@@ -348,16 +348,16 @@ TEST_F(SettingsFiles, ReadsFavoritesAfterTheHistoryAddress)
 TEST_F(SettingsFiles, WritesTheFilesByteForByte)
 {
     Window w;
-    EXPECT_TRUE(WriteHistoryFile(folder(), w.controls).ok());
-    EXPECT_TRUE(WriteFavoritesFile(folder(), w.controls).ok());
+    EXPECT_TRUE(writeHistoryFile(folder(), w.controls).ok());
+    EXPECT_TRUE(writeFavoritesFile(folder(), w.controls).ok());
     EXPECT_EQ(readFile(history()), gb("about:blank,0,True,下一页,False,1,100,0,10,/prog/新建记录.csv\r\n\r\n"))
         << "an empty field list gives the settings line and one empty line";
     EXPECT_EQ(readFile(favorites()), "\r\n") << "an empty address list gives CR LF alone";
 
     w.list->addItems({"姓名：", "性别："});
     w.combo->addItems({"A", "下一页"});
-    EXPECT_TRUE(WriteHistoryFile(folder(), w.controls).ok());
-    EXPECT_TRUE(WriteFavoritesFile(folder(), w.controls).ok());
+    EXPECT_TRUE(writeHistoryFile(folder(), w.controls).ok());
+    EXPECT_TRUE(writeFavoritesFile(folder(), w.controls).ok());
     EXPECT_EQ(readFile(history()),
               gb("about:blank,0,True,下一页,False,1,100,0,10,/prog/新建记录.csv\r\n姓名：\r\n性别：\r\n\r\n"));
     EXPECT_EQ(readFile(favorites()), gb("A\r\n下一页\r\n\r\n"));
@@ -377,14 +377,14 @@ TEST_F(SettingsFiles, WrittenSettingsReadBackUnchanged)
     a.textfile->setText(QStringLiteral("/d/a,\"b\".txt"));
     a.list->addItems({"  姓名：", "a,b", "\"q\""});
     a.combo->addItems({"http://h/?a=1,2", " B "});
-    ASSERT_TRUE(WriteHistoryFile(folder(), a.controls).ok());
-    ASSERT_TRUE(WriteFavoritesFile(folder(), a.controls).ok());
+    ASSERT_TRUE(writeHistoryFile(folder(), a.controls).ok());
+    ASSERT_TRUE(writeFavoritesFile(folder(), a.controls).ok());
     EXPECT_EQ(readFile(history()).left(readFile(history()).indexOf('\r')),
               gb("about:blank,2,False,\"下一页,>\",True,\"\"\"3\"\"\", 9 ,1,32767,\"/d/a,\"\"b\"\".txt\""));
 
     Window b;
-    ASSERT_TRUE(ReadHistoryFile(folder(), b.controls).ok());
-    ASSERT_TRUE(ReadFavoritesFile(folder(), b.controls).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), b.controls).ok());
+    ASSERT_TRUE(readFavoritesFile(folder(), b.controls).ok());
     EXPECT_EQ(b.addresses(), QStringList({"about:blank", "http://h/?a=1,2", " B "}));
     EXPECT_EQ(b.check1->checkState(), Qt::PartiallyChecked);
     EXPECT_FALSE(b.option0->isChecked());
@@ -408,38 +408,38 @@ TEST_F(SettingsFiles, OutputChoicesFollowTheRecoveryFieldsWhenNotTheDefaults)
     const QByteArray olderLine = gb("about:blank,0,True,下一页,False,1,100,0,10,/prog/新建记录.csv\r\n\r\n");
     Window a;
     createOutputChoices(a.controls);
-    ASSERT_TRUE(WriteHistoryFile(folder(), a.controls).ok());
+    ASSERT_TRUE(writeHistoryFile(folder(), a.controls).ok());
     EXPECT_EQ(readFile(history()), olderLine);
 
     a.controls.menuEncoding[1]->trigger();
     a.controls.menuSourceColumn->trigger();
-    ASSERT_TRUE(WriteHistoryFile(folder(), a.controls).ok());
+    ASSERT_TRUE(writeHistoryFile(folder(), a.controls).ok());
     const QByteArray written = readFile(history());
     EXPECT_EQ(written, gb("about:blank,0,True,下一页,False,1,100,0,10,/prog/新建记录.csv,,,,,,,utf-8,1\r\n\r\n"));
     const auto decoded = [](const QByteArray& bytes) {
-        const auto utf8 = Gb18030ToUtf8(std::string_view(bytes.constData(), size_t(bytes.size())));
+        const auto utf8 = gb18030ToUtf8(std::string_view(bytes.constData(), size_t(bytes.size())));
         return utf8 ? QString::fromStdString(*utf8) : QString();
     };
-    const SavedHistory saved = ParseHistory(decoded(written));
-    EXPECT_EQ(saved.settings.mid(0, kSettingsFieldCount), ParseHistory(decoded(olderLine)).settings)
+    const SavedHistory saved = parseHistory(decoded(written));
+    EXPECT_EQ(saved.settings.mid(0, kSettingsFieldCount), parseHistory(decoded(olderLine)).settings)
         << "the ten fields an older version reads";
-    const CollectionSettings withoutWindow = SettingsFromSaved(saved, QStringList(), kDefaultPath);
+    const CollectionSettings withoutWindow = settingsFromSaved(saved, QStringList(), kDefaultPath);
     EXPECT_EQ(withoutWindow.encoding, FileEncoding::Utf8);
     EXPECT_TRUE(withoutWindow.sourceColumn);
     EXPECT_EQ(withoutWindow.outputPath, kDefaultPath);
 
     Window b;
     createOutputChoices(b.controls);
-    ASSERT_TRUE(ReadHistoryFile(folder(), b.controls).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), b.controls).ok());
     EXPECT_TRUE(b.controls.menuEncoding[1]->isChecked());
     EXPECT_FALSE(b.controls.menuEncoding[0]->isChecked());
     EXPECT_TRUE(b.controls.menuSourceColumn->isChecked());
 
     writeFile(history(), olderLine);
-    ASSERT_TRUE(ReadHistoryFile(folder(), b.controls).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), b.controls).ok());
     EXPECT_TRUE(b.controls.menuEncoding[0]->isChecked());
     EXPECT_FALSE(b.controls.menuSourceColumn->isChecked());
-    const CollectionSettings fromOlder = SettingsFromSaved(ParseHistory(decoded(olderLine)), QStringList(), kDefaultPath);
+    const CollectionSettings fromOlder = settingsFromSaved(parseHistory(decoded(olderLine)), QStringList(), kDefaultPath);
     EXPECT_EQ(fromOlder.encoding, FileEncoding::Gb18030);
     EXPECT_FALSE(fromOlder.sourceColumn);
 }
@@ -460,7 +460,7 @@ TEST_F(SettingsFiles, RecoveryFilesKeepTheOutputChoices)
     Window b;
     createOutputChoices(b.controls);
     RecoveredRun recovered;
-    ASSERT_TRUE(ReadHistoryFile(folder(), b.controls, &recovered).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), b.controls, &recovered).ok());
     EXPECT_TRUE(recovered.hasAddressBox);
     EXPECT_TRUE(b.controls.menuEncoding[1]->isChecked());
     EXPECT_TRUE(b.controls.menuSourceColumn->isChecked());
@@ -494,11 +494,11 @@ TEST_F(SettingsFiles, SavesTheBrowsersAddress)
     Window a;
     a.controls.WebBrowser1 = &browser;
     a.combo->setEditText(QStringLiteral("typed"));
-    ASSERT_TRUE(WriteHistoryFile(folder(), a.controls).ok());
+    ASSERT_TRUE(writeHistoryFile(folder(), a.controls).ok());
     EXPECT_TRUE(readFile(history()).startsWith("\"http://h/list?ids=1,2\",0,True,"));
 
     Window b;
-    ASSERT_TRUE(ReadHistoryFile(folder(), b.controls).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), b.controls).ok());
     EXPECT_EQ(b.addresses(), QStringList({"http://h/list?ids=1,2"}));
     EXPECT_EQ(b.textfile->text(), kDefaultPath);
 }
@@ -508,11 +508,11 @@ TEST_F(SettingsFiles, UnwritableFolderGivesAnErrorNamingTheFile)
     const QString notAFolder = folder() + QStringLiteral("plain-file");
     writeFile(notAFolder, "x");
     Window w;
-    const Result<void, QString> historyWritten = WriteHistoryFile(notAFolder, w.controls);
+    const Result<void, QString> historyWritten = writeHistoryFile(notAFolder, w.controls);
     ASSERT_FALSE(historyWritten);
     EXPECT_TRUE(historyWritten.error().contains(notAFolder + QStringLiteral("/history.ini")))
         << qPrintable(historyWritten.error());
-    const Result<void, QString> favoritesWritten = WriteFavoritesFile(QStringLiteral("/proc/"), w.controls);
+    const Result<void, QString> favoritesWritten = writeFavoritesFile(QStringLiteral("/proc/"), w.controls);
     ASSERT_FALSE(favoritesWritten);
     EXPECT_TRUE(favoritesWritten.error().contains(QStringLiteral("/proc/favorites.ini")));
     EXPECT_EQ(readFile(notAFolder), "x");
@@ -534,8 +534,8 @@ TEST_F(SettingsFiles, FailedWriteKeepsTheOldFile)
     {
         const FileSizeLimit limit(16);
         ASSERT_TRUE(limit.active());
-        historyWritten = WriteHistoryFile(folder(), w.controls);
-        favoritesWritten = WriteFavoritesFile(folder(), w.controls);
+        historyWritten = writeHistoryFile(folder(), w.controls);
+        favoritesWritten = writeFavoritesFile(folder(), w.controls);
     }
 
     ASSERT_FALSE(historyWritten);
@@ -592,9 +592,9 @@ TEST_F(SettingsFiles, RecoveryFilesHoldTheRunAndAreReadInPlaceOfTheRegularOnes)
     }
     Window b;
     RecoveredRun recovered;
-    ASSERT_TRUE(ReadHistoryFile(folder(), b.controls, &recovered).ok());
-    AddOpenBrowserWindows(b.controls);
-    ASSERT_TRUE(ReadFavoritesFile(folder(), b.controls, &recovered).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), b.controls, &recovered).ok());
+    addOpenBrowserWindows(b.controls);
+    ASSERT_TRUE(readFavoritesFile(folder(), b.controls, &recovered).ok());
     EXPECT_EQ(b.addresses(), QStringList({"about:blank", "A", "B,1", "C"})) << "the blank entry is dropped";
     EXPECT_EQ(b.page0->text(), QStringLiteral("7"));
     EXPECT_EQ(b.fields(), QStringList({"姓名：", "性别："}));
@@ -609,7 +609,7 @@ TEST_F(SettingsFiles, RecoveryFilesHoldTheRunAndAreReadInPlaceOfTheRegularOnes)
     EXPECT_EQ(recovered.lastAppended->address, QStringLiteral("http://h/list_6.htm?a=1,2"));
     EXPECT_EQ(recovered.lastAppended->digest, digest);
     EXPECT_TRUE(recovered.lastAppended->byInterruptedRun);
-    EXPECT_EQ(RecoveredRunMessage(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
+    EXPECT_EQ(recoveredRunMessage(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
               QStringLiteral("已恢复意外中断的自动采集状态（保存于2026-01-02 03:04:05），当前网页已采集过，请翻页后继续"));
 }
 
@@ -654,8 +654,8 @@ TEST_F(SettingsFiles, RecoveryFileIsReadOnlyWhenItIsTheNewer)
         }
         Window w;
         RecoveredRun recovered;
-        ASSERT_TRUE(ReadHistoryFile(dir, w.controls, &recovered).ok());
-        ASSERT_TRUE(ReadFavoritesFile(dir, w.controls, &recovered).ok());
+        ASSERT_TRUE(readHistoryFile(dir, w.controls, &recovered).ok());
+        ASSERT_TRUE(readFavoritesFile(dir, w.controls, &recovered).ok());
         EXPECT_EQ(w.addresses(), c.addresses);
         EXPECT_EQ(recovered.restored(), c.restored);
         if (c.restored)
@@ -690,8 +690,8 @@ TEST_F(SettingsFiles, ANewerRecoveryFileNoCopyHoldsIsToldAndNotPassedOver)
             const FileSizeLimit limit(16);  // no copy can be made
             ASSERT_TRUE(limit.active());
             const Result<void, SettingsReadFailure> r = name == QStringLiteral("history.ini")
-                                                            ? ReadHistoryFile(dir, w.controls, &recovered)
-                                                            : ReadFavoritesFile(dir, w.controls, &recovered);
+                                                            ? readHistoryFile(dir, w.controls, &recovered)
+                                                            : readFavoritesFile(dir, w.controls, &recovered);
             if (!r)
                 failure = r.error();
         }
@@ -718,8 +718,8 @@ TEST_F(SettingsFiles, RunStateIsWrittenOnlyOnceTheOutputIsOnTheDisk)
     QStringList stateAtSync;  // the page the state named when the output was synced
     RunStateFolder state(dir.path(), [&](const QString& path) {
         synced << path;
-        const SavedText text = ReadSavedText(history() + QStringLiteral(".recovery"), nullptr, UnreadableFile::LeaveAlone);
-        stateAtSync << (text && text->has_value() ? ParseHistory(**text).settings.value(kPageAddressField) : QStringLiteral("none"));
+        const SavedText text = readSavedText(history() + QStringLiteral(".recovery"), nullptr, UnreadableFile::LeaveAlone);
+        stateAtSync << (text && text->has_value() ? parseHistory(**text).settings.value(kPageAddressField) : QStringLiteral("none"));
         return Result<void, QString>();
     });
     ASSERT_TRUE(state.write(session, QStringLiteral("http://a/1")));
@@ -732,9 +732,9 @@ TEST_F(SettingsFiles, RunStateIsWrittenOnlyOnceTheOutputIsOnTheDisk)
     const Result<void, QString> written = failing.write(session, QStringLiteral("http://a/3"));
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(), QStringLiteral("磁盘错误"));
-    const SavedText text = ReadSavedText(history() + QStringLiteral(".recovery"), nullptr, UnreadableFile::LeaveAlone);
+    const SavedText text = readSavedText(history() + QStringLiteral(".recovery"), nullptr, UnreadableFile::LeaveAlone);
     ASSERT_TRUE(text && text->has_value());
-    EXPECT_EQ(ParseHistory(**text).settings.value(kPageAddressField), QStringLiteral("http://a/2"));
+    EXPECT_EQ(parseHistory(**text).settings.value(kPageAddressField), QStringLiteral("http://a/2"));
 }
 
 TEST_F(SettingsFiles, ShutdownRemovesEachRecoveryFileOnceItsRegularFileIsWritten)
@@ -743,17 +743,17 @@ TEST_F(SettingsFiles, ShutdownRemovesEachRecoveryFileOnceItsRegularFileIsWritten
     RunStateFolder state(folder());
     ASSERT_TRUE(state.write(w.session, QStringLiteral("about:blank")).ok());
     ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("favorites.ini")));  // cannot be replaced by a file
-    EXPECT_TRUE(WriteHistoryFile(folder(), w.controls).ok());
-    EXPECT_FALSE(WriteFavoritesFile(folder(), w.controls).ok());
+    EXPECT_TRUE(writeHistoryFile(folder(), w.controls).ok());
+    EXPECT_FALSE(writeFavoritesFile(folder(), w.controls).ok());
     EXPECT_FALSE(QFile::exists(history() + QStringLiteral(".recovery")));
     EXPECT_TRUE(QFile::exists(favorites() + QStringLiteral(".recovery")));
 }
 
-TEST(ChooseAppFolder, KeepsAWritableProgramFolder)
+TEST(chooseAppFolder, KeepsAWritableProgramFolder)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(ChooseAppFolder(dir.path()), dir.path() + u'/');
-    EXPECT_EQ(ChooseAppFolder(dir.path() + u'/'), dir.path() + u'/');
+    EXPECT_EQ(chooseAppFolder(dir.path()), dir.path() + u'/');
+    EXPECT_EQ(chooseAppFolder(dir.path() + u'/'), dir.path() + u'/');
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
         << "the write probe is removed";
 }
@@ -772,7 +772,7 @@ struct ScratchPrefix {
     }
 };
 
-TEST(IsInstalledProgramFolder, TellsInstalledFromBuildAndUnpackedFolders)
+TEST(isInstalledProgramFolder, TellsInstalledFromBuildAndUnpackedFolders)
 {
     ScratchPrefix prefix;
     ScratchPrefix otherProgram("other.desktop");
@@ -809,28 +809,28 @@ TEST(IsInstalledProgramFolder, TellsInstalledFromBuildAndUnpackedFolders)
         {QStringLiteral("/"), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsInstalledProgramFolder(c.folder), c.installed) << qPrintable(c.folder);
+        EXPECT_EQ(isInstalledProgramFolder(c.folder), c.installed) << qPrintable(c.folder);
 }
 
 // Root can write into /usr/bin, and anyone into a prefix of their own: the folder being
 // writable must not keep the files there.
-TEST(ChooseAppFolder, AnInstalledProgramUsesTheUserDataFolder)
+TEST(chooseAppFolder, AnInstalledProgramUsesTheUserDataFolder)
 {
     QStandardPaths::setTestModeEnabled(true);
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     ScratchPrefix prefix;
     for (const QString& programFolder : {prefix.bin(), QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")}) {
         SCOPED_TRACE(qPrintable(programFolder));
-        EXPECT_EQ(ChooseAppFolder(programFolder), dataFolder + u'/');
+        EXPECT_EQ(chooseAppFolder(programFolder), dataFolder + u'/');
     }
     EXPECT_TRUE(QDir(prefix.bin()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-    EXPECT_EQ(ChooseAppFolder(prefix.dir.path() + QStringLiteral("/build/bin")),
+    EXPECT_EQ(chooseAppFolder(prefix.dir.path() + QStringLiteral("/build/bin")),
               prefix.dir.path() + QStringLiteral("/build/bin/"));
     QStandardPaths::setTestModeEnabled(false);
 }
 
 // Folders that even root cannot write into: a regular file's path, and /proc.
-TEST(ChooseAppFolder, FallsBackToTheUserDataFolder)
+TEST(chooseAppFolder, FallsBackToTheUserDataFolder)
 {
     QStandardPaths::setTestModeEnabled(true);
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -839,7 +839,7 @@ TEST(ChooseAppFolder, FallsBackToTheUserDataFolder)
     writeFile(file, "x");
     for (const QString& programFolder : {file, QStringLiteral("/proc")}) {
         SCOPED_TRACE(qPrintable(programFolder));
-        EXPECT_EQ(ChooseAppFolder(programFolder), dataFolder + u'/');
+        EXPECT_EQ(chooseAppFolder(programFolder), dataFolder + u'/');
         EXPECT_TRUE(QDir(dataFolder).exists());
     }
     QStandardPaths::setTestModeEnabled(false);

@@ -29,10 +29,10 @@ TEST(SettingsLine, WritesQuotesOnlyWhereNeededAndReadsBack)
     };
     for (const RoundTrip& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(JoinSettingsFields(c.fields), c.line);
+        EXPECT_EQ(joinSettingsFields(c.fields), c.line);
         const QString text = c.line + QStringLiteral("\r\nnext line\r\n");
         qsizetype end = -1;
-        EXPECT_EQ(SplitSettingsLine(text, &end), c.fields);
+        EXPECT_EQ(splitSettingsLine(text, &end), c.fields);
         EXPECT_EQ(text.mid(end), QStringLiteral("next line\r\n"));
     }
 }
@@ -64,7 +64,7 @@ TEST(SettingsLine, ReadsUnquotedLinesAsPlainSplit)
     for (const Split& c : cases) {
         SCOPED_TRACE(c.name);
         qsizetype end = -1;
-        EXPECT_EQ(SplitSettingsLine(c.text, &end), c.fields);
+        EXPECT_EQ(splitSettingsLine(c.text, &end), c.fields);
         EXPECT_EQ(c.text.mid(end), c.rest);
     }
 }

@@ -31,6 +31,6 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
 inline QByteArray gb18030(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    const auto bytes = vintrel::Utf8ToGb18030(std::string_view(utf8.constData(), size_t(utf8.size())));
+    const auto bytes = vintrel::utf8ToGb18030(std::string_view(utf8.constData(), size_t(utf8.size())));
     return bytes ? QByteArray(bytes->data(), qsizetype(bytes->size())) : QByteArray("<not GB18030>");
 }

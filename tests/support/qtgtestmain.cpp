@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv)
 {
-    vintrel::AddEngineSwitches();  // as the program does
+    vintrel::addEngineSwitches();  // as the program does
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

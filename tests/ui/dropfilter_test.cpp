@@ -31,7 +31,7 @@ TEST_P(ReadDropTest, SaysTextOrFilesOrNothing)
     const DropCase& c = GetParam();
     QMimeData data;
     c.fill(data);
-    const Dropped dropped = ReadDrop(&data);
+    const Dropped dropped = readDrop(&data);
     EXPECT_EQ(dropped.kind, c.kind);
     EXPECT_EQ(dropped.text, c.text);
     EXPECT_EQ(dropped.files, c.files);
@@ -102,11 +102,11 @@ TEST(DropFilterTest, TakesItsKindsAndKeepsTheRestFromTheControl)
     EXPECT_EQ(edit.text(), QStringLiteral("before")) << "the edit's own drop handling never ran";
 }
 
-TEST(TextDropEffect, CopyWithCtrlElseMoveUnlessTheSourceAllowsOnlyCopy)
+TEST(textDropEffect, CopyWithCtrlElseMoveUnlessTheSourceAllowsOnlyCopy)
 {
-    EXPECT_EQ(TextDropEffect(Qt::ControlModifier, Qt::CopyAction | Qt::MoveAction), Qt::CopyAction);
-    EXPECT_EQ(TextDropEffect(Qt::NoModifier, Qt::CopyAction | Qt::MoveAction), Qt::MoveAction);
-    EXPECT_EQ(TextDropEffect(Qt::NoModifier, Qt::CopyAction), Qt::CopyAction);
+    EXPECT_EQ(textDropEffect(Qt::ControlModifier, Qt::CopyAction | Qt::MoveAction), Qt::CopyAction);
+    EXPECT_EQ(textDropEffect(Qt::NoModifier, Qt::CopyAction | Qt::MoveAction), Qt::MoveAction);
+    EXPECT_EQ(textDropEffect(Qt::NoModifier, Qt::CopyAction), Qt::CopyAction);
 }
 
 }  // namespace
