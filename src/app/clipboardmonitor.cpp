@@ -51,6 +51,7 @@ void ClipboardMonitor::capture(const QString& text, const std::string& utf8)
     const QStringList& entries = m_session.settings().fields;
     if (entries.isEmpty()) {
         m_session.setPendingResult(text);
+        m_session.setResultSource(QString());  // from no page: the source column stays empty
         // Added below what the edit area holds, as the status message says; the pending result holds
         // the clipboard text alone.
         QString shown = text;
@@ -72,7 +73,7 @@ void ClipboardMonitor::capture(const QString& text, const std::string& utf8)
     if (!pass)
         return;  // a failed pass ends the tick silently
     m_controls.LabelBar[2]->setText(pass->message);
-    m_session.showResult(pass->text);
+    m_session.showResult(pass->text);  // from no page: the source column stays empty
     if (autoAppend)
         m_output.AppendToOutputFile(m_session.pendingResult(), OutputFile::OnFailure::Status);
 }

@@ -37,7 +37,10 @@ bool answerInformationRequest(int argc, char** argv)
             std::printf("Usage: vintrel [Qt options]\n"
                         "       vintrel --collect [options]   (no window; vintrel --collect --help)\n"
                         "       vintrel --version | --help\n\n"
-                        "Collects records out of web pages into GB18030 CSV files (see vintrel(1)).\n"
+                        "Collects records out of web pages into CSV files, GB18030 or UTF-8 with a\n"
+                        "byte-order mark, optionally with each page's address as a last column: the\n"
+                        "context menu of the output path box (--encoding, --source-column without a\n"
+                        "window). See vintrel(1).\n"
                         "The engine on saved page texts: vintrel-extract(1).\n");
             return true;
         }

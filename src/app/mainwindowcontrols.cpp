@@ -7,6 +7,7 @@
 #include "splitter/widgetsplittercontrol.h"
 #include "ui/edittext.h"
 #include "ui/maincontrols.h"
+#include "ui/outputchoices.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -145,6 +146,7 @@ void createLowerPane(QWidget* p, MainControls& c)
     placeInTwips(c.Textfile, 9960, 20, 4095, 270);
     c.Label1_1 = textLabel(p, QStringLiteral("Label1(1)"), QStringLiteral("保存路径(&F):"), 8880, 45, 180);
     c.Label1_1->setBuddy(c.Textfile);
+    createOutputChoices(c);
     c.CommandSave = named(new QPushButton(QStringLiteral("保存(&S)"), p), QStringLiteral("CommandSave"));
     placeInTwips(c.CommandSave, 14150, 20, 1095, 300);
 

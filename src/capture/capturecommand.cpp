@@ -54,7 +54,7 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
 
     const std::vector<std::string> entries = fieldEntries(m_session.settings().fields);
     if (entries.empty()) {
-        m_session.showResult(QString::fromStdString(text));
+        m_session.showResult(QString::fromStdString(text), m_address);
         // The page's text in the edit area says enough.
         m_session.endRun({RunEnd::Kind::SettingsNotUsable, QString(), RunEnd::Weight::Remark});
         emit finished();
@@ -67,7 +67,7 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
     if (!pass) {
         m_session.endRun({RunEnd::Kind::PassFailed, pass.error(), RunEnd::Weight::Remark});
     } else {
-        m_session.showResult(pass->text);
+        m_session.showResult(pass->text, m_address);
         emit captured(PageCapture{m_address, pass->text, m_stampAtRead});
     }
     emit finished();

@@ -1,7 +1,6 @@
 #include "capture/outputfile.h"
 
 #include "base/result.h"
-#include "codepage/gb18030.h"
 #include "session/collectionsession.h"
 
 #include <QDir>
@@ -11,22 +10,39 @@
 #include <sys/file.h>
 
 #include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace vintrel {
 
 namespace {
 
-// The bytes that one append adds: the text in GB18030 and CR LF. Fails when the text cannot be
-// converted.
-Result<QByteArray, QString> encodeForFile(const QString& text)
+// The bytes that one append adds: the text in the encoding and CR LF. Fails when the text
+// cannot be converted.
+Result<QByteArray, QString> encodeForFile(const QString& text, FileEncoding encoding)
 {
     const QByteArray utf8 = text.toUtf8();
-    const auto gb = utf8ToGb18030(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-    if (!gb)
-        return Failure{QString::fromStdString(gb.error())};
-    QByteArray bytes(gb->data(), static_cast<qsizetype>(gb->size()));
+    const auto encoded = encodeForFile(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), encoding);
+    if (!encoded)
+        return Failure{QString::fromStdString(encoded.error())};
+    QByteArray bytes(encoded->data(), static_cast<qsizetype>(encoded->size()));
     bytes.append("\r\n");
     return bytes;
+}
+
+QString latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A CSV value as RFC 4180 writes it: between double quotes, its own doubled, when it holds a
+// comma, a double quote or a line break; else as it stands.
+QString csvValue(const QString& value)
+{
+    if (!value.contains(u',') && !value.contains(u'"') && !value.contains(u'\r') && !value.contains(u'\n'))
+        return value;
+    return u'"' + QString(value).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
 }
 
 // Fails, in words the user reads, when the path cannot be opened for appending.
@@ -42,28 +58,49 @@ Result<void, QString> checkPath(const QString& path)
     return {};
 }
 
-// Appends bytes to the file at path, all or nothing. Other processes may append to the same
+// Appends the text to the file at path, all or nothing. Other processes may append to the same
 // file at the same time (several runs over parts of one address list): the append is made
 // under an exclusive lock on the file, so that no other append comes between the size taken
-// here and a cut-back, and O_APPEND puts it at the true end.
-Result<void, QString> appendAllOrNothing(const QString& path, const QByteArray& bytes)
+// here (and with it the file's encoding, and whether it needs a byte-order mark) and a
+// cut-back, and O_APPEND puts it at the true end.
+Result<FileEncoding, QString> appendAllOrNothing(const QString& path, const QString& text, FileEncoding chosen)
 {
     if (Result<void, QString> usable = checkPath(path); !usable)
-        return usable;
+        return Failure{usable.error()};
     // Unbuffered: a write that fails (disk full, a file size limit) fails here and leaves no
     // tail in a buffer, which a later flush would try again and cutting back would not remove.
+    // Read as well: the first bytes of a file that has content say its encoding. A file this
+    // user may write but not read is appended to as every file was before the choice: GB18030.
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    const bool readable = file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered);
+    if (!readable && !file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return Failure{file.errorString()};
     // Released when the file closes. A file system without locks appends unlocked.
     while (::flock(file.handle(), LOCK_EX) != 0 && errno == EINTR) {
     }
     const qint64 sizeBefore = file.size();
+    FileEncoding encoding = chosen;
+    QByteArray bytes;
+    if (sizeBefore > 0 && !readable) {
+        encoding = FileEncoding::Gb18030;
+    } else if (sizeBefore > 0) {
+        char start[kUtf8ByteOrderMark.size()];
+        const ssize_t read = ::pread(file.handle(), start, sizeof start, 0);
+        if (read < 0)
+            return Failure{QString::fromLocal8Bit(std::strerror(errno))};
+        encoding = encodingOfFileStart(std::string_view(start, static_cast<std::size_t>(read)));
+    } else if (encoding == FileEncoding::Utf8) {
+        bytes = QByteArray(kUtf8ByteOrderMark.data(), static_cast<qsizetype>(kUtf8ByteOrderMark.size()));
+    }
+    const Result<QByteArray, QString> encoded = encodeForFile(text, encoding);
+    if (!encoded)
+        return Failure{encoded.error()};
+    bytes += *encoded;
     if (file.write(bytes) != bytes.size()) {
         QString reason = file.errorString();
         if (reason.isEmpty())
             reason = QStringLiteral("写入不完整");
-        // Take back a partial line: the file holds whole appends only.
+        // Take back a partial line (and a byte-order mark it began): the file holds whole appends only.
         if (!file.resize(sizeBefore))
             reason += QStringLiteral("（无法删除写入的部分：%1）").arg(file.errorString());
         return Failure{reason};
@@ -71,17 +108,27 @@ Result<void, QString> appendAllOrNothing(const QString& path, const QByteArray& 
     file.close();
     if (file.error() != QFileDevice::NoError)
         return Failure{file.errorString()};
-    return {};
+    return encoding;
 }
 
 }  // namespace
 
-Result<void, QString> appendLineToFile(const QString& path, const QString& text)
+Result<FileEncoding, QString> appendLineToFile(const QString& path, const QString& text, FileEncoding chosen)
 {
-    const Result<QByteArray, QString> bytes = encodeForFile(text);
-    if (!bytes)
-        return Failure{bytes.error()};
-    return appendAllOrNothing(path, *bytes);
+    return appendAllOrNothing(path, text, chosen);
+}
+
+QString withSourceAddress(const QString& text, const QString& address, bool article)
+{
+    if (article)
+        return QStringLiteral("来源：") + address + QStringLiteral("\r\n") + text;
+    const QString column = u',' + csvValue(address);
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    for (QString& line : lines) {
+        if (!line.isEmpty())
+            line += column;
+    }
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 OutputFile::OutputFile(CollectionSession& session, QObject* parent) : QObject(parent), m_session(session) {}
@@ -95,8 +142,11 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
         return AppendOutcome::Duplicate;
     }
 
-    const QString path = m_session.settings().outputPath;
-    if (const Result<void, QString> written = appendLineToFile(path, text); !written) {
+    const CollectionSettings& settings = m_session.settings();
+    const QString path = settings.outputPath;
+    const QString line = settings.sourceColumn ? withSourceAddress(text, m_session.resultSource(), article) : text;
+    const Result<FileEncoding, QString> written = appendLineToFile(path, line, settings.encoding);
+    if (!written) {
         const QString message = QStringLiteral("无法写入输出文件“%1”：%2").arg(QDir::toNativeSeparators(path), written.error());
         if (onFailure == OnFailure::Inform)
             m_session.endRunOrTell({RunEnd::Kind::OutputFailed, message, RunEnd::Weight::Notice});
@@ -104,6 +154,8 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
             m_session.setStatus(message);
         return AppendOutcome::Failed;
     }
+    if (*written != settings.encoding)
+        tellKeptEncoding(path, settings.encoding, *written);
 
     // Only a text that reached the file counts for the duplicate check, so that retrying a
     // failed append is not refused.
@@ -114,6 +166,19 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     m_session.setPendingResult(QString());
     emit appended(text);
     return AppendOutcome::Written;
+}
+
+void OutputFile::tellKeptEncoding(const QString& path, FileEncoding chosen, FileEncoding written)
+{
+    const QString told = path + u'\n' + latin1(fileEncodingName(chosen));
+    if (m_toldKeptEncoding.contains(told))
+        return;
+    m_toldKeptEncoding.append(told);
+    const auto title = [](FileEncoding encoding) { return latin1(fileEncodingTitle(encoding)); };
+    const QString message = QStringLiteral("输出文件“%1”已是%2编码，仍按%2追加（所选编码为%3），同一文件不混用两种编码")
+                                .arg(QDir::toNativeSeparators(path), title(written), title(chosen));
+    m_session.setStatus(message);
+    emit encodingKept(message);
 }
 
 void OutputFile::save(const QString& editAreaText)

@@ -1,23 +1,36 @@
-// The output file: every collected text is appended to the run's output file, in GB18030
-// followed by CR LF, one open-append-close per text. It writes and tells the outcome: a failed
-// append ends a run that is on (the session's output-failed end) with the box that names the
-// file; what follows a successful one (the next page, in a run) is the run's business.
+// The output file: every collected text is appended to the run's output file followed by CR LF,
+// one open-append-close per text, in GB18030 or in UTF-8 after a byte-order mark: the encoding
+// chosen for a new file, the file's own for one that has content, so that no file mixes the two.
+// With the source column chosen, each record line ends with the address of its page and each
+// article begins with a line that names it. It writes and tells the outcome: a failed append
+// ends a run that is on (the session's output-failed end) with the box that names the file;
+// what follows a successful one (the next page, in a run) is the run's business.
 #pragma once
 
 #include "base/result.h"
+#include "codepage/fileencoding.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 
 namespace vintrel {
 
 class CollectionSession;
 
-// The text in GB18030 and CR LF at the end of the file at path, all or nothing, under an
-// exclusive lock on the file (other runs may append to it at the same time). Fails with the
-// reason, in the user's words.
-Result<void, QString> appendLineToFile(const QString& path, const QString& text);
+// The text and CR LF at the end of the file at path, all or nothing, under an exclusive lock on
+// the file (other runs may append to it at the same time): in the file's encoding when it has
+// content, else in chosen, a UTF-8 file beginning with the byte-order mark. Gives the encoding
+// written; fails with the reason, in the user's words.
+Result<FileEncoding, QString> appendLineToFile(const QString& path, const QString& text,
+                                               FileEncoding chosen = FileEncoding::Gb18030);
+
+// The text with the address of the page it was cut from: in article format a first line
+// "来源：ADDRESS"; in record format one more value at the end of every line that holds a record
+// (empty lines stay empty), quoted as a CSV value when it holds a comma, a double quote or a
+// line break. The records' own values are left as they are.
+QString withSourceAddress(const QString& text, const QString& address, bool article);
 
 enum class AppendOutcome {
     Written,    // the text and CR LF are in the file
@@ -46,9 +59,15 @@ signals:
     // Article format refused the same article again: nothing was written and, in a run, the
     // page was not turned (the run stands still there).
     void duplicateRefused();
+    // The file has content in another encoding than the one chosen, and was appended to in its
+    // own: told once for each file and choice, also in the status text.
+    void encodingKept(const QString& message);
 
 private:
+    void tellKeptEncoding(const QString& path, FileEncoding chosen, FileEncoding written);
+
     CollectionSession& m_session;
+    QStringList m_toldKeptEncoding;  // path and chosen encoding of each file told about
 };
 
 }  // namespace vintrel

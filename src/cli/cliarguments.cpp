@@ -9,7 +9,7 @@ namespace vintrel {
 std::string cliUsage()
 {
     return R"(Usage:
-  vintrel-extract -f FIELDS [-a] [--raw] [--table] [-o OUT] [INPUT ...]
+  vintrel-extract -f FIELDS [-a] [--raw] [--table] [-o OUT [--encoding NAME]] [INPUT ...]
   vintrel-extract --table [--raw]
   vintrel-extract --match PATTERN
   vintrel-extract --help | --version
@@ -30,6 +30,11 @@ Cuts texts into records by a field list, as the Capture command of Vintrel does.
   -o OUT         append each result to OUT in GB18030 instead of writing it to standard
                  output (one open-append-close per result; a failed append leaves OUT as it
                  was).
+  --encoding NAME
+                 with -o: gb18030 (the default) or utf-8, which begins a new or empty OUT
+                 with a byte-order mark. An OUT that has content keeps its own encoding (a
+                 UTF-8 byte-order mark at its start means UTF-8, anything else GB18030); when
+                 that is not the one asked for, standard error says so once.
 
   For each input whose extraction succeeds, its result followed by CR LF goes to standard
   output (UTF-8) or to OUT; the table ends with its own CR LF. The status message of each
@@ -46,8 +51,8 @@ Cuts texts into records by a field list, as the Capture command of Vintrel does.
 
 Exit status:
   0  every extraction produced a result
-  1  an extraction failed, or with -o its result has no GB18030 bytes (the other inputs
-     are still processed)
+  1  an extraction failed, or with -o its result cannot be written in OUT's encoding (the
+     other inputs are still processed)
   2  usage error, a file that cannot be read or written, text that is not valid UTF-8, or an
      invalid pattern; nothing is extracted and nothing is written to OUT when an input cannot
      be read
@@ -56,7 +61,7 @@ Exit status:
 
 namespace {
 
-enum LongOnly { kRaw = 256, kTable, kMatch, kVersion };
+enum LongOnly { kRaw = 256, kTable, kMatch, kVersion, kEncoding };
 
 // Each missing value named as the user reads it.
 std::string missingValue(int option)
@@ -66,6 +71,8 @@ std::string missingValue(int option)
         return "-f needs a file name (the field list)";
     case 'o':
         return "-o needs a file name (the output file)";
+    case kEncoding:
+        return "--encoding needs a name (gb18030 or utf-8)";
     default:
         return "--match needs a pattern";
     }
@@ -85,12 +92,14 @@ Result<CliArguments> parseCliArguments(const std::vector<std::string>& args)
     const option longOptions[] = {
         {"help", no_argument, nullptr, 'h'},     {"version", no_argument, nullptr, kVersion},
         {"raw", no_argument, nullptr, kRaw},     {"table", no_argument, nullptr, kTable},
-        {"match", required_argument, nullptr, kMatch}, {nullptr, 0, nullptr, 0},
+        {"match", required_argument, nullptr, kMatch}, {"encoding", required_argument, nullptr, kEncoding},
+        {nullptr, 0, nullptr, 0},
     };
 
     CliArguments a;
     bool haveFields = false;
     bool haveMatch = false;
+    bool haveEncoding = false;
     optind = 0;  // glibc: start afresh, as for a new program
     opterr = 0;  // the errors are told below, in this program's words
     const int argc = static_cast<int>(copies.size());
@@ -123,6 +132,16 @@ Result<CliArguments> parseCliArguments(const std::vector<std::string>& args)
             a.pattern = optarg;
             haveMatch = true;
             break;
+        case kEncoding: {
+            if (haveEncoding)
+                return Failure{"--encoding is given more than once"};
+            const std::optional<FileEncoding> encoding = fileEncodingNamed(optarg);
+            if (!encoding)
+                return Failure{"unknown encoding '" + std::string(optarg) + "' for --encoding (gb18030 or utf-8)"};
+            a.encoding = *encoding;
+            haveEncoding = true;
+            break;
+        }
         case 'a':
             a.article = true;
             break;
@@ -143,6 +162,8 @@ Result<CliArguments> parseCliArguments(const std::vector<std::string>& args)
     }
     for (int i = optind; i < argc; ++i)
         a.inputs.emplace_back(argv[static_cast<std::size_t>(i)]);
+    if (haveEncoding && !a.outputPath)
+        return Failure{"--encoding names the encoding of OUT: it needs -o OUT (standard output is always UTF-8)"};
 
     if (haveMatch) {
         if (haveFields || a.article || a.raw || a.table || a.outputPath || !a.inputs.empty())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "codepage/fileencoding.h"
 
 #include <optional>
 #include <string>
@@ -13,7 +14,7 @@ struct CliArguments {
     enum class Mode {
         Help,     // --help
         Version,  // --version
-        Extract,  // -f FIELDS [-a] [--raw] [--table] [-o OUT] [INPUT ...]
+        Extract,  // -f FIELDS [-a] [--raw] [--table] [-o OUT [--encoding NAME]] [INPUT ...]
         Table,    // --table [--raw]: record lines on standard input
         Match,    // --match PATTERN: addresses on standard input
     };
@@ -23,6 +24,7 @@ struct CliArguments {
     bool raw = false;
     bool table = false;
     std::optional<std::string> outputPath;
+    FileEncoding encoding = FileEncoding::Gb18030;  // of OUT when it is new or empty
     std::vector<std::string> inputs;  // "-" stands for standard input; none means standard input
     std::string pattern;
 };

@@ -1,6 +1,6 @@
 #include "clirunner.h"
 
-#include "codepage/gb18030.h"
+#include "codepage/fileencoding.h"
 #include "codepage/linebreaks.h"
 #include "codepage/utf8.h"
 #include "engine/recordpass.h"
@@ -144,6 +144,7 @@ int CliRunner::runExtract(const CliArguments& arguments)
 
     const RecordFormat format = arguments.article ? RecordFormat::Article : RecordFormat::Record;
     int status = kExitOk;
+    bool toldKeptEncoding = false;
     for (Input& input : inputs) {
         const std::string text = arguments.raw ? std::move(input.text) : normalizeLineBreaks(input.text);
         input.text = std::string();
@@ -160,26 +161,32 @@ int CliRunner::runExtract(const CliArguments& arguments)
         if (!arguments.table || output == result->text)  // no table could be made: the plain result
             output = result->text + "\r\n";
 
-        // A result that GB18030 cannot hold fails its own pass only: the other inputs' results
-        // still reach OUT.
-        if (arguments.outputPath) {
-            Result<std::string> encoded = utf8ToGb18030(output);
-            if (!encoded) {
-                m_err << input.name << ": the result cannot be written in GB18030: " << encoded.error() << '\n';
-                status = kExitPassFailed;
-                continue;
-            }
-            output = std::move(encoded).value();
+        if (!arguments.outputPath) {
+            m_err << input.name << ": " << result->statusMessage << '\n';
+            if (!writeOutput(output))
+                return finish(kExitUsage);
+            continue;
+        }
+        // A result that OUT's encoding cannot hold fails its own pass only: the other inputs'
+        // results still reach OUT.
+        const Result<FileEncoding, EncodedAppendFailure> appended =
+            appendInFileEncoding(*arguments.outputPath, output, arguments.encoding);
+        // Only GB18030 can refuse a character: the input is valid UTF-8.
+        if (!appended && appended.error().textNotEncodable) {
+            m_err << input.name << ": the result cannot be written in GB18030: " << appended.error().reason << '\n';
+            status = kExitPassFailed;
+            continue;
         }
         m_err << input.name << ": " << result->statusMessage << '\n';
-
-        if (arguments.outputPath) {
-            if (const Result<void> appended = appendToFile(*arguments.outputPath, output); !appended) {
-                fail("cannot append to " + *arguments.outputPath + ": " + appended.error());
-                return kExitUsage;
-            }
-        } else if (!writeOutput(output)) {
-            return finish(kExitUsage);
+        if (!appended) {
+            fail("cannot append to " + *arguments.outputPath + ": " + appended.error().reason);
+            return kExitUsage;
+        }
+        if (*appended != arguments.encoding && !toldKeptEncoding) {
+            m_err << *arguments.outputPath << ": the file is " << fileEncodingTitle(*appended) << " already; appended in "
+                  << fileEncodingTitle(*appended) << ", not " << fileEncodingTitle(arguments.encoding)
+                  << " (a file keeps one encoding)\n";
+            toldKeptEncoding = true;
         }
     }
     return finish(status);

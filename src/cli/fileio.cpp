@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -28,6 +29,8 @@ public:
     int get() const { return m_fd; }
     // False (errno set) when closing failed: written data may not have reached the file.
     bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
+    // Hands the descriptor over, to be closed by its new owner.
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -59,15 +62,12 @@ Result<std::string> readWholeFile(const std::string& path)
     return contents;
 }
 
-Result<void> appendToFile(const std::string& path, std::string_view bytes)
+namespace {
+
+// Writes bytes at the end of the open file, whose length was formerLength, and closes it; on
+// any failure the file is cut back to that length.
+Result<void> appendAndClose(FileDescriptor& fd, const std::string& path, off_t formerLength, std::string_view bytes)
 {
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
-    if (!fd.valid())
-        return Failure{systemError()};
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return Failure{systemError()};
-    const off_t formerLength = info.st_size;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
@@ -89,6 +89,59 @@ Result<void> appendToFile(const std::string& path, std::string_view bytes)
         return Failure{std::move(reason)};
     }
     return {};
+}
+
+}  // namespace
+
+Result<void> appendToFile(const std::string& path, std::string_view bytes)
+{
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    if (!fd.valid())
+        return Failure{systemError()};
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return Failure{systemError()};
+    return appendAndClose(fd, path, info.st_size, bytes);
+}
+
+Result<FileEncoding, EncodedAppendFailure> appendInFileEncoding(const std::string& path, std::string_view utf8,
+                                                                FileEncoding chosen)
+{
+    const auto fileFailure = [] { return Failure{EncodedAppendFailure{false, systemError()}}; };
+    // Read as well: the first bytes of a file that has content say its encoding. A file this
+    // user may write but not read is appended to as every file was before the choice: GB18030.
+    FileDescriptor readWrite(::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    const bool readable = readWrite.valid();
+    FileDescriptor fd(readable ? readWrite.release() : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    if (!fd.valid())
+        return fileFailure();
+    // Other writers (the window, vintrel --collect) lock the file for each append; held until
+    // the file is closed. A file system without locks appends unlocked.
+    while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return fileFailure();
+    FileEncoding encoding = chosen;
+    std::string bytes;
+    if (info.st_size > 0 && !readable) {
+        encoding = FileEncoding::Gb18030;
+    } else if (info.st_size > 0) {
+        char start[kUtf8ByteOrderMark.size()];
+        const ssize_t n = ::pread(fd.get(), start, sizeof start, 0);
+        if (n < 0)
+            return fileFailure();
+        encoding = encodingOfFileStart(std::string_view(start, static_cast<std::size_t>(n)));
+    } else if (encoding == FileEncoding::Utf8) {
+        bytes = kUtf8ByteOrderMark;
+    }
+    Result<std::string> encoded = encodeForFile(utf8, encoding);
+    if (!encoded)
+        return Failure{EncodedAppendFailure{true, encoded.error()}};
+    bytes += *encoded;
+    if (Result<void> appended = appendAndClose(fd, path, info.st_size, bytes); !appended)
+        return Failure{EncodedAppendFailure{false, appended.error()}};
+    return encoding;
 }
 
 }  // namespace vintrel

@@ -176,6 +176,7 @@ void CollectionRun::append(const QString& text)
     // Noted before the append: the append turns the page, which may show a box and let the
     // next page's capture run meanwhile.
     m_session.setLastAppended(page);
+    m_session.setResultSource(m_address);
     if (m_output.AppendToOutputFile(text) != AppendOutcome::Written)
         m_session.setLastAppended(last);
 }

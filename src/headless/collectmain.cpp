@@ -82,6 +82,10 @@ Result<HeadlessSetup, StartFailure> prepareRun(const CollectOptions& options, co
                           folder.filePath(QStringLiteral("新建记录.csv")));
     if (!options.outputFile.isEmpty())
         s.outputPath = QFileInfo(options.outputFile).absoluteFilePath();
+    if (options.encoding)
+        s.encoding = *options.encoding;
+    if (options.sourceColumn)
+        s.sourceColumn = true;
     if (!options.addressesFile.isEmpty()) {
         Result<QStringList, StartFailure> addresses = readAddressFile(options.addressesFile);
         if (!addresses)

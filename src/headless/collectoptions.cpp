@@ -16,17 +16,19 @@ Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments
 {
     struct ValueOption {
         QLatin1String name;
-        QString CollectOptions::*target;  // null: the harvest pattern
+        QString CollectOptions::*target;  // null: the harvest pattern or the encoding
     };
-    const std::array<ValueOption, 5> valueOptions = {{
+    const std::array<ValueOption, 6> valueOptions = {{
         {QLatin1String("settings"), &CollectOptions::settingsFolder},
         {QLatin1String("addresses"), &CollectOptions::addressesFile},
         {QLatin1String("output"), &CollectOptions::outputFile},
         {QLatin1String("state"), &CollectOptions::stateFolder},
         {QLatin1String("harvest"), nullptr},
+        {QLatin1String("encoding"), nullptr},
     }};
     QCommandLineParser parser;
-    for (const QString& flag : {QStringLiteral("collect"), QStringLiteral("resume"), QStringLiteral("quiet"), QStringLiteral("help")})
+    for (const QString& flag : {QStringLiteral("collect"), QStringLiteral("resume"), QStringLiteral("quiet"),
+                                QStringLiteral("source-column"), QStringLiteral("help")})
         parser.addOption(QCommandLineOption(flag));
     for (const ValueOption& option : valueOptions)
         parser.addOption(QCommandLineOption(option.name, QString(), QStringLiteral("value")));
@@ -39,6 +41,7 @@ Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments
     CollectOptions options;
     options.resume = parser.isSet(QStringLiteral("resume"));
     options.quiet = parser.isSet(QStringLiteral("quiet"));
+    options.sourceColumn = parser.isSet(QStringLiteral("source-column"));
     options.help = parser.isSet(QStringLiteral("help"));
     for (const ValueOption& option : valueOptions) {
         if (!parser.isSet(option.name))
@@ -46,10 +49,16 @@ Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments
         const QString value = parser.value(option.name);
         if (value.isEmpty())
             return Failure{QStringLiteral("Missing value after '--%1'.").arg(option.name)};
-        if (option.target)
+        if (option.target) {
             options.*option.target = value;
-        else
+        } else if (option.name == QLatin1String("encoding")) {
+            const QByteArray name = value.toUtf8();
+            options.encoding = fileEncodingNamed(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
+            if (!options.encoding)
+                return Failure{QStringLiteral("Unknown encoding '%1' for '--encoding': use gb18030 or utf-8.").arg(value)};
+        } else {
             options.harvestPattern = value;
+        }
     }
     return options;
 }
@@ -58,7 +67,8 @@ QString collectHelpText()
 {
     return QStringLiteral(
         "Usage: vintrel --collect [--settings DIR] [--addresses FILE] [--output FILE]\n"
-        "                         [--harvest PATTERN] [--state DIR] [--resume] [--quiet]\n"
+        "                         [--harvest PATTERN] [--encoding gb18030|utf-8]\n"
+        "                         [--source-column] [--state DIR] [--resume] [--quiet]\n"
         "\n"
         "Runs the saved automatic collection without a window (no display needed).\n"
         "\n"
@@ -67,6 +77,13 @@ QString collectHelpText()
         "  --addresses FILE   walk the addresses in FILE (UTF-8, one a line) instead of the\n"
         "                     saved page-turn road\n"
         "  --output FILE      append to FILE instead of the saved output file\n"
+        "  --encoding NAME    gb18030 or utf-8 (with a byte-order mark) for a new or empty\n"
+        "                     output file, instead of the saved choice; a file that has\n"
+        "                     content keeps its own encoding (the run says so); lines end\n"
+        "                     in CR LF either way\n"
+        "  --source-column    end each record line with the address of its page (a CSV\n"
+        "                     value, quoted when needed); in article format each article\n"
+        "                     begins with a line \"来源：ADDRESS\" (default: as saved)\n"
         "  --harvest PATTERN  print every link address matching PATTERN (* ? #) over the\n"
         "                     pages walked, once each, to standard output; append nothing\n"
         "  --state DIR        keep the run's state and lock in DIR (default: a folder\n"

@@ -1,13 +1,15 @@
 // The command line of a run without a window:
 //
 //     vintrel --collect [--settings DIR] [--addresses FILE] [--output FILE] [--harvest PATTERN]
-//                       [--state DIR] [--resume] [--quiet]
+//                       [--encoding gb18030|utf-8] [--source-column] [--state DIR] [--resume]
+//                       [--quiet]
 //
 // Each option that takes a value takes it as the next argument or after "="; the options are
 // read by QCommandLineParser, whose words a usage error uses.
 #pragma once
 
 #include "base/result.h"
+#include "codepage/fileencoding.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,8 @@ struct CollectOptions {
     QString addressesFile;    // empty: the saved road
     QString outputFile;       // empty: the saved output path
     std::optional<QString> harvestPattern;
+    std::optional<FileEncoding> encoding;  // none: the saved one
+    bool sourceColumn = false;             // false: as saved
     QString stateFolder;      // empty: one beside the settings, for this run
     bool resume = false;
     bool quiet = false;

@@ -79,6 +79,10 @@ HeadlessCollection::HeadlessCollection(QWebEngineProfile* profile, HeadlessSetup
     connect(m_commands->output, &OutputFile::duplicateRefused, this, [this] {
         m_session.endRun({RunEnd::Kind::LastPage, QStringLiteral("这一篇与上一篇相同，没有追加，采集到此为止"), RunEnd::Weight::Remark});
     });
+    // The one status line a run without a window reports: a choice of encoding it could not
+    // follow, since the file has content in the other one. Not an error, but a choice not
+    // followed, so --quiet keeps it.
+    connect(m_commands->output, &OutputFile::encodingKept, this, &HeadlessCollection::reportError);
     connect(&m_session, &CollectionSession::runEnded, this, &HeadlessCollection::runEnded);
     connect(&m_session, &CollectionSession::outcomeTold, this,
             [this](const RunEnd& end) { reportError(end.message.trimmed()); });

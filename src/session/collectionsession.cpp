@@ -77,9 +77,10 @@ void CollectionSession::setProgress(const QString& text)
     emit progressReported(text);
 }
 
-void CollectionSession::showResult(const QString& text)
+void CollectionSession::showResult(const QString& text, const QString& source)
 {
     m_pendingResult = text;
+    m_resultSource = source;
     emit resultShown(text);
 }
 

@@ -76,8 +76,13 @@ public:
     // field list); empty once appended.
     const QString& pendingResult() const { return m_pendingResult; }
     void setPendingResult(const QString& text) { m_pendingResult = text; }
-    // A capture's result becomes the pending one and is shown to the user (resultShown).
-    void showResult(const QString& text);
+    // A capture's result becomes the pending one and is shown to the user (resultShown); source
+    // is the address of the page it was cut from.
+    void showResult(const QString& text, const QString& source = QString());
+    // The address of the page that the result shown came from; empty for a text that came from
+    // no page (the clipboard). The output file's source column names it.
+    const QString& resultSource() const { return m_resultSource; }
+    void setResultSource(const QString& address) { m_resultSource = address; }
     // The text of the article appended last: article format refuses the same one twice in a row.
     const QString& lastArticle() const { return m_lastArticle; }
     void setLastArticle(const QString& text) { m_lastArticle = text; }
@@ -116,6 +121,7 @@ private:
     QString m_status;
     std::optional<AppendedPage> m_lastAppended;
     QString m_pendingResult;
+    QString m_resultSource;
     QString m_lastArticle;
     QString m_linkPattern;
 };

@@ -1,8 +1,10 @@
 // What a collection run is set up with, as a value: the address list and its box, the field
-// list, the output format and file, the page-turn road and its keyword or page range, the delay
-// and the two window modes.
+// list, the output format, file, encoding and source column, the page-turn road and its keyword
+// or page range, the delay and the two window modes.
 // The window shows it in its controls; a run without a window takes it from the settings files.
 #pragma once
+
+#include "codepage/fileencoding.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,6 +51,8 @@ struct CollectionSettings {
     QString lastPage = QStringLiteral("100");
     int delayMs = 10;                                      // between a page's load and its capture
     QString outputPath;
+    FileEncoding encoding = FileEncoding::Gb18030;         // of a new output file; one that exists keeps its own
+    bool sourceColumn = false;                             // each record, each article names its page's address
     bool monitorMode = false;                              // clipboard or page monitor, no collection
     bool linkMode = false;                                 // links are harvested instead of records
 

@@ -18,7 +18,7 @@ namespace {
 const QString kPrintedLinksName = QStringLiteral("harvested.txt");
 
 // The recovery file's settings line: the ten fields of history.ini that describe the session's
-// settings, the browser at pageAddress, then the run's position.
+// settings, the browser at pageAddress, then the run's position and the output file's choices.
 QStringList recoveryFields(const CollectionSession& session, const QString& pageAddress)
 {
     const CollectionSettings& settings = session.settings();

@@ -165,6 +165,30 @@ qint64 SavedNumber(const QString& field)
     return RoundHalfEven(readLeadingNumber(std::string_view(utf8.constData(), utf8.size())), -1'000'000, 1'000'000);
 }
 
+SavedOutputChoices parseOutputChoices(const QStringList& fields)
+{
+    SavedOutputChoices choices;
+    if (fields.size() > kEncodingField) {
+        const QByteArray name = fields[kEncodingField].toUtf8();
+        choices.encoding = fileEncodingNamed(std::string_view(name.constData(), static_cast<std::size_t>(name.size())))
+                               .value_or(FileEncoding::Gb18030);
+    }
+    if (fields.size() > kSourceColumnField)
+        choices.sourceColumn = SavedNumber(fields[kSourceColumnField]) == 1;
+    return choices;
+}
+
+QStringList withOutputChoices(QStringList fields, FileEncoding encoding, bool sourceColumn)
+{
+    if (encoding == FileEncoding::Gb18030 && !sourceColumn)
+        return fields;
+    fields.resize(kWithOutputChoicesCount);
+    const std::string_view name = fileEncodingName(encoding);
+    fields[kEncodingField] = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    fields[kSourceColumnField] = sourceColumn ? QStringLiteral("1") : QStringLiteral("0");
+    return fields;
+}
+
 QString historyText(const QStringList& settings, const QStringList& fieldList)
 {
     QString text = joinSettingsFields(settings) + kLineEnd;
@@ -270,6 +294,9 @@ SettingsLine readSettingsLine(const QStringList& fields)
         if (fields.size() >= kWithLastAppendedCount && !fields[kLastAppendedDigest].isEmpty())
             run.lastAppended = AppendedPage{fields[kLastAppendedAddress], fields[kLastAppendedDigest].toLatin1(), true};
     }
+    const SavedOutputChoices choices = parseOutputChoices(fields);
+    line.encoding = choices.encoding;
+    line.sourceColumn = choices.sourceColumn;
     return line;
 }
 
@@ -296,7 +323,7 @@ QStringList settingsLineFields(const SettingsLine& line)
         fields[kLastAppendedAddress] = run->lastAppended ? run->lastAppended->address : QString();
         fields[kLastAppendedDigest] = run->lastAppended ? QString::fromLatin1(run->lastAppended->digest) : QString();
     }
-    return fields;
+    return withOutputChoices(fields, line.encoding, line.sourceColumn);
 }
 
 SettingsLine settingsLineOf(const CollectionSettings& settings, const QString& pageAddress)
@@ -312,6 +339,8 @@ SettingsLine settingsLineOf(const CollectionSettings& settings, const QString& p
     line.formatBox = checkValueOf(settings.articleFormat, settings.greyed.articleFormat && !settings.articleFormat);
     line.delayMs = settings.delayMs;
     line.outputPath = settings.outputPath;
+    line.encoding = settings.encoding;
+    line.sourceColumn = settings.sourceColumn;
     return line;
 }
 
@@ -351,6 +380,8 @@ void applySettingsLine(const SettingsLine& line, CollectionSettings& settings)
         settings.delayMs = *line.delayMs;
     if (line.outputPath)
         settings.outputPath = *line.outputPath;
+    settings.encoding = line.encoding;
+    settings.sourceColumn = line.sourceColumn;
 }
 
 CollectionSettings settingsFromSaved(const std::optional<SavedHistory>& history, const QStringList& favorites,

@@ -7,10 +7,11 @@
 // delay, the output path),
 // then the field list, one entry a line. favorites.ini: the address list, one entry a line.
 // A recovery file ("<name>.recovery") has the same format; its settings line has more fields
-// (see RunPosition).
+// (see RunPosition). Both lines end with the output file's choices (OutputChoiceField).
 #pragma once
 
 #include "base/result.h"
+#include "codepage/fileencoding.h"
 #include "session/appendedpage.h"
 #include "session/collectionsettings.h"
 
@@ -53,6 +54,26 @@ enum RecoveryField {
     kLastAppendedDigest,
     kWithLastAppendedCount
 };
+
+// The output file's choices, after the recovery fields in both lines (a regular line leaves
+// those empty): an older reader applies the first ten fields of a regular line and the recovery
+// fields of a recovery line, and never comes to these. They are written only when a choice is
+// not the default, so a line without them, as every file before them, reads as GB18030 without
+// the source column, and a setup that keeps the defaults writes the very lines it always did.
+enum OutputChoiceField {
+    kEncodingField = kWithLastAppendedCount,  // "gb18030" or "utf-8"
+    kSourceColumnField,                       // "0" or "1"
+    kWithOutputChoicesCount
+};
+
+struct SavedOutputChoices {
+    FileEncoding encoding = FileEncoding::Gb18030;
+    bool sourceColumn = false;
+};
+SavedOutputChoices parseOutputChoices(const QStringList& settings);
+// The fields with the choices at their places, empty fields put in before them as needed; the
+// fields unchanged when both choices are the defaults.
+QStringList withOutputChoices(QStringList settings, FileEncoding encoding, bool sourceColumn);
 
 // A file that could not be taken: message tells the user (naming the file); keepFile is set
 // when its bytes are kept nowhere else, and nothing may then replace the file.
@@ -97,6 +118,10 @@ struct SettingsLine {
     std::optional<int> delayMs;
     std::optional<QString> outputPath;
     std::optional<RunPosition> run;  // a recovery file's line only
+    // The output file's choices; a line without them (every older file) reads as GB18030
+    // without the source column.
+    FileEncoding encoding = FileEncoding::Gb18030;
+    bool sourceColumn = false;
 
     bool operator==(const SettingsLine&) const = default;
 };

@@ -3,6 +3,7 @@
 #include "browser/browserhost.h"
 #include "ui/addresslist.h"
 #include "ui/maincontrols.h"
+#include "ui/outputchoices.h"
 #include "ui/sessionbinding.h"
 
 #include <QCheckBox>
@@ -67,6 +68,8 @@ void applySettings(const SettingsLine& line, const MainControls& c)
     setCheckValue(c.CheckType, line.formatBox);
     applyField(line.delayMs, [&](int delay) { c.HScroll1->setValue(delay); });
     applyField(line.outputPath, [&](const QString& path) { c.Textfile->setText(path); });
+    showEncoding(c, line.encoding);
+    showSourceColumn(c, line.sourceColumn);
 }
 
 }  // namespace

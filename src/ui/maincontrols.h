@@ -64,6 +64,11 @@ struct MainControls {
     std::array<QAction*, 8> menujilu{};
     QMenu* mnguolue = nullptr;
     std::array<QAction*, 8> menuguolue{};
+
+    // The output file's choices, in the context menu of Textfile (outputchoices.h): the encoding
+    // of a new file (0 GB18030, 1 UTF-8; one checked) and the source column.
+    std::array<QAction*, 2> menuEncoding{};
+    QAction* menuSourceColumn = nullptr;
 };
 
 struct WindowVariables {

@@ -4,8 +4,10 @@
 #include "ui/dialogs.h"
 #include "ui/edittext.h"
 #include "ui/maincontrols.h"
+#include "ui/outputchoices.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,6 +53,8 @@ CollectionSettings settingsShownIn(const MainControls& c)
     s.lastPage = c.TextPage[1]->text();
     s.delayMs = c.HScroll1->value();
     s.outputPath = c.Textfile->text();
+    s.encoding = chosenEncoding(c);
+    s.sourceColumn = chosenSourceColumn(c);
     s.monitorMode = c.Check1->isChecked();
     s.linkMode = c.Check2->isChecked();
     s.greyed = {c.CheckType->checkState() == Qt::PartiallyChecked, c.Check1->checkState() == Qt::PartiallyChecked,
@@ -120,6 +124,8 @@ void showSettings(const MainControls& c, const CollectionSettings& s)
     if (c.HScroll1->value() != s.delayMs)
         c.HScroll1->setValue(s.delayMs);
     setText(c.Textfile, s.outputPath);
+    showEncoding(c, s.encoding);
+    showSourceColumn(c, s.sourceColumn);
     setCheckState(c.Check1, s.monitorMode, s.greyed.monitorMode && s.monitorMode);
     setCheckState(c.Check2, s.linkMode, s.greyed.linkMode && s.linkMode);
 }
@@ -305,6 +311,16 @@ void bindSettingsToWindow(CollectionSession& session, const MainControls& contro
     bindText(c.Textfile, &CollectionSettings::outputPath);
     QObject::connect(c.HScroll1, &QScrollBar::valueChanged, &session,
                      [edit](int delay) { edit([delay](CollectionSettings& s) { s.delayMs = delay; }); });
+    for (QAction* item : {c.menuEncoding[0], c.menuEncoding[1], c.menuSourceColumn}) {
+        if (!item)
+            continue;
+        QObject::connect(item, &QAction::toggled, &session, [c, edit] {
+            edit([c](CollectionSettings& s) {
+                s.encoding = chosenEncoding(c);
+                s.sourceColumn = chosenSourceColumn(c);
+            });
+        });
+    }
 
     QObject::connect(&session, &CollectionSession::settingsChanged, c.List1,
                      [&session, c, state](const CollectionSettings& s) {

@@ -7,7 +7,8 @@
 //
 // The settings: every edit of a control that sets up a run (the address list and its box, the
 // field list, the format box,
-// the page-turn options, keyword and range, the delay bar, the output path, the two mode boxes)
+// the page-turn options, keyword and range, the delay bar, the output path and its two choices,
+// the two mode boxes)
 // goes to the session at once, and the session's changes show in the controls; neither side
 // echoes back. A value a control cannot show (a delay outside the bar's range) is replaced in
 // the session by what the control shows.

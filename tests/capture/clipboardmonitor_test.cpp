@@ -3,6 +3,7 @@
 #include "capture/outputfile.h"
 #include "outputfixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
@@ -134,6 +135,20 @@ TEST_F(ClipboardMonitorTest, AFullWidthBarEntryLooksForItsSearchText)
     copy(QStringLiteral("经历：无\n工作经历\n"));
     EXPECT_TRUE(w.controls.LabelBar[2]->text().startsWith(QStringLiteral("已对信息进行处理")))
         << w.controls.LabelBar[2]->text().toStdString();
+}
+
+// The monitor appends with the output file's choices; its texts come from no page, so their
+// source column is empty, also right after a capture from a page.
+TEST_F(ClipboardMonitorTest, AppendsWithTheOutputChoicesAndAnEmptySource)
+{
+    w.controls.menuEncoding[1]->trigger();
+    w.controls.menuSourceColumn->trigger();
+    w.session.showResult(QStringLiteral("王五,男"), QStringLiteral("http://h.example/1"));
+    w.controls.CheckAuto->setChecked(true);
+    copy(QStringLiteral("甲"));
+    w.setFields({QStringLiteral("姓名："), QStringLiteral("性别："), QStringLiteral("学历：")});
+    copy(QStringLiteral("姓名：张三\n性别：男\n学历：本科\n"));
+    EXPECT_EQ(fileBytes(), QByteArray("\xEF\xBB\xBF") + QStringLiteral("甲,\r\n张三,男,\r\n").toUtf8());
 }
 
 struct GateCase {

@@ -3,6 +3,7 @@
 #include "app/commandbuttons.h"
 #include "collecting/runcommands.h"
 
+#include "filebytes.h"
 #include "filesizelimit.h"
 #include "outputfixture.h"
 
@@ -11,7 +12,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -176,7 +182,7 @@ TEST_F(OutputFileTest, AnAppendWaitsWhileAnotherWriterHoldsTheLock)
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
 
     std::atomic<bool> done = false;
-    Result<void, QString> outcome;
+    Result<FileEncoding, QString> outcome = Failure{QStringLiteral("not run")};
     std::thread appender([&] {
         outcome = appendLineToFile(path, QStringLiteral("张三"));
         done = true;
@@ -223,6 +229,222 @@ TEST_F(OutputFileTest, SaveWithAutomaticCollectionTurnsThePage)
     w.session.setPendingResult(QStringLiteral("结果"));
     w.controls.CommandSave->click();
     EXPECT_EQ(pagesTurned, 1);
+}
+
+
+// ---- The output file's choices: encoding and source column --------------------------------
+
+const QByteArray kMark("\xEF\xBB\xBF");
+
+// The text as a file in the encoding holds it, without a byte-order mark.
+QByteArray encoded(FileEncoding encoding, const QString& text)
+{
+    return encoding == FileEncoding::Utf8 ? text.toUtf8() : gb18030(text);
+}
+
+// An address with every character the CSV column must quote.
+const QString kAddress = QStringLiteral("http://h.example/名单?a=1,2&q=\"x\"");
+const QString kAddressColumn = QStringLiteral("\"http://h.example/名单?a=1,2&q=\"\"x\"\"\"");
+
+class OutputChoicesTest : public OutputFileTest {
+protected:
+    // As the user chooses them: the items of the path box's context menu.
+    void choose(FileEncoding encoding, bool sourceColumn)
+    {
+        w.controls.menuEncoding[encoding == FileEncoding::Utf8 ? 1 : 0]->trigger();
+        if (w.controls.menuSourceColumn->isChecked() != sourceColumn)
+            w.controls.menuSourceColumn->trigger();
+        ASSERT_EQ(w.session.settings().encoding, encoding);
+        ASSERT_EQ(w.session.settings().sourceColumn, sourceColumn);
+    }
+
+    // A capture's result from the page at address, appended as a run appends it.
+    AppendOutcome appendResult(const QString& text, const QString& address)
+    {
+        w.session.showResult(text, address);
+        return output.AppendToOutputFile(w.session.pendingResult());
+    }
+};
+
+struct ChoiceRow {
+    const char* name;
+    FileEncoding encoding;
+    bool sourceColumn;
+    bool article;
+    QString file;  // the text the two appends leave, without the byte-order mark
+};
+
+void PrintTo(const ChoiceRow& row, std::ostream* out) { *out << row.name; }
+
+class OutputChoices : public OutputChoicesTest, public ::testing::WithParamInterface<ChoiceRow> {};
+
+// Records: a page of two and a page without any (an empty line, which stays empty). Articles:
+// one, then the same text from another page, which the duplicate check refuses.
+TEST_P(OutputChoices, WriteTheBytesOfEachCombination)
+{
+    const ChoiceRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(choose(row.encoding, row.sourceColumn));
+    w.controls.CheckType->setChecked(row.article);
+    if (row.article) {
+        EXPECT_EQ(appendResult(QStringLiteral("张三\r\n    男"), kAddress), AppendOutcome::Written);
+        EXPECT_EQ(appendResult(QStringLiteral("张三\r\n    男"), QStringLiteral("http://h.example/2")), AppendOutcome::Duplicate);
+    } else {
+        EXPECT_EQ(appendResult(QStringLiteral("张三,男\r\n李四,女"), kAddress), AppendOutcome::Written);
+        EXPECT_EQ(appendResult(QString(), QStringLiteral("http://h.example/2")), AppendOutcome::Written);
+    }
+    EXPECT_EQ(fileBytes(), (row.encoding == FileEncoding::Utf8 ? kMark : QByteArray()) + encoded(row.encoding, row.file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Combinations, OutputChoices,
+    ::testing::Values(
+        ChoiceRow{"Gb18030Records", FileEncoding::Gb18030, false, false, QStringLiteral("张三,男\r\n李四,女\r\n\r\n")},
+        ChoiceRow{"Utf8Records", FileEncoding::Utf8, false, false, QStringLiteral("张三,男\r\n李四,女\r\n\r\n")},
+        ChoiceRow{"Gb18030RecordsWithSource", FileEncoding::Gb18030, true, false,
+                  QStringLiteral("张三,男,%1\r\n李四,女,%1\r\n\r\n").arg(kAddressColumn)},
+        ChoiceRow{"Utf8RecordsWithSource", FileEncoding::Utf8, true, false,
+                  QStringLiteral("张三,男,%1\r\n李四,女,%1\r\n\r\n").arg(kAddressColumn)},
+        ChoiceRow{"Gb18030Articles", FileEncoding::Gb18030, false, true, QStringLiteral("张三\r\n    男\r\n")},
+        ChoiceRow{"Utf8Articles", FileEncoding::Utf8, false, true, QStringLiteral("张三\r\n    男\r\n")},
+        ChoiceRow{"Gb18030ArticlesWithSource", FileEncoding::Gb18030, true, true,
+                  QStringLiteral("来源：%1\r\n张三\r\n    男\r\n").arg(kAddress)},
+        ChoiceRow{"Utf8ArticlesWithSource", FileEncoding::Utf8, true, true,
+                  QStringLiteral("来源：%1\r\n张三\r\n    男\r\n").arg(kAddress)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct KeptEncodingRow {
+    const char* name;
+    QByteArray before;  // the file's bytes before the appends
+    FileEncoding chosen;
+    FileEncoding inFile;  // what the appends are written in
+    bool told;
+};
+
+void PrintTo(const KeptEncodingRow& row, std::ostream* out) { *out << row.name; }
+
+class KeptEncoding : public OutputChoicesTest, public ::testing::WithParamInterface<KeptEncodingRow> {};
+
+TEST_P(KeptEncoding, AFileWithContentKeepsItsEncodingAndSaysSoOnce)
+{
+    const KeptEncodingRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(writeFile(path, row.before));
+    ASSERT_NO_FATAL_FAILURE(choose(row.chosen, false));
+    QSignalSpy told(&output, &OutputFile::encodingKept);
+
+    EXPECT_EQ(appendResult(QStringLiteral("张三,男"), kAddress), AppendOutcome::Written);
+    const QString status = w.session.status();
+    EXPECT_EQ(appendResult(QStringLiteral("李四,女"), kAddress), AppendOutcome::Written);
+
+    const QByteArray mark = row.before.isEmpty() && row.inFile == FileEncoding::Utf8 ? kMark : QByteArray();
+    EXPECT_EQ(fileBytes(), row.before + mark + encoded(row.inFile, QStringLiteral("张三,男\r\n李四,女\r\n")));
+    ASSERT_EQ(told.size(), row.told ? 1 : 0);
+    if (row.told) {
+        const QString message = told[0][0].toString();
+        EXPECT_EQ(status, message) << "the status text says it";
+        EXPECT_EQ(message, QStringLiteral("输出文件“%1”已是%2编码，仍按%2追加（所选编码为%3），同一文件不混用两种编码")
+                               .arg(path, QLatin1String(fileEncodingTitle(row.inFile).data()),
+                                    QLatin1String(fileEncodingTitle(row.chosen).data())));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KeptEncoding,
+    ::testing::Values(
+        KeptEncodingRow{"Utf8ChosenForAGb18030File", gb18030(QStringLiteral("王五,男\r\n")), FileEncoding::Utf8,
+                        FileEncoding::Gb18030, true},
+        KeptEncodingRow{"Gb18030ChosenForAUtf8File", kMark + QStringLiteral("王五,男\r\n").toUtf8(), FileEncoding::Gb18030,
+                        FileEncoding::Utf8, true},
+        // UTF-8 text without the mark is no file this program began in UTF-8.
+        KeptEncodingRow{"Utf8ChosenForAFileWithoutTheMark", QByteArray("abc\r\n"), FileEncoding::Utf8, FileEncoding::Gb18030,
+                        true},
+        KeptEncodingRow{"Utf8ChosenForAUtf8File", kMark + QByteArray("abc\r\n"), FileEncoding::Utf8, FileEncoding::Utf8, false},
+        KeptEncodingRow{"AnEmptyFileGetsTheMarkOnce", QByteArray(), FileEncoding::Utf8, FileEncoding::Utf8, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The file's encoding is read under its lock: a run that began the file in UTF-8 while this
+// append waited for the lock has given it its mark, and this append adds none.
+TEST_F(OutputChoicesTest, TheEncodingIsTakenUnderTheLock)
+{
+    const int other = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+
+    std::atomic<bool> done = false;
+    Result<FileEncoding, QString> outcome = Failure{QStringLiteral("not run")};
+    std::thread appender([&] {
+        outcome = appendLineToFile(path, QStringLiteral("张三"), FileEncoding::Utf8);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool waited = !done;
+    const QByteArray otherLine = kMark + QByteArray("other run\r\n");
+    EXPECT_EQ(::write(other, otherLine.constData(), size_t(otherLine.size())), ssize_t(otherLine.size()));
+    ::flock(other, LOCK_UN);
+    ::close(other);
+    appender.join();
+
+    EXPECT_TRUE(waited) << "the append did not wait for the lock";
+    ASSERT_TRUE(outcome) << qPrintable(outcome.error());
+    EXPECT_EQ(*outcome, FileEncoding::Utf8);
+    EXPECT_EQ(fileBytes(), otherLine + QStringLiteral("张三\r\n").toUtf8());
+}
+
+// A failed first append into a new UTF-8 file takes its byte-order mark back with it: the retry
+// begins the file with one mark.
+TEST_F(OutputChoicesTest, AnAppendCutShortTakesBackTheMarkItBegan)
+{
+    ASSERT_NO_FATAL_FAILURE(choose(FileEncoding::Utf8, false));
+    w.session.showResult(QStringLiteral("a record longer than the limit"), kAddress);
+    {
+        const FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.active());
+        EXPECT_EQ(output.AppendToOutputFile(w.session.pendingResult()), AppendOutcome::Failed);
+    }
+    EXPECT_EQ(fileBytes(), QByteArray());
+    EXPECT_EQ(output.AppendToOutputFile(w.session.pendingResult()), AppendOutcome::Written);
+    EXPECT_EQ(fileBytes(), kMark + QByteArray("a record longer than the limit\r\n"));
+}
+
+// A reader that knows nothing of this program (Python's csv module, which reads as spreadsheet
+// imports do) gets the same values out of the UTF-8 file as out of the GB18030 one, the
+// address with its comma and quotes whole, and no byte-order mark in the first value.
+TEST_F(OutputChoicesTest, ACsvReaderGetsTheSameValuesFromEitherEncoding)
+{
+    const QString utf8Path = folder.filePath(QStringLiteral("utf8.csv"));
+    for (const auto& [encoding, file] : {std::pair{FileEncoding::Utf8, utf8Path}, std::pair{FileEncoding::Gb18030, path}}) {
+        w.controls.Textfile->setText(file);
+        ASSERT_NO_FATAL_FAILURE(choose(encoding, true));
+        ASSERT_EQ(appendResult(QStringLiteral("张三,男\r\n李四,女"), kAddress), AppendOutcome::Written);
+    }
+    const QString script = QStringLiteral(
+        "import csv, json, sys\n"
+        "rows = []\n"
+        "for name, encoding in ((sys.argv[1], 'utf-8-sig'), (sys.argv[2], 'gb18030')):\n"
+        "    with open(name, newline='', encoding=encoding) as f:\n"
+        "        rows.append(list(csv.reader(f)))\n"
+        "sys.stdout.buffer.write(json.dumps(rows).encode())\n");
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, utf8Path, path});
+    ASSERT_TRUE(python.waitForFinished(30000)) << "python3 did not run";
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray read = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(read.size(), 2);
+    const QJsonArray expected = {QJsonArray{QStringLiteral("张三"), QStringLiteral("男"), kAddress},
+                                 QJsonArray{QStringLiteral("李四"), QStringLiteral("女"), kAddress}};
+    EXPECT_EQ(read[0].toArray(), expected) << "UTF-8: " << QJsonDocument(read[0].toArray()).toJson().toStdString();
+    EXPECT_EQ(read[1].toArray(), expected) << "GB18030: " << QJsonDocument(read[1].toArray()).toJson().toStdString();
+}
+
+// 保存 names the page whose result the edit area showed, for the pending result and for the
+// edit area's text alike.
+TEST_F(OutputChoicesTest, SaveNamesThePageOfTheResultShown)
+{
+    ASSERT_NO_FATAL_FAILURE(choose(FileEncoding::Gb18030, true));
+    w.session.showResult(QStringLiteral("张三,男"), QStringLiteral("http://h.example/1"));
+    w.controls.CommandSave->click();
+    w.controls.Text1->setPlainText(QStringLiteral("李四,女"));
+    w.controls.CommandSave->click();
+    EXPECT_EQ(fileBytes(), gb18030(QStringLiteral("张三,男,http://h.example/1\r\n李四,女,http://h.example/1\r\n")));
 }
 
 }  // namespace

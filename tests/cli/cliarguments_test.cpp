@@ -69,6 +69,11 @@ TEST(parseCliArguments, RefusesMisuse)
         {{"--match", "*", "a.txt"}, kMatchAlone},
         {{"--match", "*", "-f", "f.txt"}, kMatchAlone},
         {{"--match", "*", "--table"}, kMatchAlone},
+        {{"-f", "a", "-o", "x", "--encoding", "latin1"}, "unknown encoding 'latin1' for --encoding (gb18030 or utf-8)"},
+        {{"-f", "a", "-o", "x", "--encoding"}, "--encoding needs a name (gb18030 or utf-8)"},
+        {{"-f", "a", "-o", "x", "--encoding=utf-8", "--encoding=gb18030"}, "--encoding is given more than once"},
+        {{"-f", "a", "--encoding", "utf-8"},
+         "--encoding names the encoding of OUT: it needs -o OUT (standard output is always UTF-8)"},
     };
     for (const auto& misuse : misuses) {
         const auto r = parseCliArguments(misuse.args);

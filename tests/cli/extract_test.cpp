@@ -158,6 +158,54 @@ TEST_F(ExtractProgram, AppendsGb18030ToTheOutputFile)
     }
 }
 
+// --encoding chooses the encoding of a new or empty OUT, which gets the byte-order mark once;
+// an OUT with content keeps its own, and standard error says so once a run.
+TEST_F(ExtractProgram, EncodingIsChosenForANewFileAndAFileWithContentKeepsItsOwn)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string utf8Records = "张三,男\r\n李四,女\r\n";
+    const std::string gbRecords = "\xD5\xC5\xC8\xFD,\xC4\xD0\r\n\xC0\xEE\xCB\xC4,\xC5\xAE\r\n";
+    const auto extract = [&](const fs::path& out, const std::string& encoding) {
+        return run({"-f", fixture("fields.txt"), "-o", out.string(), "--encoding", encoding, fixture("page.txt"), fixture("page.txt")});
+    };
+    const auto told = [](const ProgramRun& r) {
+        std::size_t count = 0;
+        for (std::size_t at = r.err.find("already; appended in"); at != std::string::npos; at = r.err.find("already; appended in", at + 1))
+            ++count;
+        return count;
+    };
+
+    const fs::path utf8Out = path("utf8.csv");
+    ProgramRun r = extract(utf8Out, "utf-8");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readBytes(utf8Out), mark + utf8Records + utf8Records);
+    EXPECT_EQ(told(r), 0u) << r.err;
+    r = extract(utf8Out, "GB18030");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readBytes(utf8Out), mark + utf8Records + utf8Records + utf8Records + utf8Records);
+    EXPECT_EQ(told(r), 1u) << r.err;
+    EXPECT_NE(r.err.find(utf8Out.string() + ": the file is UTF-8 already; appended in UTF-8, not GB18030"), std::string::npos) << r.err;
+
+    const fs::path gbOut = path("gb.csv");
+    writeBytes(gbOut, gbRecords);
+    r = extract(gbOut, "utf-8");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readBytes(gbOut), gbRecords + gbRecords + gbRecords);
+    EXPECT_EQ(told(r), 1u) << r.err;
+
+    const fs::path emptyOut = path("empty.csv");
+    writeBytes(emptyOut, "");
+    r = run({"-f", fixture("fields.txt"), "-o", emptyOut.string(), "--encoding=utf-8", fixture("page.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readBytes(emptyOut), mark + utf8Records);
+
+    const fs::path unknown = path("unknown.csv");
+    r = extract(unknown, "latin1");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("unknown encoding 'latin1'"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(unknown));
+}
+
 TEST_F(ExtractProgram, AppendPastTheFileSizeLimitFailsAndLeavesTheFileAsItWas)
 {
     // The limit falls inside the result's bytes: the first write goes part way, the next one
@@ -287,7 +335,7 @@ TEST_F(ExtractProgram, HelpDescribesEveryOption)
 {
     const ProgramRun r = run({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"-f FIELDS", "-a", "--raw", "--table", "-o OUT", "--match PATTERN", "Exit status"})
+    for (const char* option : {"-f FIELDS", "-a", "--raw", "--table", "-o OUT", "--encoding NAME", "--match PATTERN", "Exit status"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

@@ -12,6 +12,7 @@
 #include "session/collectionsession.h"
 #include "settings/savedsettings.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -145,8 +146,9 @@ TEST(CollectHelp, ListsEveryOptionAndExitCodeWithoutADisplay)
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.code, 0);
     const QString text = QString::fromUtf8(run.out);
-    for (const char* option : {"--settings DIR", "--addresses FILE", "--output FILE", "--harvest PATTERN", "--state DIR",
-                               "--resume", "--quiet", "QTWEBENGINE_DISABLE_SANDBOX=1", "130/143"})
+    for (const char* option : {"--settings DIR", "--addresses FILE", "--output FILE", "--harvest PATTERN",
+                               "--encoding gb18030|utf-8", "--source-column", "--state DIR", "--resume", "--quiet",
+                               "QTWEBENGINE_DISABLE_SANDBOX=1", "130/143"})
         EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
 }
 
@@ -175,6 +177,26 @@ TEST(CollectOptions, EveryValueOptionTakesItsValueAsTheNextArgumentOrAfterAnEqua
     }
 }
 
+TEST(CollectOptions, EncodingTakesItsTwoNamesAndRefusesOthers)
+{
+    const auto parsed = [](const QStringList& arguments) { return parseCollectOptions(QStringList{QStringLiteral("--collect")} + arguments); };
+    Result<CollectOptions, QString> options = parsed({});
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->encoding, std::nullopt) << "none: the saved one";
+    EXPECT_FALSE(options->sourceColumn);
+    options = parsed({QStringLiteral("--encoding=UTF-8"), QStringLiteral("--source-column")});
+    ASSERT_TRUE(options) << qPrintable(options.error());
+    EXPECT_EQ(options->encoding, FileEncoding::Utf8);
+    EXPECT_TRUE(options->sourceColumn);
+    options = parsed({QStringLiteral("--encoding"), QStringLiteral("gb18030")});
+    ASSERT_TRUE(options) << qPrintable(options.error());
+    EXPECT_EQ(options->encoding, FileEncoding::Gb18030);
+    for (const QString& bad : {QStringLiteral("latin1"), QStringLiteral("utf8"), QString()}) {
+        options = parsed({QStringLiteral("--encoding=") + bad});
+        EXPECT_FALSE(options) << qPrintable(bad);
+    }
+}
+
 // ---- The saved settings: what the run without a window reads is what the window shows ------
 
 struct SavedFieldRow {
@@ -195,6 +217,8 @@ TEST_P(SavedSettingsField, ReachesTheRunWithoutAWindowAsItReachesTheWindow)
     ASSERT_TRUE(folder.isValid());
     // An address that refuses at once: the window opens it at its start.
     QStringList line = keywordFrom(QStringLiteral("http://127.0.0.1:9/a.htm"), folder.filePath(QStringLiteral("out.csv")));
+    if (line.size() <= row.field)
+        line.resize(row.field + 1);  // the empty fields of a line that only a recovery file fills
     line[row.field] = QString::fromUtf8(row.value);
     if (row.reshape)
         row.reshape(line);
@@ -264,7 +288,13 @@ INSTANTIATE_TEST_SUITE_P(
                           QFile recovery(QDir(folder).filePath(QStringLiteral("history.ini.recovery")));
                           ASSERT_TRUE(recovery.open(QIODevice::ReadWrite));
                           ASSERT_TRUE(recovery.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
-                      }}),
+                      }},
+        SavedFieldRow{"Utf8Encoding", kEncodingField, "utf-8",
+                      [](const CollectionSettings& s) { return s.encoding == FileEncoding::Utf8 && !s.sourceColumn; }},
+        SavedFieldRow{"UnknownEncodingIsGb18030", kEncodingField, "utf-16",
+                      [](const CollectionSettings& s) { return s.encoding == FileEncoding::Gb18030; }},
+        SavedFieldRow{"SourceColumn", kSourceColumnField, "1",
+                      [](const CollectionSettings& s) { return s.sourceColumn && s.encoding == FileEncoding::Gb18030; }}),
     [](const ::testing::TestParamInfo<SavedFieldRow>& info) { return std::string(info.param.name); });
 
 // ---- The same rows in the window and without one -------------------------------------------
@@ -502,11 +532,157 @@ INSTANTIATE_TEST_SUITE_P(
                        return QStringLiteral("文件夹“%1”中没有保存的设置（history.ini）：在窗口中设置好采集，关闭窗口即可保存")
                            .arg(QDir(folder).filePath(QStringLiteral("empty")));
                    }},
+        FailureRow{"UnknownEncoding",
+                   [](const auto& address, const QString& folder) { return keywordFrom(address("list_1.htm"), outIn(folder)); },
+                   kPeopleFields, [](const QString&) { return QStringList{QStringLiteral("--encoding"), QStringLiteral("latin1")}; }, 2,
+                   [](const auto&, const QString&) {
+                       return QStringLiteral("vintrel: Unknown encoding 'latin1' for '--encoding': use gb18030 or utf-8.");
+                   }},
         FailureRow{"UnknownOption",
                    [](const auto& address, const QString& folder) { return keywordFrom(address("list_1.htm"), outIn(folder)); },
                    kPeopleFields, [](const QString&) { return QStringList{QStringLiteral("--fast")}; }, 2,
                    [](const auto&, const QString&) { return QStringLiteral("vintrel: Unknown option 'fast'."); }}),
     [](const ::testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
+
+// ---- The output file's choices, in the window and without one -------------------------------
+
+const QByteArray kMark("\xEF\xBB\xBF");
+
+// The bytes a file in the encoding holds for text, from its beginning.
+QByteArray fileOf(FileEncoding encoding, const QString& text)
+{
+    return encoding == FileEncoding::Utf8 ? kMark + text.toUtf8() : gb18030(text);
+}
+
+// A file's bytes as text, for a failure's message.
+std::string asText(const QByteArray& bytes)
+{
+    if (bytes.startsWith(kMark))
+        return bytes.mid(kMark.size()).toStdString();
+    const auto utf8 = gb18030ToUtf8(std::string_view(bytes.constData(), size_t(bytes.size())));
+    return utf8 ? *utf8 : bytes.toStdString();
+}
+
+// What list_2.htm and list_3.htm give with kPeopleFields, their address as the source when
+// there is one.
+QString recordsOfPage(int page, const QString& source)
+{
+    const QString column = source.isEmpty() ? QString() : u',' + source;
+    if (page == 2)
+        return QStringLiteral("王五,男,大专,2001年起在供销社任会计%1\r\n赵六,女,本科,2005年起在中学教语文%1\r\n").arg(column);
+    return QStringLiteral("孙七,男,高中,1995年起经营个体商店%1\r\n周八,女,博士,2010年起在大学任教%1\r\n").arg(column);
+}
+
+// One article: the values a line each, the later ones indented, and the empty value the anchor
+// "1个↙" ends it with.
+QString articleOfPage3(const QString& source)
+{
+    const QString line = source.isEmpty() ? QString() : QStringLiteral("来源：%1\r\n").arg(source);
+    return line
+        + QStringLiteral("孙七\r\n    男\r\n    高中\r\n    1995年起经营个体商店\r\n"
+                         "    周八\r\n    女\r\n    博士\r\n    2010年起在大学任教\r\n    \r\n");
+}
+
+struct ChoicesRow {
+    const char* name;
+    FileEncoding encoding;
+    bool sourceColumn;
+    bool article;
+};
+
+void PrintTo(const ChoicesRow& row, std::ostream* out) { *out << row.name; }
+
+class OutputChoicesBothWays : public CollectTest, public ::testing::WithParamInterface<ChoicesRow> {};
+
+// The window captures the page with the choices made in its path box's menu and saves them;
+// the run without a window takes them from the saved settings. Both write the same bytes.
+TEST_P(OutputChoicesBothWays, WriteTheExactBytesOfEachCombination)
+{
+    const ChoicesRow& row = GetParam();
+    const QString page = url(QStringLiteral("list_3.htm"));
+    const QString source = row.sourceColumn ? page : QString();
+    const QByteArray expected = fileOf(row.encoding, row.article ? articleOfPage3(source) : recordsOfPage(3, source));
+    const QString windowOutput = output("window.csv");
+    {
+        RecordingDialogs dialogs;
+        Frmmain window(settingsFolder.path(), &dialogs);
+        window.show();
+        MainControls& c = window.controls();
+        c.List1->addItems(kPeopleFields);
+        c.CheckType->setChecked(row.article);
+        c.Textfile->setText(windowOutput);
+        c.menuEncoding[row.encoding == FileEncoding::Utf8 ? 1 : 0]->trigger();
+        if (row.sourceColumn)
+            c.menuSourceColumn->trigger();
+        c.CheckAuto->setChecked(true);
+        c.WebBrowser1->navigate(page);
+        ASSERT_TRUE(waitUntil([&] { return !dialogs.informed.isEmpty() && !c.CheckAuto->isChecked(); }, kPatience));
+        window.close();  // saves the choices with the settings
+    }
+    EXPECT_EQ(readFile(windowOutput), expected) << asText(readFile(windowOutput));
+
+    const QString list = output("one.txt");
+    ASSERT_NO_FATAL_FAILURE(writeFile(list, (page + u'\n').toUtf8()));
+    const Finished run = collect({QStringLiteral("--addresses"), list, QStringLiteral("--output"), output("collect.csv")});
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.code, 0) << run.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(readFile(output("collect.csv")), expected) << asText(readFile(output("collect.csv")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Combinations, OutputChoicesBothWays,
+    ::testing::Values(ChoicesRow{"Gb18030Records", FileEncoding::Gb18030, false, false},
+                      ChoicesRow{"Utf8Records", FileEncoding::Utf8, false, false},
+                      ChoicesRow{"Gb18030RecordsWithSource", FileEncoding::Gb18030, true, false},
+                      ChoicesRow{"Utf8RecordsWithSource", FileEncoding::Utf8, true, false},
+                      ChoicesRow{"Gb18030Articles", FileEncoding::Gb18030, false, true},
+                      ChoicesRow{"Utf8Articles", FileEncoding::Utf8, false, true},
+                      ChoicesRow{"Gb18030ArticlesWithSource", FileEncoding::Gb18030, true, true},
+                      ChoicesRow{"Utf8ArticlesWithSource", FileEncoding::Utf8, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct KeptRow {
+    const char* name;
+    FileEncoding inFile;  // of the file that has content
+    FileEncoding saved;
+    FileEncoding given;  // --encoding, which wins over the saved one
+};
+
+void PrintTo(const KeptRow& row, std::ostream* out) { *out << row.name; }
+
+class CollectKeepsTheFilesEncoding : public CollectTest, public ::testing::WithParamInterface<KeptRow> {};
+
+// A file that has content keeps its encoding whatever the command line asks, and the run says so
+// once, also with --quiet.
+TEST_P(CollectKeepsTheFilesEncoding, AndSaysSoOnce)
+{
+    const KeptRow& row = GetParam();
+    const QString out = output("out.csv");
+    const QString first = url(QStringLiteral("list_2.htm"));
+    QStringList line = withOutputChoices(keywordFrom(first, out), row.saved, true);
+    ASSERT_NO_FATAL_FAILURE(saveSettings(line));
+    const QString before = QStringLiteral("钱九,男\r\n");
+    ASSERT_NO_FATAL_FAILURE(writeFile(out, fileOf(row.inFile, before)));
+    const QString list = output("pages.txt");
+    ASSERT_NO_FATAL_FAILURE(writeFile(list, (first + u'\n' + url(QStringLiteral("list_3.htm")) + u'\n').toUtf8()));
+
+    const QString given = QString::fromLatin1(fileEncodingName(row.given).data());
+    const Finished run = collect({QStringLiteral("--addresses"), list, QStringLiteral("--encoding"), given, QStringLiteral("--quiet")});
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.code, 0) << run.errorLines.join(u'\n').toStdString();
+    const QString appended = recordsOfPage(2, first) + recordsOfPage(3, url(QStringLiteral("list_3.htm")));
+    EXPECT_EQ(readFile(out), fileOf(row.inFile, before + appended)) << asText(readFile(out));
+    const QString told = QStringLiteral("输出文件“%1”已是%2编码，仍按%2追加（所选编码为%3），同一文件不混用两种编码")
+                             .arg(out, QLatin1String(fileEncodingTitle(row.inFile).data()),
+                                  QLatin1String(fileEncodingTitle(row.given).data()));
+    EXPECT_EQ(run.errorLines, (QStringList{told, QString()})) << run.errorLines.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CollectKeepsTheFilesEncoding,
+    ::testing::Values(KeptRow{"Utf8AskedOfAGb18030File", FileEncoding::Gb18030, FileEncoding::Gb18030, FileEncoding::Utf8},
+                      KeptRow{"Gb18030AskedOfAUtf8File", FileEncoding::Utf8, FileEncoding::Utf8, FileEncoding::Gb18030}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // An address list of one: its page is collected and the run ends there, as at a last page.
 TEST_F(CollectTest, AnAddressListOfOneIsCollectedAndEnds)

@@ -10,7 +10,9 @@
 #include "browser/browserhost.h"
 #include "ui/maincontrols.h"
 #include "ui/sessionbinding.h"
+#include "ui/outputchoices.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -82,6 +84,7 @@ struct Window {
             textfile->setText(path + (state != Qt::Unchecked ? QStringLiteral(".TXT") : QStringLiteral(".CSV")));
         });
         QObject::connect(combo, &QComboBox::currentIndexChanged, [this] { ++addressSelections; });
+        createOutputChoices(controls);
         // As in the window: the controls' edits reach the session, which shutdown writes.
         bindSettingsToWindow(session, controls);
     }
@@ -410,6 +413,71 @@ TEST_F(SettingsFiles, WrittenSettingsReadBackUnchanged)
     EXPECT_EQ(b.delay->value(), 32767);
     EXPECT_EQ(b.textfile->text(), a.textfile->text());
     EXPECT_EQ(b.fields(), a.fields());
+}
+
+// The output file's choices go at the end of the settings line, after the six fields of a
+// recovery file's line, and only when one is not the default: a file that keeps the defaults
+// is the one an older version writes, and one that does not is read by an older version as
+// that one (it takes ten fields from a regular file's line). The window reads them back; so
+// does the reader of a run without a window; a line without them means GB18030, no column.
+TEST_F(SettingsFiles, OutputChoicesFollowTheRecoveryFieldsWhenNotTheDefaults)
+{
+    const QByteArray olderLine = gb("about:blank,0,True,下一页,False,1,100,0,10,/prog/新建记录.csv\r\n\r\n");
+    Window a;
+    ASSERT_TRUE(a.writeHistory(folder()).ok());
+    EXPECT_EQ(readFile(history()), olderLine);
+
+    a.controls.menuEncoding[1]->trigger();
+    a.controls.menuSourceColumn->trigger();
+    ASSERT_TRUE(a.writeHistory(folder()).ok());
+    const QByteArray written = readFile(history());
+    EXPECT_EQ(written, gb("about:blank,0,True,下一页,False,1,100,0,10,/prog/新建记录.csv,,,,,,,utf-8,1\r\n\r\n"));
+    const auto decoded = [](const QByteArray& bytes) {
+        const auto utf8 = gb18030ToUtf8(std::string_view(bytes.constData(), size_t(bytes.size())));
+        return utf8 ? QString::fromStdString(*utf8) : QString();
+    };
+    const SavedHistory saved = parseHistory(decoded(written));
+    EXPECT_EQ(saved.settings.mid(0, kSettingsFieldCount), parseHistory(decoded(olderLine)).settings)
+        << "the ten fields an older version reads";
+    const CollectionSettings withoutWindow = settingsFromSaved(saved, QStringList(), kDefaultPath);
+    EXPECT_EQ(withoutWindow.encoding, FileEncoding::Utf8);
+    EXPECT_TRUE(withoutWindow.sourceColumn);
+    EXPECT_EQ(withoutWindow.outputPath, kDefaultPath);
+
+    Window b;
+    ASSERT_TRUE(readHistoryFile(folder(), b.controls).ok());
+    EXPECT_TRUE(b.controls.menuEncoding[1]->isChecked());
+    EXPECT_FALSE(b.controls.menuEncoding[0]->isChecked());
+    EXPECT_TRUE(b.controls.menuSourceColumn->isChecked());
+
+    writeFile(history(), olderLine);
+    ASSERT_TRUE(readHistoryFile(folder(), b.controls).ok());
+    EXPECT_TRUE(b.controls.menuEncoding[0]->isChecked());
+    EXPECT_FALSE(b.controls.menuSourceColumn->isChecked());
+    const CollectionSettings fromOlder = settingsFromSaved(parseHistory(decoded(olderLine)), QStringList(), kDefaultPath);
+    EXPECT_EQ(fromOlder.encoding, FileEncoding::Gb18030);
+    EXPECT_FALSE(fromOlder.sourceColumn);
+}
+
+// A recovery file's line holds them after its own fields, which an older version still reads.
+TEST_F(SettingsFiles, RecoveryFilesKeepTheOutputChoices)
+{
+    CollectionSession run;
+    run.editSettings([](CollectionSettings& s) {
+        s.outputPath = kDefaultPath;
+        s.encoding = FileEncoding::Utf8;
+        s.sourceColumn = true;
+    });
+    RunStateFolder state(folder());
+    ASSERT_TRUE(state.write(run, QStringLiteral("about:blank")).ok());
+    EXPECT_EQ(readFile(history() + QStringLiteral(".recovery")),
+              gb("about:blank,0,True,下一页,False,1,100,0,10,/prog/新建记录.csv,-1,,,0,,,utf-8,1\r\n\r\n"));
+    Window b;
+    RecoveredRun recovered;
+    ASSERT_TRUE(readHistoryFile(folder(), b.controls, &recovered).ok());
+    EXPECT_TRUE(recovered.position);
+    EXPECT_TRUE(b.controls.menuEncoding[1]->isChecked());
+    EXPECT_TRUE(b.controls.menuSourceColumn->isChecked());
 }
 
 // Stands in for the browser: only the address it shows matters here.

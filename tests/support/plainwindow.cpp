@@ -1,5 +1,6 @@
 #include "plainwindow.h"
 
+#include "ui/outputchoices.h"
 #include "ui/sessionbinding.h"
 
 #include <QAction>
@@ -69,6 +70,7 @@ PlainWindow::PlainWindow() : m_window(new QWidget)
     c.HScroll1->setValue(10);
     c.Label1_1 = named<QLabel>(w, "Label1(1)", QStringLiteral("保存路径(&F):"));
     c.Textfile = named<QLineEdit>(w, "Textfile");
+    createOutputChoices(c);
     c.CommandSave = named<QPushButton>(w, "CommandSave", QStringLiteral("保存(&S)"));
     c.List1 = named<QListWidget>(w, "List1");
     c.Frame2 = named<QFrame>(w, "Frame2");

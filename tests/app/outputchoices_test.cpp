@@ -1,0 +1,88 @@
+// The output file's choices as a user makes them: a right click on the real window's path box
+// opens its context menu, a click picks an item, with real pointer input under a window
+// manager. The choice reaches the appends and the saved settings.
+#include "app/frmmain.h"
+#include "filebytes.h"
+#include "qstringprinter.h"
+#include "recordingdialogs.h"
+#include "session/collectionsession.h"
+#include "ui/maincontrols.h"
+#include "xsession.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace vintrel {
+namespace {
+
+class OutputChoicesByHand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(xsession::windowManagerRunning()) << "no window manager on the display (see tests/support/windowmanager.sh)";
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    // Opens the path box's menu with the right button and clicks item in it.
+    static void pick(Frmmain& window, QAction* item)
+    {
+        QLineEdit* box = window.controls().Textfile;
+        ASSERT_TRUE(xsession::clickAt(box->mapToGlobal(box->rect().center()), 3));
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible() && menu->actions().contains(item);
+        }, 10000)) << "the path box's menu did not open";
+        // The box's own edit items (undo, cut, copy, paste, ...) stay, before the choices.
+        EXPECT_GT(menu->actions().indexOf(item), 5) << "the path box lost its edit items";
+        ASSERT_TRUE(xsession::clickAt(menu->mapToGlobal(menu->actionGeometry(item).center())));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }, 10000)) << "the menu stayed open";
+    }
+
+    QTemporaryDir folder;
+    RecordingDialogs dialogs;
+};
+
+TEST_F(OutputChoicesByHand, PickedInThePathBoxMenuTheyReachTheFileAndTheSavedSettings)
+{
+    const QString out = QDir(folder.path()).filePath(QStringLiteral("out.csv"));
+    {
+        Frmmain window(folder.path(), &dialogs);
+        MainControls& c = window.controls();
+        c.Textfile->setText(out);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(xsession::activate(window.winId()));
+        const QRect boxBefore = c.Textfile->geometry();
+
+        ASSERT_NO_FATAL_FAILURE(pick(window, c.menuEncoding[1]));
+        EXPECT_TRUE(c.menuEncoding[1]->isChecked());
+        EXPECT_FALSE(c.menuEncoding[0]->isChecked());
+        EXPECT_EQ(window.session().settings().encoding, FileEncoding::Utf8);
+        ASSERT_NO_FATAL_FAILURE(pick(window, c.menuSourceColumn));
+        EXPECT_TRUE(window.session().settings().sourceColumn);
+        EXPECT_EQ(c.Textfile->geometry(), boxBefore) << "the choices moved nothing";
+
+        window.session().showResult(QStringLiteral("张三,男"), QStringLiteral("http://h.example/a,b"));
+        QTest::mouseClick(c.CommandSave, Qt::LeftButton);
+        EXPECT_EQ(readFile(out), QByteArray("\xEF\xBB\xBF") + QStringLiteral("张三,男,\"http://h.example/a,b\"\r\n").toUtf8());
+        window.close();  // saves the settings
+    }
+
+    Frmmain again(folder.path(), &dialogs);
+    EXPECT_TRUE(again.controls().menuEncoding[1]->isChecked());
+    EXPECT_TRUE(again.controls().menuSourceColumn->isChecked());
+    EXPECT_EQ(again.session().settings().encoding, FileEncoding::Utf8);
+    EXPECT_TRUE(again.session().settings().sourceColumn);
+}
+
+}  // namespace
+}  // namespace vintrel
