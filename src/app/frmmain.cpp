@@ -120,8 +120,14 @@ void Frmmain::connectWindowHandlers()
     connect(static_cast<EditArea*>(c.Text1), &EditArea::mousePressed, this, &Frmmain::showCaretPosition);
 
     BrowserHost* browser = c.WebBrowser1;
-    connect(browser, &BrowserHost::titleChanged, this,
-            [this](const QString& title) { setWindowTitle(verbatimTitle(QStringLiteral(" Vintrel - ") + title)); });
+    connect(browser, &BrowserHost::titleChanged, this, [this, browser](const QString& title) {
+        // The blank page opened at start is no page of the user's: the caption stays the
+        // program's until a page has been opened.
+        if (!m_pageOpened && browser->locationUrl() == kBlankPageAddress)
+            return;
+        m_pageOpened = true;
+        setWindowTitle(verbatimTitle(QStringLiteral(" Vintrel - ") + title));
+    });
     connect(browser, &BrowserHost::statusTextChanged, c.LabelBar[2], &QLabel::setText);
     // A page that closes its own window leaves the browser blank and the program running.
     connect(browser, &BrowserHost::windowCloseRequested, this,

@@ -106,6 +106,7 @@ private:
     std::unique_ptr<clsSplitControls> m_fieldSplitter;
     std::unique_ptr<WindowLayout> m_layout;
     bool m_shutDown = false;
+    bool m_pageOpened = false;  // a page other than the blank one of the start has been shown
     bool m_recoveryFailureTold = false;
     bool m_keepHistoryFile = false;    // start-up could not take it, and no copy holds its bytes
     bool m_keepFavoritesFile = false;
