@@ -79,23 +79,19 @@ Result<FileEncoding, QString> appendAllOrNothing(const QString& path, const QStr
     while (::flock(file.handle(), LOCK_EX) != 0 && errno == EINTR) {
     }
     const qint64 sizeBefore = file.size();
-    FileEncoding encoding = chosen;
-    QByteArray bytes;
-    if (sizeBefore > 0 && !readable) {
-        encoding = FileEncoding::Gb18030;
-    } else if (sizeBefore > 0) {
-        char start[kUtf8ByteOrderMark.size()];
+    char start[kUtf8ByteOrderMark.size()];
+    std::optional<std::string_view> fileStart;
+    if (sizeBefore > 0 && readable) {
         const ssize_t read = ::pread(file.handle(), start, sizeof start, 0);
         if (read < 0)
             return Failure{QString::fromLocal8Bit(std::strerror(errno))};
-        encoding = encodingOfFileStart(std::string_view(start, static_cast<std::size_t>(read)));
-    } else if (encoding == FileEncoding::Utf8) {
-        bytes = QByteArray(kUtf8ByteOrderMark.data(), static_cast<qsizetype>(kUtf8ByteOrderMark.size()));
+        fileStart = std::string_view(start, static_cast<std::size_t>(read));
     }
-    const Result<QByteArray, QString> encoded = encodeForFile(text, encoding);
+    const AppendEncoding in = appendEncoding(sizeBefore > 0, fileStart, chosen);
+    const Result<QByteArray, QString> encoded = encodeForFile(text, in.encoding);
     if (!encoded)
         return Failure{encoded.error()};
-    bytes += *encoded;
+    const QByteArray bytes = QByteArray(in.mark.data(), static_cast<qsizetype>(in.mark.size())) + *encoded;
     if (file.write(bytes) != bytes.size()) {
         QString reason = file.errorString();
         if (reason.isEmpty())
@@ -108,7 +104,7 @@ Result<FileEncoding, QString> appendAllOrNothing(const QString& path, const QStr
     file.close();
     if (file.error() != QFileDevice::NoError)
         return Failure{file.errorString()};
-    return encoding;
+    return in.encoding;
 }
 
 }  // namespace

@@ -93,17 +93,6 @@ Result<void> appendAndClose(FileDescriptor& fd, const std::string& path, off_t f
 
 }  // namespace
 
-Result<void> appendToFile(const std::string& path, std::string_view bytes)
-{
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
-    if (!fd.valid())
-        return Failure{systemError()};
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return Failure{systemError()};
-    return appendAndClose(fd, path, info.st_size, bytes);
-}
-
 Result<FileEncoding, EncodedAppendFailure> appendInFileEncoding(const std::string& path, std::string_view utf8,
                                                                 FileEncoding chosen)
 {
@@ -122,26 +111,22 @@ Result<FileEncoding, EncodedAppendFailure> appendInFileEncoding(const std::strin
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
         return fileFailure();
-    FileEncoding encoding = chosen;
-    std::string bytes;
-    if (info.st_size > 0 && !readable) {
-        encoding = FileEncoding::Gb18030;
-    } else if (info.st_size > 0) {
-        char start[kUtf8ByteOrderMark.size()];
+    char start[kUtf8ByteOrderMark.size()];
+    std::optional<std::string_view> fileStart;
+    if (info.st_size > 0 && readable) {
         const ssize_t n = ::pread(fd.get(), start, sizeof start, 0);
         if (n < 0)
             return fileFailure();
-        encoding = encodingOfFileStart(std::string_view(start, static_cast<std::size_t>(n)));
-    } else if (encoding == FileEncoding::Utf8) {
-        bytes = kUtf8ByteOrderMark;
+        fileStart = std::string_view(start, static_cast<std::size_t>(n));
     }
-    Result<std::string> encoded = encodeForFile(utf8, encoding);
+    const AppendEncoding in = appendEncoding(info.st_size > 0, fileStart, chosen);
+    Result<std::string> encoded = encodeForFile(utf8, in.encoding);
     if (!encoded)
         return Failure{EncodedAppendFailure{true, encoded.error()}};
-    bytes += *encoded;
+    const std::string bytes = std::string(in.mark) + *encoded;
     if (Result<void> appended = appendAndClose(fd, path, info.st_size, bytes); !appended)
         return Failure{EncodedAppendFailure{false, appended.error()}};
-    return encoding;
+    return in.encoding;
 }
 
 }  // namespace vintrel

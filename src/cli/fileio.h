@@ -12,10 +12,6 @@ namespace vintrel {
 // The whole file as bytes. A failure's reason is the system's and names no file.
 Result<std::string> readWholeFile(const std::string& path);
 
-// Opens path for appending (creating it), writes bytes, closes it. When any step fails the file
-// is cut back to its former length, so a failed append leaves nothing partial behind.
-Result<void> appendToFile(const std::string& path, std::string_view bytes);
-
 // Why an append in a file's encoding failed: the text has a character the encoding cannot
 // hold (nothing was written), or the file could not be written (it is as it was).
 struct EncodedAppendFailure {

@@ -44,6 +44,13 @@ FileEncoding encodingOfFileStart(std::string_view firstBytes)
                                                                                  : FileEncoding::Gb18030;
 }
 
+AppendEncoding appendEncoding(bool fileHasContent, std::optional<std::string_view> fileStart, FileEncoding chosen)
+{
+    if (fileHasContent)
+        return {fileStart ? encodingOfFileStart(*fileStart) : FileEncoding::Gb18030, {}};
+    return {chosen, chosen == FileEncoding::Utf8 ? kUtf8ByteOrderMark : std::string_view()};
+}
+
 Result<std::string> encodeForFile(std::string_view utf8, FileEncoding encoding)
 {
     if (encoding == FileEncoding::Gb18030)

@@ -2,9 +2,9 @@
 // UTF-8 opened by a byte-order mark, which spreadsheet programs need to take it for UTF-8. A
 // file keeps the encoding it was begun in: its first bytes say which it is.
 //
-//     const FileEncoding inFile = size == 0 ? chosen : encodingOfFileStart(firstBytes);
-//     Result<std::string> bytes = encodeForFile(utf8Text, inFile);   // no mark
-//     if (size == 0 && inFile == FileEncoding::Utf8) write(kUtf8ByteOrderMark);
+//     const AppendEncoding in = appendEncoding(size > 0, firstBytes, chosen);
+//     write(in.mark);                                              // a new UTF-8 file's mark
+//     write(encodeForFile(utf8Text, in.encoding));
 #pragma once
 
 #include "base/result.h"
@@ -29,6 +29,15 @@ std::string_view fileEncodingTitle(FileEncoding encoding);
 // The encoding of a file that begins with these bytes (at least its first three, when it has
 // them): UTF-8 when they are the byte-order mark, else GB18030.
 FileEncoding encodingOfFileStart(std::string_view firstBytes);
+
+// How an append writes into a file: a file with content keeps its own encoding (fileStart: its
+// first bytes; none when the file cannot be read, which counts as GB18030, as every file was
+// before there was a choice); an empty file takes the choice, UTF-8 beginning with the mark.
+struct AppendEncoding {
+    FileEncoding encoding;
+    std::string_view mark;  // written before the text: the mark of a new UTF-8 file, else empty
+};
+AppendEncoding appendEncoding(bool fileHasContent, std::optional<std::string_view> fileStart, FileEncoding chosen);
 
 // The UTF-8 text in the encoding, without a byte-order mark. Fails (saying at which byte) when
 // the text is not valid UTF-8 or GB18030 cannot hold a character of it.
