@@ -151,7 +151,6 @@ void CollectionRun::awaitRowsIfTheyCanCome()
 
 void CollectionRun::awaitRows()
 {
-    m_rowsAwaited = true;
     m_rowsWatch.start(m_stampAtRead, DocumentChangeWatch::kQuietMs, m_rowsArrivalMs);
 }
 

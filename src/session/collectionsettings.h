@@ -65,6 +65,10 @@ struct CollectionSettings {
         bool linkMode = false;
         bool operator==(const GreyedBoxes&) const = default;
     } greyed;
+    // Whether each box shows greyed: only while its value is the one greyed stands for.
+    bool formatBoxGreyed() const { return greyed.articleFormat && !articleFormat; }
+    bool monitorBoxGreyed() const { return greyed.monitorMode && monitorMode; }
+    bool linkModeBoxGreyed() const { return greyed.linkMode && linkMode; }
 
     bool operator==(const CollectionSettings&) const = default;
 };

@@ -24,10 +24,7 @@ QStringList recoveryFields(const CollectionSession& session, const QString& page
     const CollectionSettings& settings = session.settings();
     SettingsLine line = settingsLineOf(settings, pageAddress);
     line.run = RunPosition{settings.addresses.current, settings.addresses.text, session.linkPattern(),
-                           settings.greyed.linkMode && settings.linkMode ? CheckValue::Greyed
-                           : settings.linkMode                         ? CheckValue::Checked
-                                                                       : CheckValue::Clear,
-                           session.lastAppended()};
+                           checkValueOf(settings.linkMode, settings.linkModeBoxGreyed()), session.lastAppended()};
     return settingsLineFields(line);
 }
 

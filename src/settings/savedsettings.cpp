@@ -254,12 +254,12 @@ QString checkValueText(CheckValue value)
     return QString::number(static_cast<int>(value));
 }
 
+}  // namespace
+
 CheckValue checkValueOf(bool checked, bool greyed)
 {
     return greyed ? CheckValue::Greyed : checked ? CheckValue::Checked : CheckValue::Clear;
 }
-
-}  // namespace
 
 SettingsLine readSettingsLine(const QStringList& fields)
 {
@@ -304,7 +304,7 @@ QStringList settingsLineFields(const SettingsLine& line)
 {
     const auto road = [](const std::optional<bool>& on) { return on.value_or(false) ? kTrue : QStringLiteral("False"); };
     const auto check = [](const std::optional<CheckValue>& value) { return checkValueText(value.value_or(CheckValue::Clear)); };
-    QStringList fields(line.run ? kWithLastAppendedCount : kSettingsFieldCount);
+    QStringList fields(line.run ? int(kWithLastAppendedCount) : int(kSettingsFieldCount));
     fields[kPageAddressField] = line.pageAddress.value_or(QString());
     fields[kMonitorField] = check(line.monitorBox);
     fields[kKeywordRoadField] = road(line.keywordRoad);
@@ -330,13 +330,13 @@ SettingsLine settingsLineOf(const CollectionSettings& settings, const QString& p
 {
     SettingsLine line;
     line.pageAddress = pageAddress;
-    line.monitorBox = checkValueOf(settings.monitorMode, settings.greyed.monitorMode && settings.monitorMode);
+    line.monitorBox = checkValueOf(settings.monitorMode, settings.monitorBoxGreyed());
     line.keywordRoad = settings.road == PageTurnRoad::ByLink;
     line.keyword = settings.keyword;
     line.pageNumberRoad = settings.road == PageTurnRoad::ByPageNumber;
     line.firstPage = settings.firstPage;
     line.lastPage = settings.lastPage;
-    line.formatBox = checkValueOf(settings.articleFormat, settings.greyed.articleFormat && !settings.articleFormat);
+    line.formatBox = checkValueOf(settings.articleFormat, settings.formatBoxGreyed());
     line.delayMs = settings.delayMs;
     line.outputPath = settings.outputPath;
     line.encoding = settings.encoding;
@@ -370,7 +370,7 @@ void applySettingsLine(const SettingsLine& line, CollectionSettings& settings)
     if (line.formatBox) {
         // A change of the format box gives the path the format's extension in place of its
         // last four characters; a greyed box counts as not ticked.
-        const CheckValue before = checkValueOf(settings.articleFormat, settings.greyed.articleFormat && !settings.articleFormat);
+        const CheckValue before = checkValueOf(settings.articleFormat, settings.formatBoxGreyed());
         settings.articleFormat = *line.formatBox == CheckValue::Checked;
         settings.greyed.articleFormat = *line.formatBox == CheckValue::Greyed;
         if (*line.formatBox != before)

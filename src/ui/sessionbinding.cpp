@@ -115,7 +115,7 @@ void showSettings(const MainControls& c, const CollectionSettings& s)
         c.List1->clear();
         c.List1->addItems(s.fields);
     }
-    setCheckState(c.CheckType, s.articleFormat, s.greyed.articleFormat && !s.articleFormat);
+    setCheckState(c.CheckType, s.articleFormat, s.formatBoxGreyed());
     setOptionChecked(c.OptionNext[0], s.road == PageTurnRoad::ByLink);
     setOptionChecked(c.OptionNext[1], s.road == PageTurnRoad::ByPageNumber);
     setText(c.TextNext, s.keyword);
@@ -126,8 +126,8 @@ void showSettings(const MainControls& c, const CollectionSettings& s)
     setText(c.Textfile, s.outputPath);
     showEncoding(c, s.encoding);
     showSourceColumn(c, s.sourceColumn);
-    setCheckState(c.Check1, s.monitorMode, s.greyed.monitorMode && s.monitorMode);
-    setCheckState(c.Check2, s.linkMode, s.greyed.linkMode && s.linkMode);
+    setCheckState(c.Check1, s.monitorMode, s.monitorBoxGreyed());
+    setCheckState(c.Check2, s.linkMode, s.linkModeBoxGreyed());
 }
 
 // Asks the session to close when the window closes or goes away; showing it again takes that back.
