@@ -44,15 +44,7 @@ protected:
     OutputFile* output = new OutputFile(w.session, w.window());
     CaptureCommand* capture = new CaptureCommand(w.session, w.browser, w.window());
     // In a run, the run appends a capture and turns the page.
-    CollectionRun* run = makeRun();
-
-private:
-    CollectionRun* makeRun()
-    {
-        auto* made = new CollectionRun(w.session, w.browser, *capture, *output, TimeLimits{}.rowsArrivalMs, {}, w.window());
-        QObject::connect(made, &CollectionRun::nextPageWanted, made, [this] { ++pagesTurned; });
-        return made;
-    }
+    CollectionRun* run = makeRun(*capture, *output, [this] { ++pagesTurned; });
 };
 
 TEST_F(CaptureTest, RecordsGoToTheEditAreaAndThePendingResult)

@@ -44,6 +44,34 @@ protected:
         hookCollectingButtons(w.controls, {.output = &output}, w.window());
     }
 
+    // Another writer (another run) holds the file's lock while this process appends text in a
+    // thread; then it appends otherBytes and lets go. Whether the append waited, and its outcome.
+    struct LockedAppend {
+        bool waited = false;
+        Result<FileEncoding, QString> outcome = Failure{QStringLiteral("not run")};
+    };
+    LockedAppend appendWhileAnotherWriterHoldsTheLock(const QString& text, FileEncoding chosen, const QByteArray& otherBytes)
+    {
+        LockedAppend locked;
+        const int other = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (other < 0 || ::flock(other, LOCK_EX) != 0) {
+            ADD_FAILURE() << "the other writer cannot take the file's lock";
+            return locked;
+        }
+        std::atomic<bool> done = false;
+        std::thread appender([&] {
+            locked.outcome = appendLineToFile(path, text, chosen);
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        locked.waited = !done;
+        EXPECT_EQ(::write(other, otherBytes.constData(), size_t(otherBytes.size())), ssize_t(otherBytes.size()));
+        ::flock(other, LOCK_UN);
+        ::close(other);
+        appender.join();
+        return locked;
+    }
+
     OutputFile output{w.session, w.window()};
 };
 
@@ -177,23 +205,8 @@ TEST_F(OutputFileTest, AnAppendCutShortLeavesTheFileAsItWas)
 // append stays whole.
 TEST_F(OutputFileTest, AnAppendWaitsWhileAnotherWriterHoldsTheLock)
 {
-    const int other = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(::flock(other, LOCK_EX), 0);
-
-    std::atomic<bool> done = false;
-    Result<FileEncoding, QString> outcome = Failure{QStringLiteral("not run")};
-    std::thread appender([&] {
-        outcome = appendLineToFile(path, QStringLiteral("张三"));
-        done = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const bool waited = !done;
-    const char otherLine[] = "other run\r\n";
-    EXPECT_EQ(::write(other, otherLine, sizeof otherLine - 1), ssize_t(sizeof otherLine - 1));
-    ::flock(other, LOCK_UN);
-    ::close(other);
-    appender.join();
+    const auto [waited, outcome] =
+        appendWhileAnotherWriterHoldsTheLock(QStringLiteral("张三"), FileEncoding::Gb18030, QByteArray("other run\r\n"));
 
     EXPECT_TRUE(waited) << "the append did not wait for the lock";
     EXPECT_TRUE(outcome);
@@ -365,23 +378,8 @@ INSTANTIATE_TEST_SUITE_P(
 // append waited for the lock has given it its mark, and this append adds none.
 TEST_F(OutputChoicesTest, TheEncodingIsTakenUnderTheLock)
 {
-    const int other = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(::flock(other, LOCK_EX), 0);
-
-    std::atomic<bool> done = false;
-    Result<FileEncoding, QString> outcome = Failure{QStringLiteral("not run")};
-    std::thread appender([&] {
-        outcome = appendLineToFile(path, QStringLiteral("张三"), FileEncoding::Utf8);
-        done = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const bool waited = !done;
     const QByteArray otherLine = kMark + QByteArray("other run\r\n");
-    EXPECT_EQ(::write(other, otherLine.constData(), size_t(otherLine.size())), ssize_t(otherLine.size()));
-    ::flock(other, LOCK_UN);
-    ::close(other);
-    appender.join();
+    const auto [waited, outcome] = appendWhileAnotherWriterHoldsTheLock(QStringLiteral("张三"), FileEncoding::Utf8, otherLine);
 
     EXPECT_TRUE(waited) << "the append did not wait for the lock";
     ASSERT_TRUE(outcome) << qPrintable(outcome.error());

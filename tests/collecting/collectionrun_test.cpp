@@ -54,15 +54,7 @@ protected:
     int lastPage = 3;
     OutputFile* output = new OutputFile(w.session, w.window());
     CaptureCommand* capture = new CaptureCommand(w.session, w.browser, w.window());
-    CollectionRun* collector = makeRun();
-
-private:
-    CollectionRun* makeRun()
-    {
-        auto* run = new CollectionRun(w.session, w.browser, *capture, *output, TimeLimits{}.rowsArrivalMs, {}, w.window());
-        QObject::connect(run, &CollectionRun::nextPageWanted, run, [this] { turnPage(); });
-        return run;
-    }
+    CollectionRun* collector = makeRun(*capture, *output, [this] { turnPage(); });
 };
 
 TEST_F(CollectionRunTest, ChainRunsFromTheFirstPageToTheLast)

@@ -2,7 +2,9 @@
 // a count of the pages that the appends of a run turned.
 #pragma once
 
+#include "capture/capturecommand.h"
 #include "capture/outputfile.h"
+#include "collecting/collectionrun.h"
 #include "plainwindow.h"
 
 #include <QFile>
@@ -40,6 +42,14 @@ protected:
         auto* output = new OutputFile(w.session, w.window());
         turnPagesAfterAppends(output, std::move(turn));
         return output;
+    }
+
+    // The automatic run over this window's session and browser; the next page it wants is turn.
+    CollectionRun* makeRun(CaptureCommand& capture, OutputFile& output, std::function<void()> turn)
+    {
+        auto* run = new CollectionRun(w.session, w.browser, capture, output, TimeLimits{}.rowsArrivalMs, {}, w.window());
+        QObject::connect(run, &CollectionRun::nextPageWanted, run, std::move(turn));
+        return run;
     }
 
     QTemporaryDir folder;
