@@ -83,6 +83,11 @@ public:
     // arrive. Empty optional when no document is shown.
     virtual void requestRunsScripts(std::function<void(std::optional<bool>)> done) = 0;
 
+    // Scrolls the shown document to its end, as a reader who wants more of a list does: the
+    // window, or, when the document itself cannot scroll, the scrollable element that holds
+    // most of its text. Reports nothing; a change it brings shows in the change stamp.
+    virtual void scrollToEnd() = 0;
+
     // Strips the nuisances that options name out of the document shown, in place: floating
     // advertisements, hidden junk text, images, off-site links (those whose address does not
     // contain siteKey), Flash animations, in this order. Reports nothing. Whatever reads the

@@ -34,6 +34,7 @@ struct TimeLimits {
     int navigationStartMs = 10000;  // a next-page click that starts no navigation by then led nowhere
     int retrySpacingMs = 3000;      // between the attempts to load a failed page again
     int rowsArrivalMs = 5000;       // a page without records in a run is given this long for its rows
+    int scrollWaitMs = 4000;        // a page scrolled to its end that has not changed by then grows no more
 };
 
 }  // namespace vintrel

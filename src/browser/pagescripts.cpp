@@ -22,6 +22,7 @@ PageScripts::PageScripts()
     m_filterPageContent = load(QStringLiteral("filterpagecontent.js"));
     m_changeStamp = load(QStringLiteral("changestamp.js"));
     m_runsScripts = load(QStringLiteral("runsscripts.js"));
+    m_scrollToEnd = load(QStringLiteral("scrolltoend.js"));
 }
 
 QString PageScripts::pageText() const
@@ -47,6 +48,11 @@ QString PageScripts::changeStamp() const
 QString PageScripts::runsScripts() const
 {
     return call(m_runsScripts, {});
+}
+
+QString PageScripts::scrollToEnd() const
+{
+    return call(m_scrollToEnd, {});
 }
 
 QString PageScripts::filterPageContent(const ContentFilterOptions& options, const QString& siteKey) const

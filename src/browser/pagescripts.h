@@ -20,6 +20,7 @@ public:
     QString linkHrefs() const;
     QString changeStamp() const;
     QString runsScripts() const;
+    QString scrollToEnd() const;
     QString filterPageContent(const ContentFilterOptions& options, const QString& siteKey) const;
 
 private:
@@ -32,6 +33,7 @@ private:
     QString m_filterPageContent;
     QString m_changeStamp;
     QString m_runsScripts;
+    QString m_scrollToEnd;
 };
 
 }  // namespace vintrel

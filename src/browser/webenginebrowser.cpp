@@ -216,6 +216,11 @@ void WebEngineBrowser::requestRunsScripts(std::function<void(std::optional<bool>
     });
 }
 
+void WebEngineBrowser::scrollToEnd()
+{
+    runPageScript(m_scripts.scrollToEnd(), [](const QVariant&, AnswerFor) {});
+}
+
 // Page scripts run one after another in the order they were asked for, so a capture asked for
 // after this call reads the filtered document.
 void WebEngineBrowser::filterPageContent(const ContentFilterOptions& options, const QString& siteKey)

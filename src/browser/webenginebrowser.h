@@ -53,6 +53,7 @@ public:
     void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override;
     void requestChangeStamp(std::function<void(std::optional<QString>)> done) override;
     void requestRunsScripts(std::function<void(std::optional<bool>)> done) override;
+    void scrollToEnd() override;
     void filterPageContent(const ContentFilterOptions& options, const QString& siteKey) override;
 
 private:

@@ -31,14 +31,23 @@ CollectionRun::CollectionRun(CollectionSession& session, BrowserHost& browser, C
             m_delay.stop();
     });
     connect(&session, &CollectionSession::runningChanged, this, [this](bool on) {
-        if (!on)
+        if (!on) {
             m_rowsWatch.stop();
+            return;
+        }
+        // A new run takes a grown page as new, unless it goes on from a run interrupted there.
+        std::optional<AppendedPage> last = m_session.lastAppended();
+        if (last && !last->byInterruptedRun && !last->grownTail.isEmpty()) {
+            last->grownTail.clear();
+            m_session.setLastAppended(last);
+        }
     });
     // Another page: its own wait for rows, if it needs one.
     connect(&browser, &BrowserHost::loadStarted, this, [this] {
         ++m_loadsStarted;
         m_rowsWatch.stop();
         m_rowsAwaited = false;
+        m_document.clear();
     });
     // Queued: the browser's own notification is over before the run takes its next step.
     connect(&browser, &BrowserHost::loadEnded, this, &CollectionRun::DocumentComplete, Qt::QueuedConnection);
@@ -125,7 +134,10 @@ void CollectionRun::captured(const PageCapture& capture)
         awaitRowsIfTheyCanCome();
         return;
     }
-    append(capture.text);
+    if (capture.text.isEmpty())
+        append(QString());
+    else
+        takeRound(capture.text);
 }
 
 // The pass found no record: the rows may still be on their way, unless nothing in the page can
@@ -156,16 +168,51 @@ void CollectionRun::awaitRows()
 
 // ---- 5. The append ----------------------------------------------------------------------------
 
-void CollectionRun::append(const QString& text)
+// What of a capture is new: all of a document's first, unless the document is grown again after
+// a restart; of a later round, what follows the records the round before ended with.
+void CollectionRun::takeRound(const QString& text)
+{
+    if (m_document.rounds() == 0) {
+        const std::optional<AppendedPage>& last = m_session.lastAppended();
+        if (last && last->address == m_address && !last->grownTail.isEmpty())
+            m_document.resumeFrom(last->grownTail);
+    }
+    const QStringList records = recordsOfCapture(text);
+    const GrowingDocument::Round round = m_document.take(records);
+    if (round.behind) {
+        m_rowsAwaited = false;
+        emit nextPageWanted();  // not yet where the run had come: grow it on
+        return;
+    }
+    if (m_document.rounds() == 1 && round.firstNew == 0) {
+        append(text);
+        return;
+    }
+    if (round.firstNew >= records.size()) {
+        m_rowsAwaited = false;
+        m_session.setPendingResult(QString());
+        emit samePageAgain();
+        return;
+    }
+    if (!round.joined && m_document.grew()) {
+        const QString gap = QStringLiteral("这一轮的记录与上一轮接不上，其间可能有记录没有采集到：%1").arg(m_address);
+        m_session.setStatus(gap);
+        emit warned(gap);
+    }
+    append(captureOfRecords(records.mid(round.firstNew)), Guard::None);
+}
+
+void CollectionRun::append(const QString& text, Guard guard)
 {
     m_rowsWatch.stop();
     m_rowsAwaited = false;
-    const AppendedPage page{m_address, AppendedPage::digestOf(text)};
+    const bool grown = m_document.rounds() > 1;
+    const AppendedPage page{m_address, AppendedPage::digestOf(text), false, grown ? m_document.tail() : QList<RecordDigest>()};
     const std::optional<AppendedPage> last = m_session.lastAppended();
-    if (last && last->address == page.address && last->digest == page.digest) {
+    if (guard == Guard::SamePage && last && last->address == page.address && last->digest == page.digest) {
         m_session.setPendingResult(QString());  // as an article refused for being the last one again
         if (last->byInterruptedRun) {
-            m_session.setLastAppended(AppendedPage{last->address, last->digest, false});
+            m_session.setLastAppended(AppendedPage{last->address, last->digest, false, {}});
             emit nextPageWanted();
         } else {
             emit samePageAgain();

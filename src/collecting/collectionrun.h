@@ -6,8 +6,13 @@
 //   4. a page without records whose document can still change gets a while for its rows
 //      (many pages load an empty list and fill it by script): once the document has changed
 //      and settled, it is captured again; otherwise its empty result goes on as it is;
-//   5. the result is appended to the output file, unless it is the page appended last again;
-//   6. the next page is wanted (the page turner opens or clicks it), and its arrival is 1.
+//   5. what is new in the result is appended to the output file: all of a page's first
+//      capture, unless it is the page appended last again; of a document that changed in
+//      place (a "加载更多" click, a scroll, a "下一页" that replaced the list), the records
+//      that follow what the capture before already held (growingdocument.h). A round that
+//      brings nothing new is the last page;
+//   6. the next page is wanted (the page turner opens, clicks or scrolls it), and its arrival
+//      is 1.
 //
 // The run is on while the session runs and neither the clipboard monitor nor link walking is
 // set. Every append in a run (a capture's, 保存's, the clipboard monitor's) is followed by the
@@ -23,10 +28,15 @@
 // that the page an interrupted run appended last is not appended again after a restart either:
 // the run goes on from it. So does a page whose renderer went away after it had been collected
 // and that was loaded again.
+//
+// A document grown in place keeps the tail of its last capture with the page appended last.
+// Loaded again (a restart, a renderer that went away), it is grown again round after round
+// without an append until a capture holds that tail: what follows is new.
 #pragma once
 
 #include "browser/documentchangewatch.h"
 #include "browser/loadend.h"
+#include "collecting/growingdocument.h"
 
 #include <QObject>
 #include <QString>
@@ -63,8 +73,11 @@ public:
 signals:
     // 6. The page is done with: the run goes on to the next one.
     void nextPageWanted();
-    // The page turned to is the page appended last again.
+    // The page turned to is the page appended last again, or a round of a document that
+    // changed in place brought nothing new.
     void samePageAgain();
+    // Something the user should know that does not stop the run (also in the status text).
+    void warned(const QString& text);
 
 private:
     bool collecting() const;
@@ -73,7 +86,9 @@ private:
     void captured(const PageCapture& capture);
     void awaitRowsIfTheyCanCome();
     void awaitRows();
-    void append(const QString& text);
+    void takeRound(const QString& text);
+    enum class Guard { SamePage, None };
+    void append(const QString& text, Guard guard = Guard::SamePage);
     void appended(const QString& text);
 
     CollectionSession& m_session;
@@ -96,6 +111,9 @@ private:
     QString m_stampAtRead;       // its change stamp when its text was asked for
     bool m_rowsAwaited = false;  // the page shown has had its wait for rows
     quint64 m_loadsStarted = 0;  // an answer about a page that has been left is dropped
+
+    // 5. The records of the document shown, round after round.
+    GrowingDocument m_document;
 };
 
 }  // namespace vintrel

@@ -18,6 +18,7 @@ RunCommands makeRunCommands(CollectionSession& session, BrowserHost& browser, co
 {
     RunCommands made;
     made.pageTurner = new PageTurner(session, browser, limits.navigationStartMs, owner);
+    made.pageTurner->setScrollWait(limits.scrollWaitMs);
     made.output = new OutputFile(session, owner);
     made.capture = new CaptureCommand(session, browser, owner);
     made.run = new CollectionRun(session, browser, *made.capture, *made.output, limits.rowsArrivalMs, std::move(appended), owner);

@@ -2,6 +2,7 @@
 
 #include "browser/webenginebrowser.h"
 #include "capture/outputfile.h"
+#include "collecting/collectionrun.h"
 #include "collecting/runcommands.h"
 #include "paging/linkharvester.h"
 #include "paging/pageturner.h"
@@ -83,6 +84,8 @@ HeadlessCollection::HeadlessCollection(QWebEngineProfile* profile, HeadlessSetup
     // follow, since the file has content in the other one. Not an error, but a choice not
     // followed, so --quiet keeps it.
     connect(m_commands->output, &OutputFile::encodingKept, this, &HeadlessCollection::reportError);
+    // So is a grown page whose rounds do not join: records may be missing between them.
+    connect(m_commands->run, &CollectionRun::warned, this, &HeadlessCollection::reportError);
     connect(&m_session, &CollectionSession::runEnded, this, &HeadlessCollection::runEnded);
     connect(&m_session, &CollectionSession::outcomeTold, this,
             [this](const RunEnd& end) { reportError(end.message.trimmed()); });

@@ -76,8 +76,20 @@ PageTurner::PageTurner(CollectionSession& session, BrowserHost& browser, int nav
         m_navigationStarted = true;
         m_navigationWait.stop();
         m_inPlace.stop();
+        m_rounds = 1;
     });
     connect(&m_inPlace, &DocumentChangeWatch::settled, this, &PageTurner::changedInPlace);
+    // Only the scroll's watch has a limit: rows that came are the next page, else none comes.
+    connect(&m_inPlace, &DocumentChangeWatch::timedOut, this, [this](bool changed) {
+        if (!m_session.running())
+            return;
+        if (changed) {
+            ++m_rounds;
+            emit turnedInPlace();
+        } else {
+            lastPage();
+        }
+    });
 }
 
 
@@ -125,21 +137,36 @@ void PageTurner::clickLedNowhere()
     m_inPlace.stop();
     if (!m_session.running())
         return;
-    if (changed)
+    if (changed) {
+        ++m_rounds;
         emit turnedInPlace();
-    else
+    } else {
         lastPage();
+    }
 }
 
 void PageTurner::changedInPlace()
 {
     m_navigationWait.stop();
-    if (m_session.running())
+    if (m_session.running()) {
+        ++m_rounds;
         emit turnedInPlace();
+    }
+}
+
+int PageTurner::roundsLimit() const
+{
+    constexpr int kDefaultRounds = 100;
+    const std::optional<qint32> last = ReadPageNumber(m_session.settings().lastPage);
+    return last && *last > 0 ? *last : kDefaultRounds;
 }
 
 void PageTurner::byKeyword()
 {
+    if (m_session.running() && m_rounds >= roundsLimit()) {
+        lastPage();
+        return;
+    }
     const QPointer<PageTurner> self(this);
     const quint64 turn = ++m_turn;
     // The navigation may start before the click's answer arrives.
@@ -164,10 +191,46 @@ void PageTurner::byKeyword()
         // The page hung and its renderer was ended: loading it again is up to the run.
         if (outcome == KeywordClick::NoAnswer)
             return;
-        // Not found, or no document to search (nothing loaded yet): there is no next page, so
-        // automatic collection stops here.
-        callFromEventLoop(self.data(), [self] { self->lastPage(); });
+        // No document to search (nothing loaded yet): there is no next page, so automatic
+        // collection stops here. Not found: the page may still grow when scrolled.
+        if (outcome == KeywordClick::NotFound && turn == self->m_turn)
+            callFromEventLoop(self.data(), [self] { self->nothingToClick(); });
+        else
+            callFromEventLoop(self.data(), [self] { self->lastPage(); });
     });
+}
+
+void PageTurner::nothingToClick()
+{
+    if (!m_session.running()) {
+        lastPage();
+        return;
+    }
+    // A document where nothing can change it gets no scroll wait.
+    const QPointer<PageTurner> self(this);
+    m_browser.requestRunsScripts([self, turn = m_turn](std::optional<bool> runsScripts) {
+        if (!self || turn != self->m_turn)
+            return;
+        callFromEventLoop(self.data(), [self, turn, runsScripts] {
+            if (!self || turn != self->m_turn || !self->m_session.running())
+                return;
+            if (runsScripts.value_or(true))
+                self->scrollForMore();
+            else
+                self->lastPage();
+        });
+    });
+}
+
+void PageTurner::scrollForMore()
+{
+    const QPointer<PageTurner> self(this);
+    // Asked before the scroll: whatever the scroll brings comes after this stamp.
+    m_browser.requestChangeStamp([self, turn = m_turn](std::optional<QString> stamp) {
+        if (self && turn == self->m_turn && self->m_session.running())
+            self->m_inPlace.start(stamp.value_or(QString()), DocumentChangeWatch::kQuietMs, self->m_scrollWaitMs);
+    });
+    m_browser.scrollToEnd();
 }
 
 void PageTurner::byPageNumber()

@@ -12,9 +12,19 @@
 // navigation limit (a link to "#", a disabled button) counts as finding no next page, unless
 // it changed the document in place (a script that fetches the next rows and replaces the
 // list): once that change has settled, the changed document is the next page (turnedInPlace).
+//
+// Many lists have no next link: they grow when they are scrolled to their end. In an automatic
+// run on the keyword road, a page without the keyword is scrolled to its end (the window, or
+// the scrollable element that holds most of the text when the document itself cannot scroll)
+// and watched as after an in-place click: rows that arrive within the scroll wait are the next
+// page; no change, or a document where nothing can change it (no script), is the last page.
+// Each in-place change of one document is a round; the rounds of one document stop at the
+// number in the last-page box (100 when it holds no page number), so that a list that grows for
+// ever ends.
 #pragma once
 
 #include "browser/documentchangewatch.h"
+#include "browser/loadend.h"
 
 #include <QObject>
 #include <QString>
@@ -56,6 +66,8 @@ public:
     PageTurner(CollectionSession& session, BrowserHost& browser, int navigationStartMs, QObject* parent);
 
     void run();
+    // How long a page scrolled to its end is watched for rows.
+    void setScrollWait(int ms) { m_scrollWaitMs = ms; }
     // In a run without a page-turn road (an address list of one entry), the page collected was
     // the last one. Off in the window: its user opens the next page by hand.
     void setNoRoadIsLastPage(bool on) { m_noRoadIsLastPage = on; }
@@ -75,6 +87,9 @@ private:
     void lastPage();
     void clickLedNowhere();
     void changedInPlace();
+    void nothingToClick();
+    void scrollForMore();
+    int roundsLimit() const;
 
     CollectionSession& m_session;
     BrowserHost& m_browser;
@@ -82,6 +97,8 @@ private:
     DocumentChangeWatch m_inPlace;
     QString m_stampBeforeClick;
     quint64 m_turn = 0;
+    int m_scrollWaitMs = TimeLimits{}.scrollWaitMs;
+    int m_rounds = 1;  // of the document shown: 1 and one more for each change in place
     bool m_navigationStarted = false;
     bool m_noRoadIsLastPage = false;
 };

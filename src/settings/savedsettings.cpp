@@ -249,6 +249,30 @@ std::optional<CheckValue> checkValueOf(const QString& field)
     return static_cast<CheckValue>(value);
 }
 
+QString grownTailText(const QList<RecordDigest>& tail)
+{
+    QStringList digests;
+    for (const RecordDigest digest : tail)
+        digests.append(QString::number(digest, 16));
+    return digests.join(u'.');
+}
+
+// A tail that does not read whole is no tail: the page is then taken as a new one.
+QList<RecordDigest> grownTailOf(const QString& text)
+{
+    QList<RecordDigest> tail;
+    if (text.isEmpty())
+        return tail;
+    for (const QString& part : text.split(u'.')) {
+        bool isNumber = false;
+        const RecordDigest digest = part.toULongLong(&isNumber, 16);
+        if (!isNumber)
+            return {};
+        tail.append(digest);
+    }
+    return tail;
+}
+
 QString checkValueText(CheckValue value)
 {
     return QString::number(static_cast<int>(value));
@@ -292,7 +316,8 @@ SettingsLine readSettingsLine(const QStringList& fields)
         run.linkPattern = fields[kLinkPattern];
         run.linkModeBox = checkValueOf(fields[kLinkModeField]);
         if (fields.size() >= kWithLastAppendedCount && !fields[kLastAppendedDigest].isEmpty())
-            run.lastAppended = AppendedPage{fields[kLastAppendedAddress], fields[kLastAppendedDigest].toLatin1(), true};
+            run.lastAppended = AppendedPage{fields[kLastAppendedAddress], fields[kLastAppendedDigest].toLatin1(), true,
+                                            fields.size() > kGrownTailField ? grownTailOf(fields[kGrownTailField]) : QList<RecordDigest>()};
     }
     const SavedOutputChoices choices = parseOutputChoices(fields);
     line.encoding = choices.encoding;
@@ -323,7 +348,12 @@ QStringList settingsLineFields(const SettingsLine& line)
         fields[kLastAppendedAddress] = run->lastAppended ? run->lastAppended->address : QString();
         fields[kLastAppendedDigest] = run->lastAppended ? QString::fromLatin1(run->lastAppended->digest) : QString();
     }
-    return withOutputChoices(fields, line.encoding, line.sourceColumn);
+    fields = withOutputChoices(fields, line.encoding, line.sourceColumn);
+    if (line.run && line.run->lastAppended && !line.run->lastAppended->grownTail.isEmpty()) {
+        fields.resize(kWithGrownTailCount);
+        fields[kGrownTailField] = grownTailText(line.run->lastAppended->grownTail);
+    }
+    return fields;
 }
 
 SettingsLine settingsLineOf(const CollectionSettings& settings, const QString& pageAddress)

@@ -66,6 +66,14 @@ enum OutputChoiceField {
     kWithOutputChoicesCount
 };
 
+// After the output choices, in a recovery line only: the tail of the last capture of a page that
+// grew in place (see AppendedPage::grownTail), its digests in hex joined by dots. Written only
+// for such a page; older readers never come to it.
+enum GrownPageField {
+    kGrownTailField = kWithOutputChoicesCount,
+    kWithGrownTailCount
+};
+
 struct SavedOutputChoices {
     FileEncoding encoding = FileEncoding::Gb18030;
     bool sourceColumn = false;

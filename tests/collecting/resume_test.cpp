@@ -95,6 +95,12 @@ protected:
     // and kills it there with SIGKILL.
     void runAndKillAtThirdPage(const QStringList& launcherArguments)
     {
+        runAndKillAt(QStringLiteral("/list_3.htm"), launcherArguments);
+    }
+
+    // The same, killed when the server is asked for target.
+    void runAndKillAt(const QString& target, const QStringList& launcherArguments)
+    {
         child.setProgram(QStringLiteral(VINTREL_RUN_LAUNCHER));
         child.setArguments(QStringList{folder.path()} + launcherArguments);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -104,11 +110,10 @@ protected:
         ASSERT_TRUE(child.waitForStarted(kPatience));
         const bool reached = waitUntil(
             [&] {
-                return server.requestedPaths().contains(QStringLiteral("/list_3.htm"))
-                    || child.state() == QProcess::NotRunning;
+                return server.requestedPaths().contains(target) || child.state() == QProcess::NotRunning;
             },
             kPatience);
-        ASSERT_TRUE(reached && child.state() == QProcess::Running) << "the run never asked for the third page";
+        ASSERT_TRUE(reached && child.state() == QProcess::Running) << "the run never asked for " << target.toStdString();
         killChild();
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
     }
@@ -270,6 +275,28 @@ TEST_F(ResumeAfterCrash, HarvestingRunKeepsEveryAddress)
     EXPECT_TRUE(dialogs.asked.isEmpty()) << "the pattern was asked for again";
     EXPECT_EQ(addresses(c().ComboUrl), QStringList{url("list_2.htm")} + harvested + QStringList{url("list_2.htm")});
     EXPECT_FALSE(QFile::exists(outputPath));
+    closeAndExpectRegularFilesOnly();
+}
+
+// A page that grows in place by "加载更多", killed when the fourth batch is asked for (the third
+// round's state kept): started again, the window reloads the page; the user goes on as for any
+// run, and the page is grown again without an append until the run is past the kill.
+TEST_F(ResumeAfterCrash, AGrownPageIsGrownAgainWithoutAppendingUntilPastTheKill)
+{
+    writeSettings("grow.htm?kind=button", QStringLiteral("0,True,加载更多,False,1,100,0,10"));
+    runAndKillAt(QStringLiteral("/batch.txt?n=4"), {QStringLiteral("collect")});
+    const QByteArray everyone = readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/collecting/people_1-15.csv"));
+    qsizetype nineLines = 0;
+    for (int line = 0; line < 9; ++line)
+        nineLines = everyone.indexOf("\r\n", nineLines) + 2;
+    ASSERT_EQ(readFile(outputPath), everyone.left(nineLines));
+
+    startAgain("grow.htm?kind=button");
+    EXPECT_EQ(startMessage, restoredMessage());
+    continueRun(&MainControls::CommandTiqu);
+    ASSERT_TRUE(waitForMessage());
+    EXPECT_EQ(dialogs.informed.value(0).first, kLastPage);
+    EXPECT_EQ(readFile(outputPath), everyone);
     closeAndExpectRegularFilesOnly();
 }
 

@@ -6,7 +6,9 @@
 #include "qstringprinter.h"
 #include "servedwindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QInputMethodEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -192,6 +194,59 @@ INSTANTIATE_TEST_SUITE_P(Pages, PlainPages,
                          ::testing::Values(PlainCase{"NothingThatRuns", "plain_2.htm", {1, 0, 3}},
                                            PlainCase{"OnlyAnEventHandler", "plain_2-handler.htm", {1, 2, 3}}),
                          [](const ::testing::TestParamInfo<PlainCase>& info) { return std::string(info.param.name); });
+
+// ---- Pages that grow in place ------------------------------------------------------------------
+
+// The lines of grow.htm's people first to last, as the output file holds them.
+QByteArray peopleLines(int first, int last)
+{
+    QString text;
+    for (int n = first; n <= last; ++n)
+        text += QStringLiteral("人员%1,%2,本科,第%1份工作\r\n").arg(n).arg(n % 2 ? QStringLiteral("男") : QStringLiteral("女"));
+    return gb18030(text);
+}
+
+struct GrowingCase {
+    const char* name;
+    const char* kind;      // grow.htm?kind=
+    const char* lastPage;  // the last-page box
+    int people;            // in the file at the end, each once, in order
+};
+
+class GrowingPages : public ScriptedPages, public ::testing::WithParamInterface<GrowingCase> {};
+
+// The user sets the keyword to "加载更多" by typing it, ticks automatic collection and types the
+// address: every person reaches the file once, in order, and the run ends at the last page.
+TEST_P(GrowingPages, CollectEveryRecordOnceAndEnd)
+{
+    const GrowingCase& growing = GetParam();
+    // The keyword as a Chinese input method enters it (a committed string), the number by keys.
+    c().TextNext->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("加载更多"));
+    QApplication::sendEvent(c().TextNext, &commit);
+    c().TextPage[1]->selectAll();
+    QTest::keyClicks(c().TextPage[1], QLatin1String(growing.lastPage));
+    ASSERT_EQ(c().TextNext->text(), QStringLiteral("加载更多"));
+    ASSERT_EQ(c().TextPage[1]->text(), QLatin1String(growing.lastPage));
+    startRun(QStringLiteral("grow.htm?kind=") + QLatin1String(growing.kind));
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(fromGb18030(readFile(outputPath)), fromGb18030(peopleLines(1, growing.people)));
+    EXPECT_EQ(dialogs.informed, (Boxes{{kLastPage, kTitle}}));
+    EXPECT_EQ(server.requestedPaths().count(QStringLiteral("/grow.htm?kind=") + QLatin1String(growing.kind)), 1)
+        << "the page was loaded again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, GrowingPages,
+                         ::testing::Values(GrowingCase{"AButtonThatAddsRows", "button", "100", 15},
+                                           GrowingCase{"ALinkThatAddsRows", "link", "100", 15},
+                                           GrowingCase{"AListThatGrowsWhenScrolled", "scroll", "100", 15},
+                                           GrowingCase{"AListThatKeepsItsLastSixRows", "recycle", "100", 15},
+                                           // 20 rounds of 3: the rounds stop at the last-page box.
+                                           GrowingCase{"AListThatNeverEnds", "endless", "20", 60},
+                                           // Scripts, nothing to click, nothing comes on a scroll.
+                                           GrowingCase{"AnOrdinaryLastPage", "once", "100", 3}),
+                         [](const ::testing::TestParamInfo<GrowingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vintrel

@@ -321,6 +321,23 @@ void openIn(Frmmain& window, const QString& address)
     ASSERT_TRUE(loaded.wait(kPatience)) << qPrintable(address);
 }
 
+// A page of grow.htm that grows in place by "加载更多" or by scrolling, collected on the keyword
+// road with that keyword and the last-page box as given.
+WindowRow growingRow(const char* name, const char* kind, const char* lastPage, const char* expected)
+{
+    const QString page = QStringLiteral("grow.htm?kind=") + QLatin1String(kind);
+    const auto address = [page](const auto& addressOf) { return addressOf(page.toLatin1().constData()); };
+    return WindowRow{name,
+                     [address, lastPage](Frmmain& w, const auto& addressOf, RecordingDialogs&) {
+                         w.controls().TextNext->setText(QStringLiteral("加载更多"));
+                         w.controls().TextPage[1]->setText(QLatin1String(lastPage));
+                         w.controls().CheckAuto->setChecked(true);
+                         w.controls().WebBrowser1->navigate(address(addressOf));
+                     },
+                     [address](Frmmain& w, const auto& addressOf) { openIn(w, address(addressOf)); },
+                     [](const auto&, const QString&) { return QStringList(); }, expected};
+}
+
 TEST_P(SameAsTheWindow, WritesTheWindowsBytes)
 {
     const WindowRow& row = GetParam();
@@ -426,7 +443,13 @@ INSTANTIATE_TEST_SUITE_P(
                       w.controls().WebBrowser1->navigate(address("list_1.htm"));
                   },
                   [](Frmmain& w, const auto& address) { openIn(w, address("list_1.htm")); },
-                  [](const auto&, const QString&) { return QStringList(); }, nullptr}),
+                  [](const auto&, const QString&) { return QStringList(); }, nullptr},
+        // Pages that grow in place: every record once, in order.
+        growingRow("GrowsByAButton", "button", "100", "people_1-15.csv"),
+        growingRow("GrowsByALink", "link", "100", "people_1-15.csv"),
+        growingRow("GrowsWhenScrolled", "scroll", "100", "people_1-15.csv"),
+        growingRow("KeepsItsLastSixRows", "recycle", "100", "people_1-15.csv"),
+        growingRow("NeverEndsButTheRoundsStopAtTheLastPageBox", "endless", "20", "people_1-60.csv")),
     [](const ::testing::TestParamInfo<WindowRow>& info) { return std::string(info.param.name); });
 
 // ---- Runs that cannot go on ---------------------------------------------------------------
@@ -927,6 +950,41 @@ TEST_F(LongRun, SigkillThenResumeCollectsEveryPageOnceButTheOneBeingSaved)
     for (int n = 1; n <= kPages && !oneRepeated; ++n)
         oneRepeated = all == allPages(1, n) + pageLines(n) + allPages(n + 1, kPages);
     EXPECT_TRUE(oneRepeated) << all.toStdString();
+}
+
+// Killed in the middle of a page that grows in place ("加载更多", a list that keeps only its
+// last rows), then resumed: the page is loaded and grown again without an append until the run
+// is past the point it had reached. The kill comes when the fourth batch is asked for, after the
+// third round's state was kept.
+TEST_F(CollectTest, KilledInTheMiddleOfAGrownPageThenResumedAppendsEveryRecordOnce)
+{
+    const QByteArray everyone = expectedFile("people_1-15.csv");
+    qsizetype nineLines = 0;
+    for (int line = 0; line < 9; ++line)
+        nineLines = everyone.indexOf("\r\n", nineLines) + 2;
+    for (const char* kind : {"button", "recycle"}) {
+        SCOPED_TRACE(kind);
+        const QString out = output(kind) + QStringLiteral(".csv");
+        QStringList settings = keywordFrom(url(QStringLiteral("grow.htm?kind=") + QLatin1String(kind)), out);
+        settings[3] = QStringLiteral("加载更多");
+        ASSERT_NO_FATAL_FAILURE(saveSettings(settings));
+
+        CollectProcess run({QStringLiteral("--settings"), settingsFolder.path()});
+        const QMetaObject::Connection killer = QObject::connect(&server, &FixtureServer::requested, &run.process(), [&run](const QString& path) {
+            if (path == QLatin1String("/batch.txt?n=4"))
+                ::kill(static_cast<pid_t>(run.process().processId()), SIGKILL);
+        });
+        const Finished killed = run.wait();
+        QObject::disconnect(killer);
+        ASSERT_TRUE(killed.ended);
+        ASSERT_EQ(killed.status, QProcess::CrashExit);
+        ASSERT_EQ(readFile(out), everyone.left(nineLines));
+
+        const Finished resumed = collect({QStringLiteral("--resume")});
+        ASSERT_TRUE(resumed.ended);
+        EXPECT_EQ(resumed.code, 0) << resumed.errorLines.join(u'\n').toStdString();
+        EXPECT_EQ(readFile(out), everyone);
+    }
 }
 
 TEST_F(LongRun, TwoRunsOverTheHalvesOfAListAppendToOneFileWhole)

@@ -496,6 +496,7 @@ public:
     void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override { done(std::nullopt); }
     void requestChangeStamp(std::function<void(std::optional<QString>)> done) override { done(std::nullopt); }
     void requestRunsScripts(std::function<void(std::optional<bool>)> done) override { done(std::nullopt); }
+    void scrollToEnd() override {}
     void filterPageContent(const ContentFilterOptions&, const QString&) override {}
 
 private:
@@ -586,7 +587,7 @@ TEST_F(SettingsFiles, RecoveryFilesHoldTheRunAndAreReadInPlaceOfTheRegularOnes)
     });
     run.setLinkPattern(QStringLiteral("*list_#.htm"));
     const QByteArray digest = AppendedPage::digestOf(QStringLiteral("张三,男\r\n"));
-    run.setLastAppended(AppendedPage{QStringLiteral("http://h/list_6.htm?a=1,2"), digest});
+    run.setLastAppended(AppendedPage{QStringLiteral("http://h/list_6.htm?a=1,2"), digest, false, {}});
     RunStateFolder state(folder());
     ASSERT_TRUE(state.write(run, QStringLiteral("about:blank")).ok());
     EXPECT_EQ(readFile(history() + QStringLiteral(".recovery")),
@@ -626,6 +627,31 @@ TEST_F(SettingsFiles, RecoveryFilesHoldTheRunAndAreReadInPlaceOfTheRegularOnes)
     EXPECT_TRUE(recovered.position->lastAppended->byInterruptedRun);
     EXPECT_EQ(recoveredRunMessage(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
               QStringLiteral("已恢复意外中断的自动采集状态（保存于2026-01-02 03:04:05），当前网页已采集过，请翻页后继续"));
+}
+
+// A grown page's tail goes after the output choices of a recovery line and comes back whole,
+// whatever the choices; a tail that does not read whole is none (the page is then taken as new).
+TEST(SettingsLineCodec, KeepsAGrownPagesTailAfterTheOutputChoices)
+{
+    SettingsLine line;
+    line.run.emplace();
+    line.run->lastAppended = AppendedPage{QStringLiteral("http://h/grow.htm?kind=a,b"), AppendedPage::digestOf(QStringLiteral("x")),
+                                          true, {0, 1, 0xfedcba9876543210ULL}};
+    for (const FileEncoding encoding : {FileEncoding::Gb18030, FileEncoding::Utf8}) {
+        line.encoding = encoding;
+        const QStringList fields = settingsLineFields(line);
+        ASSERT_EQ(fields.size(), kWithGrownTailCount);
+        EXPECT_EQ(fields[kGrownTailField], QStringLiteral("0.1.fedcba9876543210"));
+        const SettingsLine read = readSettingsLine(fields);
+        ASSERT_TRUE(read.run);
+        EXPECT_EQ(read.run->lastAppended, line.run->lastAppended);
+        EXPECT_EQ(read.encoding, encoding);
+    }
+    QStringList broken = settingsLineFields(line);
+    broken[kGrownTailField] = QStringLiteral("12.zz");
+    EXPECT_TRUE(readSettingsLine(broken).run->lastAppended->grownTail.isEmpty());
+    line.run->lastAppended->grownTail.clear();
+    EXPECT_EQ(settingsLineFields(line).size(), kWithOutputChoicesCount) << "no tail, no field";
 }
 
 // Which file start-up reads: a recovery file only when it was written after its regular file

@@ -38,6 +38,12 @@ public:
     void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override;
     void requestChangeStamp(std::function<void(std::optional<QString>)> done) override;
     void requestRunsScripts(std::function<void(std::optional<bool>)> done) override { done(runsScripts); }
+    void scrollToEnd() override
+    {
+        ++scrolls;
+        if (onScroll)
+            onScroll();
+    }
     void filterPageContent(const ContentFilterOptions& options, const QString& siteKey) override;
 
     // Answers every page-text request that is being held back, with the current pageText.
@@ -60,6 +66,7 @@ public:
     std::optional<bool> runsScripts = true;                  // whether the document can change itself
     std::function<void(const QString&)> onNavigate;      // after a navigation is recorded
     std::function<void(const QString&)> onKeywordClick;  // after a click that answered Clicked
+    std::function<void()> onScroll;                      // after a scroll to the end
 
     // What the commands did.
     QStringList navigations;
@@ -67,6 +74,7 @@ public:
     int pageTextRequests = 0;
     int linkRequests = 0;
     int refreshes = 0;
+    int scrolls = 0;
     struct FilterPass {
         ContentFilterOptions options;
         QString siteKey;
