@@ -33,6 +33,17 @@ struct ContentFilterOptions {
     friend bool operator==(const ContentFilterOptions&, const ContentFilterOptions&) = default;
 };
 
+// What can still change a document without a load, as far as can be told: what a page without
+// records, or a page scrolled to its end, is waited on for.
+struct DocumentActivity {
+    bool canChange = true;         // something in it could: a script, an event handler, a frame
+    bool workUnderWay = true;      // its requests unanswered, its timers not yet run
+    bool changedSinceLoad = true;  // its scripts have changed it since its load
+
+    // Rows that are not there may still come.
+    bool rowsMayCome() const { return canChange && (workUnderWay || changedSinceLoad); }
+};
+
 enum class KeywordClick {
     Clicked,     // an element matched and was clicked
     NotFound,    // no element matched and no element has the keyword as its id
@@ -78,10 +89,9 @@ public:
     // whether the step did. Empty optional when no document is shown.
     virtual void requestChangeStamp(std::function<void(std::optional<QString>)> done) = 0;
 
-    // Whether the shown document holds anything that can change it without a load (a script,
-    // an event handler, a frame of another site). Without, rows that are not there cannot
-    // arrive. Empty optional when no document is shown.
-    virtual void requestRunsScripts(std::function<void(std::optional<bool>)> done) = 0;
+    // What can still change the shown document without a load. Empty optional when no document
+    // is shown.
+    virtual void requestDocumentActivity(std::function<void(std::optional<DocumentActivity>)> done) = 0;
 
     // Scrolls the shown document to its end, as a reader who wants more of a list does: the
     // window, or, when the document itself cannot scroll, the scrollable element that holds

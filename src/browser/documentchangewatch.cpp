@@ -20,10 +20,18 @@ DocumentChangeWatch::DocumentChangeWatch(BrowserHost& browser, QObject* parent)
 
 void DocumentChangeWatch::start(const QString& baseline, int quietMs, int limitMs)
 {
+    start(baseline, quietMs, limitMs, Idle::Waits);
+}
+
+void DocumentChangeWatch::start(const QString& baseline, int quietMs, int limitMs, Idle idle)
+{
     stop();
     m_lastStamp = baseline;
     m_quietMs = quietMs;
     m_changed = false;
+    m_idle = idle;
+    m_idleAnswers = 0;
+    m_sinceIdleAsked.start();
     m_looks.start();
     if (limitMs > 0)
         m_limit.start(limitMs);
@@ -33,12 +41,15 @@ void DocumentChangeWatch::stop()
 {
     ++m_round;
     m_asking = false;
+    m_askingIdle = false;
     m_looks.stop();
     m_limit.stop();
 }
 
 void DocumentChangeWatch::look()
 {
+    if (m_idle == Idle::Ends && !m_changed && !m_askingIdle && m_sinceIdleAsked.elapsed() >= kIdleLookMs)
+        askWhetherIdle();
     if (m_asking)
         return;
     m_asking = true;
@@ -65,6 +76,41 @@ void DocumentChangeWatch::take(const QString& stamp)
         stop();
         emit settled();
     }
+}
+
+void DocumentChangeWatch::askWhetherIdle()
+{
+    m_askingIdle = true;
+    const QPointer<DocumentChangeWatch> self(this);
+    const quint64 round = m_round;
+    m_browser.requestDocumentActivity([self, round](std::optional<DocumentActivity> activity) {
+        if (!self || round != self->m_round)
+            return;
+        if (!activity || activity->workUnderWay || self->m_changed) {
+            self->m_askingIdle = false;
+            self->m_idleAnswers = 0;
+            self->m_sinceIdleAsked.start();
+            return;
+        }
+        // The last work may have changed the document since the last look: the stamp tells.
+        self->m_browser.requestChangeStamp([self, round](std::optional<QString> stamp) {
+            if (!self || round != self->m_round)
+                return;
+            self->m_askingIdle = false;
+            self->m_sinceIdleAsked.start();
+            if (stamp && *stamp != self->m_lastStamp) {
+                self->m_idleAnswers = 0;
+                self->take(*stamp);
+                return;
+            }
+            // Idle twice in a row: a render that a framework schedules after a request's answer
+            // (by a message to itself, say, which nobody counts) has had its time.
+            if (!self->m_changed && ++self->m_idleAnswers >= 2) {
+                self->stop();
+                emit self->timedOut(false);
+            }
+        });
+    });
 }
 
 }  // namespace vintrel

@@ -7,6 +7,10 @@
 //     connect(&watch, &DocumentChangeWatch::settled, this, &Me::takeTheNewPage);
 //     connect(&watch, &DocumentChangeWatch::timedOut, this, &Me::nothingCame);
 //
+// A watch may also end early, as if its limit had come, once no change has come and the page has
+// nothing under way that could still bring one (no request unanswered, no timer pending: see
+// BrowserHost::requestDocumentActivity) at two asks in a row, kIdleLookMs apart.
+//
 // The watch does not follow loads: whoever starts it stops it when a load starts.
 #pragma once
 
@@ -26,12 +30,17 @@ public:
     static constexpr int kQuietMs = 400;
     // How often the stamp is looked at.
     static constexpr int kLookMs = 100;
+    // How often a watch that ends when the page is idle asks whether it is.
+    static constexpr int kIdleLookMs = 500;
 
     DocumentChangeWatch(BrowserHost& browser, QObject* parent);
 
     // Starts watching for a change from baseline (a stamp asked before whatever may change the
     // document). limitMs > 0: give up after so long and report timedOut; 0: no limit.
     void start(const QString& baseline, int quietMs, int limitMs);
+    enum class Idle { Waits, Ends };
+    // The same; idle Ends: end early once nothing has changed and nothing is under way.
+    void start(const QString& baseline, int quietMs, int limitMs, Idle idle);
     void stop();
     bool watching() const { return m_looks.isActive(); }
     // The document has changed since the baseline (while watching, or when the watch ended).
@@ -47,6 +56,7 @@ signals:
 private:
     void look();
     void take(const QString& stamp);
+    void askWhetherIdle();
 
     BrowserHost& m_browser;
     QTimer m_looks;
@@ -57,6 +67,10 @@ private:
     quint64 m_round = 0;  // answers of an earlier round are dropped
     bool m_asking = false;
     bool m_changed = false;
+    Idle m_idle = Idle::Waits;
+    QElapsedTimer m_sinceIdleAsked;
+    bool m_askingIdle = false;
+    int m_idleAnswers = 0;  // idle answers in a row, no change between them
 };
 
 }  // namespace vintrel

@@ -21,7 +21,8 @@ PageScripts::PageScripts()
     m_linkHrefs = load(QStringLiteral("linkhrefs.js"));
     m_filterPageContent = load(QStringLiteral("filterpagecontent.js"));
     m_changeStamp = load(QStringLiteral("changestamp.js"));
-    m_runsScripts = load(QStringLiteral("runsscripts.js"));
+    m_documentActivity = load(QStringLiteral("documentactivity.js"));
+    m_pendingWork = load(QStringLiteral("pendingwork.js"));
     m_scrollToEnd = load(QStringLiteral("scrolltoend.js"));
 }
 
@@ -45,9 +46,9 @@ QString PageScripts::changeStamp() const
     return call(m_changeStamp, {});
 }
 
-QString PageScripts::runsScripts() const
+QString PageScripts::documentActivity() const
 {
-    return call(m_runsScripts, {});
+    return call(m_documentActivity, {});
 }
 
 QString PageScripts::scrollToEnd() const

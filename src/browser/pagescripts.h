@@ -19,7 +19,9 @@ public:
     QString clickNext(const QString& keyword) const;
     QString linkHrefs() const;
     QString changeStamp() const;
-    QString runsScripts() const;
+    QString documentActivity() const;
+    // Not a call: the source put into every document as it is created (pendingwork.js).
+    QString pendingWork() const { return m_pendingWork; }
     QString scrollToEnd() const;
     QString filterPageContent(const ContentFilterOptions& options, const QString& siteKey) const;
 
@@ -32,7 +34,8 @@ private:
     QString m_linkHrefs;
     QString m_filterPageContent;
     QString m_changeStamp;
-    QString m_runsScripts;
+    QString m_documentActivity;
+    QString m_pendingWork;
     QString m_scrollToEnd;
 };
 

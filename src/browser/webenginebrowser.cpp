@@ -10,6 +10,7 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 #include <vector>
@@ -49,6 +50,14 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile* profile, QWidget* parentWi
     // The page is the view's child: whoever deletes the view (this object, or the window it
     // was put in) deletes the page with it, always before the profile.
     m_page = new BrowserPage(profile ? profile : QWebEngineProfile::defaultProfile(), m_view);
+    // The count of the work each document has under way, kept in its own world from its start.
+    QWebEngineScript pendingWork;
+    pendingWork.setName(QStringLiteral("vintrel-pending-work"));
+    pendingWork.setSourceCode(m_scripts.pendingWork());
+    pendingWork.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    pendingWork.setWorldId(QWebEngineScript::MainWorld);
+    pendingWork.setRunsOnSubFrames(false);
+    m_page->scripts().insert(pendingWork);
     m_view->setPage(m_page);
     connectPage();
 }
@@ -206,13 +215,17 @@ void WebEngineBrowser::requestChangeStamp(std::function<void(std::optional<QStri
     });
 }
 
-void WebEngineBrowser::requestRunsScripts(std::function<void(std::optional<bool>)> done)
+void WebEngineBrowser::requestDocumentActivity(std::function<void(std::optional<DocumentActivity>)> done)
 {
-    runPageScript(m_scripts.runsScripts(), [done = std::move(done)](const QVariant& answer, AnswerFor state) {
-        if (state != AnswerFor::Current || answer.typeId() != QMetaType::Bool)
+    runPageScript(m_scripts.documentActivity(), [done = std::move(done)](const QVariant& answer, AnswerFor state) {
+        if (state != AnswerFor::Current || answer.typeId() != QMetaType::QVariantMap) {
             done(std::nullopt);
-        else
-            done(answer.toBool());
+            return;
+        }
+        const QVariantMap figures = answer.toMap();
+        done(DocumentActivity{figures.value(QStringLiteral("canChange"), true).toBool(),
+                              figures.value(QStringLiteral("workUnderWay"), true).toBool(),
+                              figures.value(QStringLiteral("changedSinceLoad"), true).toBool()});
     });
 }
 

@@ -52,7 +52,7 @@ public:
     void clickNextByKeyword(const QString& keyword, std::function<void(KeywordClick)> done) override;
     void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override;
     void requestChangeStamp(std::function<void(std::optional<QString>)> done) override;
-    void requestRunsScripts(std::function<void(std::optional<bool>)> done) override;
+    void requestDocumentActivity(std::function<void(std::optional<DocumentActivity>)> done) override;
     void scrollToEnd() override;
     void filterPageContent(const ContentFilterOptions& options, const QString& siteKey) override;
 

@@ -141,19 +141,20 @@ void CollectionRun::captured(const PageCapture& capture)
 }
 
 // The pass found no record: the rows may still be on their way, unless nothing in the page can
-// bring them.
+// bring them (nothing can change it, or its scripts have nothing under way and have not changed
+// it since the load). The wait ends as soon as nothing is under way any more.
 void CollectionRun::awaitRowsIfTheyCanCome()
 {
     m_rowsAwaited = true;
     const QPointer<CollectionRun> self(this);
-    m_browser.requestRunsScripts([self, loads = m_loadsStarted](std::optional<bool> runsScripts) {
+    m_browser.requestDocumentActivity([self, loads = m_loadsStarted](std::optional<DocumentActivity> activity) {
         if (!self)
             return;
         // Out of the browser's answer first: an append may show a box.
-        callFromEventLoop(self.data(), [self, loads, runsScripts] {
+        callFromEventLoop(self.data(), [self, loads, activity] {
             if (!self || self->m_loadsStarted != loads || !self->m_session.running())
                 return;
-            if (runsScripts.value_or(true))
+            if (!activity || activity->rowsMayCome())
                 self->awaitRows();
             else
                 self->append(QString());
@@ -163,7 +164,7 @@ void CollectionRun::awaitRowsIfTheyCanCome()
 
 void CollectionRun::awaitRows()
 {
-    m_rowsWatch.start(m_stampAtRead, DocumentChangeWatch::kQuietMs, m_rowsArrivalMs);
+    m_rowsWatch.start(m_stampAtRead, DocumentChangeWatch::kQuietMs, m_rowsArrivalMs, DocumentChangeWatch::Idle::Ends);
 }
 
 // ---- 5. The append ----------------------------------------------------------------------------

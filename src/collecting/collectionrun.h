@@ -3,9 +3,11 @@
 //   1. a page arrives: a top-level load ends, or a next-page click changed the page in place;
 //   2. the run's delay passes (a timer: nothing runs inside it);
 //   3. the Capture command reads the page and hands its result on;
-//   4. a page without records whose document can still change gets a while for its rows
-//      (many pages load an empty list and fill it by script): once the document has changed
-//      and settled, it is captured again; otherwise its empty result goes on as it is;
+//   4. a page without records whose rows may still come gets a while for them (many pages load
+//      an empty list and fill it by script): while its scripts have requests or timers under
+//      way, or have changed it since the load. Once the document has changed and settled, it is
+//      captured again; when nothing is under way any more, or at the limit, its empty result
+//      goes on as it is;
 //   5. what is new in the result is appended to the output file: all of a page's first
 //      capture, unless it is the page appended last again; of a document that changed in
 //      place (a "加载更多" click, a scroll, a "下一页" that replaced the list), the records

@@ -208,13 +208,13 @@ void PageTurner::nothingToClick()
     }
     // A document where nothing can change it gets no scroll wait.
     const QPointer<PageTurner> self(this);
-    m_browser.requestRunsScripts([self, turn = m_turn](std::optional<bool> runsScripts) {
+    m_browser.requestDocumentActivity([self, turn = m_turn](std::optional<DocumentActivity> activity) {
         if (!self || turn != self->m_turn)
             return;
-        callFromEventLoop(self.data(), [self, turn, runsScripts] {
+        callFromEventLoop(self.data(), [self, turn, activity] {
             if (!self || turn != self->m_turn || !self->m_session.running())
                 return;
-            if (runsScripts.value_or(true))
+            if (!activity || activity->canChange)
                 self->scrollForMore();
             else
                 self->lastPage();
@@ -228,7 +228,8 @@ void PageTurner::scrollForMore()
     // Asked before the scroll: whatever the scroll brings comes after this stamp.
     m_browser.requestChangeStamp([self, turn = m_turn](std::optional<QString> stamp) {
         if (self && turn == self->m_turn && self->m_session.running())
-            self->m_inPlace.start(stamp.value_or(QString()), DocumentChangeWatch::kQuietMs, self->m_scrollWaitMs);
+            self->m_inPlace.start(stamp.value_or(QString()), DocumentChangeWatch::kQuietMs, self->m_scrollWaitMs,
+                                  DocumentChangeWatch::Idle::Ends);
     });
     m_browser.scrollToEnd();
 }

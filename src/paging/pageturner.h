@@ -17,7 +17,8 @@
 // run on the keyword road, a page without the keyword is scrolled to its end (the window, or
 // the scrollable element that holds most of the text when the document itself cannot scroll)
 // and watched as after an in-place click: rows that arrive within the scroll wait are the next
-// page; no change, or a document where nothing can change it (no script), is the last page.
+// page; no change is the last page, and so, at once, is a document where nothing can change it
+// (no script) or, as soon as it is, one whose scripts have nothing under way.
 // Each in-place change of one document is a round; the rounds of one document stop at the
 // number in the last-page box (100 when it holds no page number), so that a list that grows for
 // ever ends.

@@ -2,6 +2,7 @@
 
 #include "capture/capturecommand.h"
 #include "capture/outputfile.h"
+#include "codepage/gb18030.h"
 #include "outputfixture.h"
 #include "session/collectionsession.h"
 
@@ -169,6 +170,48 @@ TEST_F(CollectionRunTest, ALoadDuringTheDelayTakesThePlaceOfTheOneBefore)
     QTest::qWait(600);  // a second capture would have come by now
     EXPECT_EQ(w.browser.pageTextRequests, 1);
     EXPECT_EQ(fileBytes(), QByteArray("\xC8\xCB" "1,\xC4\xD0\r\n"));
+}
+
+// A page that changes in place round after round: each round appends what follows the records
+// the round before ended with; a round of a growing page that joins the one before nowhere is
+// appended whole, and the run says so; a round that brings nothing new is the page appended last
+// again (the page turner ends the run there).
+TEST_F(CollectionRunTest, RoundsOfAPageChangedInPlaceAppendOnlyWhatIsNew)
+{
+    const auto people = [](std::initializer_list<int> numbers) {
+        QString text;
+        for (int n : numbers)
+            text += QStringLiteral("姓名：人%1\n性别：男\n学历：本科\n").arg(n);
+        return text;
+    };
+    const QStringList rounds = {people({1, 2, 3}), people({1, 2, 3, 4, 5, 6}), people({5, 6, 7, 8}),
+                                people({20, 21}), people({20, 21})};
+    int round = 0;
+    QObject::disconnect(collector, &CollectionRun::nextPageWanted, nullptr, nullptr);
+    QObject::connect(collector, &CollectionRun::nextPageWanted, collector, [&] {
+        if (++round >= rounds.size())
+            return;
+        w.browser.pageText = rounds[round];
+        QTimer::singleShot(0, collector, [&] { collector->pageTurnedInPlace(); });
+    });
+    QSignalSpy nothingNew(collector, &CollectionRun::samePageAgain);
+    QSignalSpy warned(collector, &CollectionRun::warned);
+    w.browser.pageText = rounds[0];
+    w.controls.CheckAuto->setChecked(true);
+    w.browser.finishLoading();
+
+    ASSERT_TRUE(nothingNew.wait(10000));
+    EXPECT_EQ(round, 4);
+    const Result<std::string> text = gb18030ToUtf8(fileBytes().toStdString());
+    ASSERT_TRUE(text);
+    QStringList names;
+    for (const QString& line : QString::fromStdString(*text).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        names.append(line.section(u',', 0, 0));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("人1"), QStringLiteral("人2"), QStringLiteral("人3"), QStringLiteral("人4"),
+                                  QStringLiteral("人5"), QStringLiteral("人6"), QStringLiteral("人7"), QStringLiteral("人8"),
+                                  QStringLiteral("人20"), QStringLiteral("人21")}));
+    ASSERT_EQ(warned.size(), 1);
+    EXPECT_TRUE(warned[0][0].toString().startsWith(QStringLiteral("这一轮的记录与上一轮接不上"))) << warned[0][0].toString().toStdString();
 }
 
 }  // namespace

@@ -148,9 +148,10 @@ INSTANTIATE_TEST_SUITE_P(Pages, RowsAfterTheLoad,
                                            LateRowsCase{"ThirdPageOnlyTicks", LateRowsCase::Third::ATickingClock, {1, 2, 0, 4}}),
                          [](const ::testing::TestParamInfo<LateRowsCase>& info) { return std::string(info.param.name); });
 
-// Plain pages: a page without records whose document holds nothing that could change it is not
-// waited on (the limit here is longer than the test's patience); one whose only script is an
-// event handler attribute still gets its rows.
+// Plain pages: a page without records where nothing can bring rows (nothing that could change
+// it, or scripts with nothing under way and no change since the load) is not waited on, or only
+// until its scripts are done (the limit here is longer than the test's patience); one whose only
+// script is an event handler attribute still gets its rows.
 struct PlainCase {
     const char* name;
     const char* secondPage;  // served as plain_2.htm
@@ -192,6 +193,8 @@ TEST_P(PlainPages, APageWithoutRecordsIsWaitedOnOnlyWhenSomethingCanBringThem)
 
 INSTANTIATE_TEST_SUITE_P(Pages, PlainPages,
                          ::testing::Values(PlainCase{"NothingThatRuns", "plain_2.htm", {1, 0, 3}},
+                                           PlainCase{"ScriptsDoneBeforeTheLoad", "plain_2-idle.htm", {1, 0, 3}},
+                                           PlainCase{"AFetchThatBringsNoRows", "plain_2-fetch.htm", {1, 0, 3}},
                                            PlainCase{"OnlyAnEventHandler", "plain_2-handler.htm", {1, 2, 3}}),
                          [](const ::testing::TestParamInfo<PlainCase>& info) { return std::string(info.param.name); });
 

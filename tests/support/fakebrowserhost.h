@@ -37,7 +37,7 @@ public:
     void clickNextByKeyword(const QString& keyword, std::function<void(KeywordClick)> done) override;
     void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override;
     void requestChangeStamp(std::function<void(std::optional<QString>)> done) override;
-    void requestRunsScripts(std::function<void(std::optional<bool>)> done) override { done(runsScripts); }
+    void requestDocumentActivity(std::function<void(std::optional<DocumentActivity>)> done) override { done(activity); }
     void scrollToEnd() override
     {
         ++scrolls;
@@ -63,7 +63,7 @@ public:
     KeywordClick keywordAnswer = KeywordClick::Clicked;
     std::optional<QStringList> links = QStringList();
     std::optional<QString> changeStamp = QStringLiteral("0");  // what the document's change mark is
-    std::optional<bool> runsScripts = true;                  // whether the document can change itself
+    std::optional<DocumentActivity> activity = DocumentActivity{};  // what can still change the document
     std::function<void(const QString&)> onNavigate;      // after a navigation is recorded
     std::function<void(const QString&)> onKeywordClick;  // after a click that answered Clicked
     std::function<void()> onScroll;                      // after a scroll to the end
