@@ -33,6 +33,10 @@ CollectionRun::CollectionRun(CollectionSession& session, BrowserHost& browser, C
     connect(&session, &CollectionSession::runningChanged, this, [this](bool on) {
         if (!on) {
             m_rowsWatch.stop();
+            // A page grown again after a restart that never came back to the point the run had
+            // reached: what it holds beyond that point was not appended.
+            if (m_document.resuming())
+                warn(QStringLiteral("重新展开的网页中没有再找到中断前最后采集的记录，其后的记录没有追加：%1").arg(m_address));
             return;
         }
         // A new run takes a grown page as new, unless it goes on from a run interrupted there.
@@ -195,11 +199,8 @@ void CollectionRun::takeRound(const QString& text)
         emit samePageAgain();
         return;
     }
-    if (!round.joined && m_document.grew()) {
-        const QString gap = QStringLiteral("这一轮的记录与上一轮接不上，其间可能有记录没有采集到：%1").arg(m_address);
-        m_session.setStatus(gap);
-        emit warned(gap);
-    }
+    if (!round.joined && m_document.grew())
+        warn(QStringLiteral("这一轮的记录与上一轮接不上，其间可能有记录没有采集到：%1").arg(m_address));
     append(captureOfRecords(records.mid(round.firstNew)), Guard::None);
 }
 
@@ -226,6 +227,12 @@ void CollectionRun::append(const QString& text, Guard guard)
     m_session.setResultSource(m_address);
     if (m_output.AppendToOutputFile(text) != AppendOutcome::Written)
         m_session.setLastAppended(last);
+}
+
+void CollectionRun::warn(const QString& text)
+{
+    m_session.setStatus(text);
+    emit warned(text);
 }
 
 // ---- 6. The next page -------------------------------------------------------------------------

@@ -33,7 +33,8 @@
 //
 // A document grown in place keeps the tail of its last capture with the page appended last.
 // Loaded again (a restart, a renderer that went away), it is grown again round after round
-// without an append until a capture holds that tail: what follows is new.
+// without an append until a capture holds that tail: what follows is new. A run that ends before
+// (the page changed meanwhile) says so.
 #pragma once
 
 #include "browser/documentchangewatch.h"
@@ -91,6 +92,7 @@ private:
     void takeRound(const QString& text);
     enum class Guard { SamePage, None };
     void append(const QString& text, Guard guard = Guard::SamePage);
+    void warn(const QString& text);
     void appended(const QString& text);
 
     CollectionSession& m_session;

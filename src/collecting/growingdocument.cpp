@@ -49,6 +49,7 @@ GrowingDocument::Digest GrowingDocument::digestOf(QStringView record)
 void GrowingDocument::clear()
 {
     m_previous.clear();
+    m_resumeTail.clear();
     m_rounds = 0;
     m_grew = false;
 }

@@ -40,7 +40,7 @@ public:
         bool behind = false;     // regrown after a restart, not yet past the point reached
     };
 
-    // Another document is shown: its first capture is all new.
+    // Another document is shown: its first capture is all new (a restart's tail is dropped).
     void clear();
     // The capture of the next round (each entry a record), and where its new records begin.
     Round take(const QStringList& records);

@@ -62,9 +62,11 @@ TEST(GrowingDocument, AnotherDocumentStartsAgain)
     GrowingDocument document;
     document.take(records("abc"));
     document.take(records("abcd"));
+    document.resumeFrom(document.tail());
     document.clear();
     EXPECT_EQ(document.rounds(), 0);
     EXPECT_FALSE(document.grew());
+    EXPECT_FALSE(document.resuming()) << "a restart's tail is the page's it was kept for";
     EXPECT_EQ(document.take(records("abcde")).firstNew, 0);
 }
 

@@ -449,7 +449,9 @@ INSTANTIATE_TEST_SUITE_P(
         growingRow("GrowsByALink", "link", "100", "people_1-15.csv"),
         growingRow("GrowsWhenScrolled", "scroll", "100", "people_1-15.csv"),
         growingRow("KeepsItsLastSixRows", "recycle", "100", "people_1-15.csv"),
-        growingRow("NeverEndsButTheRoundsStopAtTheLastPageBox", "endless", "20", "people_1-60.csv")),
+        growingRow("NeverEndsButTheRoundsStopAtTheLastPageBox", "endless", "20", "people_1-60.csv"),
+        // Scripts, no "加载更多", nothing comes on the scroll: the wait appends nothing.
+        growingRow("AnOrdinaryLastPageWithScripts", "once", "100", "people_1-3.csv")),
     [](const ::testing::TestParamInfo<WindowRow>& info) { return std::string(info.param.name); });
 
 // ---- Runs that cannot go on ---------------------------------------------------------------
