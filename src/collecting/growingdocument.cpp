@@ -94,7 +94,11 @@ void GrowingDocument::resumeFrom(const QList<Digest>& tail)
 
 QStringList recordsOfCapture(const QString& text)
 {
-    return text.isEmpty() ? QStringList() : text.split(kRecordBreak);
+    QStringList records = text.isEmpty() ? QStringList() : text.split(kRecordBreak);
+    // An article ends in the indent of a value still to come, which the grown article fills.
+    while (!records.isEmpty() && records.back().trimmed().isEmpty())
+        records.removeLast();
+    return records;
 }
 
 QString captureOfRecords(const QStringList& records)

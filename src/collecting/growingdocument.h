@@ -64,7 +64,8 @@ private:
     bool m_grew = false;
 };
 
-// The records of a capture as the rounds compare them: its lines.
+// The records of a capture as the rounds compare them: its lines, without the blank ones at its
+// end (an article's last line holds the indent of a value that a grown article fills).
 QStringList recordsOfCapture(const QString& text);
 // The capture text of records.
 QString captureOfRecords(const QStringList& records);

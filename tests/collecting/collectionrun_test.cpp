@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace vintrel {
@@ -212,6 +213,38 @@ TEST_F(CollectionRunTest, RoundsOfAPageChangedInPlaceAppendOnlyWhatIsNew)
                                   QStringLiteral("人20"), QStringLiteral("人21")}));
     ASSERT_EQ(warned.size(), 1);
     EXPECT_TRUE(warned[0][0].toString().startsWith(QStringLiteral("这一轮的记录与上一轮接不上"))) << warned[0][0].toString().toStdString();
+}
+
+// In article format the article is the document's text: a grown article appends its new end.
+TEST_F(CollectionRunTest, AGrownArticleAppendsItsNewEnd)
+{
+    const auto article = [](int people) {
+        QString text;
+        for (int n = 1; n <= people; ++n)
+            text += QStringLiteral("姓名：人%1\n性别：男\n学历：本科\n").arg(n);
+        return text;
+    };
+    int round = 0;
+    QObject::disconnect(collector, &CollectionRun::nextPageWanted, nullptr, nullptr);
+    QObject::connect(collector, &CollectionRun::nextPageWanted, collector, [&] {
+        if (++round > 3)
+            return;
+        w.browser.pageText = article(std::min(2 + 2 * round, 6));  // the last round brings nothing new
+        QTimer::singleShot(0, collector, [&] { collector->pageTurnedInPlace(); });
+    });
+    QSignalSpy nothingNew(collector, &CollectionRun::samePageAgain);
+    w.controls.CheckType->setChecked(true);
+    w.browser.pageText = article(2);
+    w.controls.CheckAuto->setChecked(true);
+    w.browser.finishLoading();
+
+    ASSERT_TRUE(nothingNew.wait(10000));
+    const Result<std::string> text = gb18030ToUtf8(fileBytes().toStdString());
+    ASSERT_TRUE(text);
+    const QString written = QString::fromStdString(*text);
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ(written.count(QStringLiteral("人%1\r\n").arg(n)), 1) << n << "\n" << written.toStdString();
+    EXPECT_EQ(written.count(QStringLiteral("男")), 6) << written.toStdString();
 }
 
 }  // namespace

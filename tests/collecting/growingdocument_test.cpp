@@ -123,6 +123,7 @@ TEST(GrowingDocument, ACaptureIsSplitIntoItsLinesAndJoinedBack)
     EXPECT_EQ(recordsOfCapture(text), (QStringList{QStringLiteral("张三,男"), QString(), QStringLiteral("李四,女")}));
     EXPECT_EQ(captureOfRecords(recordsOfCapture(text)), text);
     EXPECT_TRUE(recordsOfCapture(QString()).isEmpty());
+    EXPECT_EQ(recordsOfCapture(QStringLiteral("人1\r\n    男\r\n    ")), (QStringList{QStringLiteral("人1"), QStringLiteral("    男")}));
 }
 
 }  // namespace
