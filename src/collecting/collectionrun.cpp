@@ -183,14 +183,17 @@ void CollectionRun::takeRound(const QString& text)
             m_document.resumeFrom(last->grownTail);
     }
     const QStringList records = recordsOfCapture(text);
+    const GrowingDocument before = m_document;  // shares its lists: a copy costs nothing
     const GrowingDocument::Round round = m_document.take(records);
     if (round.behind) {
         m_rowsAwaited = false;
         emit nextPageWanted();  // not yet where the run had come: grow it on
         return;
     }
+    // A round that did not reach the file (it could not be written) is still to be taken.
     if (m_document.rounds() == 1 && round.firstNew == 0) {
-        append(text);
+        if (!append(text))
+            m_document = before;
         return;
     }
     if (round.firstNew >= records.size()) {
@@ -201,10 +204,11 @@ void CollectionRun::takeRound(const QString& text)
     }
     if (!round.joined && m_document.grew())
         warn(QStringLiteral("这一轮的记录与上一轮接不上，其间可能有记录没有采集到：%1").arg(m_address));
-    append(captureOfRecords(records.mid(round.firstNew)), Guard::None);
+    if (!append(captureOfRecords(records.mid(round.firstNew)), Guard::None))
+        m_document = before;
 }
 
-void CollectionRun::append(const QString& text, Guard guard)
+bool CollectionRun::append(const QString& text, Guard guard)
 {
     m_rowsWatch.stop();
     m_rowsAwaited = false;
@@ -219,14 +223,16 @@ void CollectionRun::append(const QString& text, Guard guard)
         } else {
             emit samePageAgain();
         }
-        return;
+        return true;
     }
     // Noted before the append: the append turns the page, which may show a box and let the
     // next page's capture run meanwhile.
     m_session.setLastAppended(page);
     m_session.setResultSource(m_address);
-    if (m_output.AppendToOutputFile(text) != AppendOutcome::Written)
-        m_session.setLastAppended(last);
+    if (m_output.AppendToOutputFile(text) == AppendOutcome::Written)
+        return true;
+    m_session.setLastAppended(last);
+    return false;
 }
 
 void CollectionRun::warn(const QString& text)

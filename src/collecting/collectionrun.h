@@ -91,7 +91,9 @@ private:
     void awaitRows();
     void takeRound(const QString& text);
     enum class Guard { SamePage, None };
-    void append(const QString& text, Guard guard = Guard::SamePage);
+    // False when the text did not reach the file (it could not be written, or an article was
+    // the last one again).
+    bool append(const QString& text, Guard guard = Guard::SamePage);
     void warn(const QString& text);
     void appended(const QString& text);
 
