@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 namespace vintrel {
 
 DocumentChangeWatch::DocumentChangeWatch(BrowserHost& browser, QObject* parent)
@@ -16,11 +18,6 @@ DocumentChangeWatch::DocumentChangeWatch(BrowserHost& browser, QObject* parent)
         stop();
         emit timedOut(m_changed);
     });
-}
-
-void DocumentChangeWatch::start(const QString& baseline, int quietMs, int limitMs)
-{
-    start(baseline, quietMs, limitMs, Idle::Waits);
 }
 
 void DocumentChangeWatch::start(const QString& baseline, int quietMs, int limitMs, Idle idle)
@@ -83,34 +80,30 @@ void DocumentChangeWatch::askWhetherIdle()
     m_askingIdle = true;
     const QPointer<DocumentChangeWatch> self(this);
     const quint64 round = m_round;
-    m_browser.requestDocumentActivity([self, round](std::optional<DocumentActivity> activity) {
-        if (!self || round != self->m_round)
-            return;
-        if (!activity || activity->workUnderWay || self->m_changed) {
-            self->m_askingIdle = false;
-            self->m_idleAnswers = 0;
-            self->m_sinceIdleAsked.start();
-            return;
-        }
-        // The last work may have changed the document since the last look: the stamp tells.
-        self->m_browser.requestChangeStamp([self, round](std::optional<QString> stamp) {
-            if (!self || round != self->m_round)
-                return;
-            self->m_askingIdle = false;
-            self->m_sinceIdleAsked.start();
-            if (stamp && *stamp != self->m_lastStamp) {
-                self->m_idleAnswers = 0;
-                self->take(*stamp);
-                return;
-            }
-            // Idle twice in a row: a render that a framework schedules after a request's answer
-            // (by a message to itself, say, which nobody counts) has had its time.
-            if (!self->m_changed && ++self->m_idleAnswers >= 2) {
-                self->stop();
-                emit self->timedOut(false);
-            }
-        });
+    // Answered in the order asked: the stamp shows whatever the last work did to the document.
+    auto idle = std::make_shared<bool>(false);
+    m_browser.requestDocumentActivity([idle](std::optional<DocumentActivity> activity) {
+        *idle = activity && !activity->workUnderWay;
     });
+    m_browser.requestChangeStamp([self, round, idle](std::optional<QString> stamp) {
+        if (self && round == self->m_round)
+            self->idleAnswered(*idle, stamp);
+    });
+}
+
+void DocumentChangeWatch::idleAnswered(bool idle, const std::optional<QString>& stamp)
+{
+    m_askingIdle = false;
+    m_sinceIdleAsked.start();
+    if (stamp && *stamp != m_lastStamp)
+        take(*stamp);
+    // Idle twice in a row: a render that a framework schedules after a request's answer (by a
+    // message to itself, say, which nobody counts) has had its time.
+    m_idleAnswers = idle && !m_changed ? m_idleAnswers + 1 : 0;
+    if (m_idleAnswers >= 2) {
+        stop();
+        emit timedOut(false);
+    }
 }
 
 }  // namespace vintrel

@@ -19,6 +19,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
+
 namespace vintrel {
 
 class BrowserHost;
@@ -37,10 +39,9 @@ public:
 
     // Starts watching for a change from baseline (a stamp asked before whatever may change the
     // document). limitMs > 0: give up after so long and report timedOut; 0: no limit.
-    void start(const QString& baseline, int quietMs, int limitMs);
+    // idle Ends: end early once nothing has changed and nothing is under way.
     enum class Idle { Waits, Ends };
-    // The same; idle Ends: end early once nothing has changed and nothing is under way.
-    void start(const QString& baseline, int quietMs, int limitMs, Idle idle);
+    void start(const QString& baseline, int quietMs, int limitMs, Idle idle = Idle::Waits);
     void stop();
     bool watching() const { return m_looks.isActive(); }
     // The document has changed since the baseline (while watching, or when the watch ended).
@@ -57,6 +58,7 @@ private:
     void look();
     void take(const QString& stamp);
     void askWhetherIdle();
+    void idleAnswered(bool idle, const std::optional<QString>& stamp);
 
     BrowserHost& m_browser;
     QTimer m_looks;

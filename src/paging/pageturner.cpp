@@ -80,16 +80,7 @@ PageTurner::PageTurner(CollectionSession& session, BrowserHost& browser, int nav
     });
     connect(&m_inPlace, &DocumentChangeWatch::settled, this, &PageTurner::changedInPlace);
     // Only the scroll's watch has a limit: rows that came are the next page, else none comes.
-    connect(&m_inPlace, &DocumentChangeWatch::timedOut, this, [this](bool changed) {
-        if (!m_session.running())
-            return;
-        if (changed) {
-            ++m_rounds;
-            emit turnedInPlace();
-        } else {
-            lastPage();
-        }
-    });
+    connect(&m_inPlace, &DocumentChangeWatch::timedOut, this, &PageTurner::watchEnded);
 }
 
 
@@ -135,23 +126,27 @@ void PageTurner::clickLedNowhere()
     // changed all the same: it is taken as it stands.
     const bool changed = m_inPlace.changed();
     m_inPlace.stop();
-    if (!m_session.running())
-        return;
-    if (changed) {
-        ++m_rounds;
-        emit turnedInPlace();
-    } else {
-        lastPage();
-    }
+    watchEnded(changed);
 }
 
 void PageTurner::changedInPlace()
 {
     m_navigationWait.stop();
-    if (m_session.running()) {
-        ++m_rounds;
-        emit turnedInPlace();
+    watchEnded(true);
+}
+
+// A watch of the document after a click or a scroll has ended: a change is the next round of
+// the document, none the last page.
+void PageTurner::watchEnded(bool changed)
+{
+    if (!m_session.running())
+        return;
+    if (!changed) {
+        lastPage();
+        return;
     }
+    ++m_rounds;
+    emit turnedInPlace();
 }
 
 int PageTurner::roundsLimit() const

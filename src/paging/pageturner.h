@@ -88,6 +88,7 @@ private:
     void lastPage();
     void clickLedNowhere();
     void changedInPlace();
+    void watchEnded(bool changed);
     void nothingToClick();
     void scrollForMore();
     int roundsLimit() const;

@@ -40,15 +40,6 @@ QByteArray expectedFile(const char* name)
     return readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/collecting/") + QLatin1String(name));
 }
 
-// The records of list_1.htm to list_3.htm: the first lines of the expected file.
-QByteArray firstLines(const QByteArray& file, int lines)
-{
-    qsizetype end = 0;
-    for (int i = 0; i < lines; ++i)
-        end = file.indexOf("\r\n", end) + 2;
-    return file.left(end);
-}
-
 class CollectingTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -42,11 +42,7 @@ const QString kFieldLines = QStringLiteral("姓名：\r\n性别：\r\n学历：\
 // The records of list_1.htm to list_3.htm, one append per page (two lines each).
 QByteArray expectedLines(int pages)
 {
-    const QByteArray all = readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/collecting/list_1-3.csv"));
-    qsizetype end = 0;
-    for (int i = 0; i < pages * 2; ++i)
-        end = all.indexOf("\r\n", end) + 2;
-    return all.left(end);
+    return firstLines(readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/collecting/list_1-3.csv")), pages * 2);
 }
 
 QStringList addresses(const QComboBox* combo)
@@ -286,10 +282,7 @@ TEST_F(ResumeAfterCrash, AGrownPageIsGrownAgainWithoutAppendingUntilPastTheKill)
     writeSettings("grow.htm?kind=button", QStringLiteral("0,True,加载更多,False,1,100,0,10"));
     runAndKillAt(QStringLiteral("/batch.txt?n=4"), {QStringLiteral("collect")});
     const QByteArray everyone = readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/collecting/people_1-15.csv"));
-    qsizetype nineLines = 0;
-    for (int line = 0; line < 9; ++line)
-        nineLines = everyone.indexOf("\r\n", nineLines) + 2;
-    ASSERT_EQ(readFile(outputPath), everyone.left(nineLines));
+    ASSERT_EQ(readFile(outputPath), firstLines(everyone, 9));
 
     startAgain("grow.htm?kind=button");
     EXPECT_EQ(startMessage, restoredMessage());

@@ -961,9 +961,6 @@ TEST_F(LongRun, SigkillThenResumeCollectsEveryPageOnceButTheOneBeingSaved)
 TEST_F(CollectTest, KilledInTheMiddleOfAGrownPageThenResumedAppendsEveryRecordOnce)
 {
     const QByteArray everyone = expectedFile("people_1-15.csv");
-    qsizetype nineLines = 0;
-    for (int line = 0; line < 9; ++line)
-        nineLines = everyone.indexOf("\r\n", nineLines) + 2;
     for (const char* kind : {"button", "recycle"}) {
         SCOPED_TRACE(kind);
         const QString out = output(kind) + QStringLiteral(".csv");
@@ -980,7 +977,7 @@ TEST_F(CollectTest, KilledInTheMiddleOfAGrownPageThenResumedAppendsEveryRecordOn
         QObject::disconnect(killer);
         ASSERT_TRUE(killed.ended);
         ASSERT_EQ(killed.status, QProcess::CrashExit);
-        ASSERT_EQ(readFile(out), everyone.left(nineLines));
+        ASSERT_EQ(readFile(out), firstLines(everyone, 9));
 
         const Finished resumed = collect({QStringLiteral("--resume")});
         ASSERT_TRUE(resumed.ended);

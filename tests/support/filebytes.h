@@ -27,6 +27,15 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size()) << qPrintable(path);
 }
 
+// The first lines of a file's bytes, each with its CR LF.
+inline QByteArray firstLines(const QByteArray& file, int lines)
+{
+    qsizetype end = 0;
+    for (int i = 0; i < lines; ++i)
+        end = file.indexOf("\r\n", end) + 2;
+    return file.left(end);
+}
+
 // The text in GB18030, as the program's files hold it.
 inline QByteArray gb18030(const QString& text)
 {
