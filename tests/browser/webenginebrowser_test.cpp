@@ -493,6 +493,55 @@ TEST_F(BrowserTest, CollectsLinksOfTheTopDocumentInOrder)
     }
 }
 
+// ---- work the page has under way -----------------------------------------------------------
+
+// What a page started and not yet finished (a request by XMLHttpRequest or fetch, a short
+// timer) can still change it: it counts as work under way until it is done.
+TEST_F(BrowserTest, ARequestOrTimerUnderWayIsWorkUntilItIsDone)
+{
+    const QByteArray page =
+        "<html><body><div id=list></div><script>\n"
+        "function show() { document.getElementById('list').textContent = 'rows'; }\n"
+        "var kind = location.search.slice(1);\n"
+        "if (kind === 'xhr') { var r = new XMLHttpRequest(); r.open('GET', '/rows.txt'); r.onload = show; r.send(); }\n"
+        "if (kind === 'fetch') fetch('/rows.txt').then(show);\n"
+        "if (kind === 'timer') setTimeout(show, 1500);\n"
+        "</script></body></html>";
+    FixtureServer::Response work;
+    work.body = page;
+    server.setResponse(QStringLiteral("work.htm"), work);
+    FixtureServer::Response rows;
+    rows.contentType = "text/plain";
+    rows.body = "rows";
+    rows.delayMs = 1500;
+    server.setResponse(QStringLiteral("rows.txt"), rows);
+    const auto activity = [&] {
+        return awaitAnswer<std::optional<DocumentActivity>>(
+                   [&](auto done) { browser.requestDocumentActivity(std::move(done)); })
+            .value_or(std::nullopt);
+    };
+
+    for (const char* kind : {"xhr", "fetch", "timer"}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(openFixture(QStringLiteral("work.htm?") + QLatin1String(kind)));
+        const std::optional<DocumentActivity> early = activity();
+        ASSERT_TRUE(early);
+        EXPECT_TRUE(early->workUnderWay);
+        EXPECT_TRUE(early->rowsMayCome());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pageText() == QStringLiteral("rows"); }, timeoutMs));
+        // The answer's handler has run: nothing is under way any more, and the page changed.
+        std::optional<DocumentActivity> done;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (done = activity()) && !done->workUnderWay; }, timeoutMs));
+        EXPECT_TRUE(done->changedSinceLoad);
+    }
+    ASSERT_TRUE(openFixture(QStringLiteral("work.htm?none")));
+    const std::optional<DocumentActivity> idle = activity();
+    ASSERT_TRUE(idle);
+    EXPECT_FALSE(idle->workUnderWay);
+    EXPECT_FALSE(idle->changedSinceLoad);
+    EXPECT_FALSE(idle->rowsMayCome());
+}
+
 // ---- answers that outlive their page -------------------------------------------------------
 
 TEST_F(BrowserTest, AnswersAskedBeforeANavigationComeBackEmptyExactlyOnce)

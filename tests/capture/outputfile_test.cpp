@@ -30,6 +30,8 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -199,6 +201,36 @@ TEST_F(OutputFileTest, AnAppendCutShortLeavesTheFileAsItWas)
 
     EXPECT_EQ(output.AppendToOutputFile(w.session.pendingResult()), AppendOutcome::Written);
     EXPECT_EQ(fileBytes(), QByteArray("old\r\na record longer than the limit\r\n"));
+}
+
+// A file its user may write but not read (mode 0200) is appended to as before the encodings
+// could be chosen: in GB18030, since its first bytes cannot be read. Root reads every file, so
+// as root the append is made by a child process that runs as the user nobody.
+TEST_F(OutputFileTest, AFileThatMayBeWrittenButNotReadIsAppendedToInGb18030)
+{
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old\r\n");
+    }
+    const bool root = ::geteuid() == 0;
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(path, root ? QFile::WriteOther : QFile::WriteOwner));
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        const Result<FileEncoding, QString> written = appendLineToFile(path, QStringLiteral("张三,男"), FileEncoding::Utf8);
+        ::_exit(written && *written == FileEncoding::Gb18030 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the append failed or was not in GB18030";
+    EXPECT_EQ(fileBytes(), QByteArray("old\r\n\xD5\xC5\xC8\xFD,\xC4\xD0\r\n"));
 }
 
 // Another run appending to the same file holds its lock: this append waits for it, and each

@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <string>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -160,6 +161,45 @@ TEST_F(ExtractProgram, AppendsGb18030ToTheOutputFile)
 
 // --encoding chooses the encoding of a new or empty OUT, which gets the byte-order mark once;
 // an OUT with content keeps its own, and standard error says so once a run.
+// A file its user may write but not read (mode 0200) is appended to as every file was before
+// the encodings could be chosen: in GB18030, whatever the choice, since its first bytes cannot
+// be read. Root reads every file, so as root the program runs as the user nobody.
+TEST_F(ExtractProgram, AFileThatMayBeWrittenButNotReadIsAppendedToInGb18030)
+{
+    const fs::path out = path("write-only.csv");
+    const std::string gbRecords = "\xD5\xC5\xC8\xFD,\xC4\xD0\r\n\xC0\xEE\xCB\xC4,\xC5\xAE\r\n";  // 张三,男 李四,女
+    writeBytes(out, "old\r\n");
+    fs::copy_file(fixture("fields.txt"), path("fields.txt"));
+    const fs::path in = path("page.txt");
+    fs::copy_file(fixture("page.txt"), in);
+    const fs::path err = path("stderr");
+    const bool root = ::geteuid() == 0;
+    fs::permissions(m_dir, fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(path("fields.txt"), fs::perms::owner_read | fs::perms::others_read);
+    fs::permissions(in, fs::perms::owner_read | fs::perms::others_read);
+    fs::permissions(out, root ? fs::perms::others_write : fs::perms::owner_write);
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (errFd < 0 || ::dup2(errFd, 2) < 0)
+            ::_exit(120);
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(121);
+        const std::string fields = path("fields.txt").string(), output = out.string(), page = in.string();
+        ::execl(VINTREL_EXTRACT_PROGRAM, VINTREL_EXTRACT_PROGRAM, "-f", fields.c_str(), "-o", output.c_str(), "--encoding",
+                "utf-8", page.c_str(), static_cast<char*>(nullptr));
+        ::_exit(122);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0) << readBytes(err);
+    EXPECT_EQ(readBytes(out), "old\r\n" + gbRecords);
+}
+
 TEST_F(ExtractProgram, EncodingIsChosenForANewFileAndAFileWithContentKeepsItsOwn)
 {
     const std::string mark = "\xEF\xBB\xBF";

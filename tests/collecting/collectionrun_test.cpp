@@ -215,6 +215,107 @@ TEST_F(CollectionRunTest, RoundsOfAPageChangedInPlaceAppendOnlyWhatIsNew)
     EXPECT_TRUE(warned[0][0].toString().startsWith(QStringLiteral("这一轮的记录与上一轮接不上"))) << warned[0][0].toString().toStdString();
 }
 
+// A "下一页" that replaces its list in place is the ordinary in-place page: its rounds join
+// nowhere, and that is no reason to warn. Only a document seen growing is warned about.
+TEST_F(CollectionRunTest, ListsReplacedInPlaceAreAppendedWholeWithoutAWarning)
+{
+    const auto people = [](int first) {
+        QString text;
+        for (int n = first; n < first + 3; ++n)
+            text += QStringLiteral("姓名：人%1\n性别：男\n学历：本科\n").arg(n);
+        return text;
+    };
+    int round = 0;
+    QObject::disconnect(collector, &CollectionRun::nextPageWanted, nullptr, nullptr);
+    QObject::connect(collector, &CollectionRun::nextPageWanted, collector, [&] {
+        ++round;
+        w.browser.pageText = people(round < 3 ? 1 + 3 * round : 7);  // the fourth round is the third again
+        QTimer::singleShot(0, collector, [&] { collector->pageTurnedInPlace(); });
+    });
+    QSignalSpy nothingNew(collector, &CollectionRun::samePageAgain);
+    QSignalSpy warned(collector, &CollectionRun::warned);
+    w.browser.pageText = people(1);
+    w.controls.CheckAuto->setChecked(true);
+    w.browser.finishLoading();
+
+    ASSERT_TRUE(nothingNew.wait(10000));
+    const Result<std::string> text = gb18030ToUtf8(fileBytes().toStdString());
+    ASSERT_TRUE(text);
+    QString expected;
+    for (int n = 1; n <= 9; ++n)
+        expected += QStringLiteral("人%1,男\r\n").arg(n);
+    EXPECT_EQ(QString::fromStdString(*text), expected);
+    EXPECT_EQ(warned.size(), 0) << warned.value(0).value(0).toString().toStdString();
+    EXPECT_FALSE(w.session.status().contains(QStringLiteral("接不上"))) << w.session.status().toStdString();
+}
+
+// A round whose append failed (the output path could not be written) was never taken: once the
+// path is mended, the same capture appends the same new records, not nothing. The first round
+// of a document, and a later one of a document that grows.
+class FailedRound : public CollectionRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FailedRound, IsTakenAgainOnceThePathIsMended)
+{
+    const int failing = GetParam();
+    const auto people = [](int last) {
+        QString text;
+        for (int n = 1; n <= last; ++n)
+            text += QStringLiteral("姓名：人%1\n性别：男\n学历：本科\n").arg(n);
+        return text;
+    };
+    QObject::disconnect(collector, &CollectionRun::nextPageWanted, nullptr, nullptr);
+    int wanted = 0;
+    QObject::connect(collector, &CollectionRun::nextPageWanted, collector, [&] { ++wanted; });
+    const QString badPath = QStringLiteral("/nonexistent-vintrel-folder/out.csv");
+    w.browser.pageText = people(3);
+    w.controls.CheckAuto->setChecked(true);
+    if (failing == 1)
+        w.controls.Textfile->setText(badPath);
+    w.browser.finishLoading();
+    if (failing == 2) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wanted == 1; }, 10000));
+        // The list grows in place, and its round cannot be written.
+        w.controls.Textfile->setText(badPath);
+        w.browser.pageText = people(6);
+        collector->pageTurnedInPlace();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.dialogs.informed.isEmpty(); }, 10000));
+    EXPECT_EQ(wanted, failing - 1) << "the run went on past a round that was not written";
+
+    w.controls.Textfile->setText(path);
+    w.controls.CheckAuto->setChecked(true);
+    QSignalSpy nothingNew(collector, &CollectionRun::samePageAgain);
+    capture->run();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wanted == failing || !nothingNew.isEmpty(); }, 10000));
+    EXPECT_TRUE(nothingNew.isEmpty()) << "the round that was not written counted as taken";
+    const Result<std::string> text = gb18030ToUtf8(fileBytes().toStdString());
+    ASSERT_TRUE(text);
+    QString expected;
+    for (int n = 1; n <= 3 * failing; ++n)
+        expected += QStringLiteral("人%1,男\r\n").arg(n);
+    EXPECT_EQ(QString::fromStdString(*text), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounds, FailedRound, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 1 ? std::string("FirstRound") : std::string("RoundOfAGrownList");
+                         });
+
+// A page without records that nothing can change (no script, no handler, no frame) gets its
+// empty line at once: no look at the document for rows, however long the rows limit is.
+TEST_F(CollectionRunTest, APageWithoutRecordsThatNothingCanChangeIsNotWaitedOn)
+{
+    lastPage = 1;
+    w.browser.pageText = QStringLiteral("没有记录\n");
+    w.browser.activity = DocumentActivity{false, false, false};
+    w.controls.CheckAuto->setChecked(true);
+    w.browser.finishLoading();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.dialogs.informed.isEmpty(); }, 10000));
+    EXPECT_EQ(fileBytes(), QByteArray("\r\n"));
+    // One stamp, the capture's own when it read the page: none from a watch for rows.
+    EXPECT_EQ(w.browser.changeStampRequests, w.browser.pageTextRequests) << "the page was watched for rows";
+}
+
 // In article format the article is the document's text: a grown article appends its new end.
 TEST_F(CollectionRunTest, AGrownArticleAppendsItsNewEnd)
 {

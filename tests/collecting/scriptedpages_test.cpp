@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QInputMethodEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -150,18 +151,20 @@ INSTANTIATE_TEST_SUITE_P(Pages, RowsAfterTheLoad,
 
 // Plain pages: a page without records where nothing can bring rows (nothing that could change
 // it, or scripts with nothing under way and no change since the load) is not waited on, or only
-// until its scripts are done (the limit here is longer than the test's patience); one whose only
-// script is an event handler attribute still gets its rows.
+// until its scripts are done: the whole run ends well inside the rows limit of one page. One
+// whose only script is an event handler attribute still gets its rows.
 struct PlainCase {
     const char* name;
     const char* secondPage;  // served as plain_2.htm
     std::vector<int> pages;  // of list_1-3.csv's three pages; 0: the empty line of a page without records
 };
 
+constexpr int kPatientRowsMs = kPatience / 2;
+
 TimeLimits patientLimits()
 {
     TimeLimits limits = testLimits();
-    limits.rowsArrivalMs = 10 * kPatience;
+    limits.rowsArrivalMs = kPatientRowsMs;
     return limits;
 }
 
@@ -179,7 +182,12 @@ TEST_P(PlainPages, APageWithoutRecordsIsWaitedOnOnlyWhenSomethingCanBringThem)
     QTest::mouseClick(c().CheckAuto, Qt::LeftButton, {}, QPoint(8, c().CheckAuto->height() / 2));
     c().ComboUrl->lineEdit()->selectAll();
     QTest::keyClicks(c().ComboUrl->lineEdit(), url(QStringLiteral("plain_1.htm")));
+    QElapsedTimer run;
+    run.start();
     QTest::keyClick(c().ComboUrl->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !dialogs.informed.isEmpty(); }, kPatience));
+    // Not a measure of speed: a page waited on to its limit would take all of it.
+    EXPECT_LT(run.elapsed(), kPatientRowsMs / 2) << "a page without records was waited on to the limit";
     ASSERT_TRUE(runEnds());
 
     const QByteArray all = readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/collecting/list_1-3.csv"));

@@ -922,7 +922,7 @@ TEST_F(LongRun, HarvestKilledThenResumedPrintsEveryAddressOnce)
     EXPECT_EQ(QString::fromUtf8(printedBeforeKill + killed.out + resumed.out), expected);
 }
 
-TEST_F(LongRun, SigkillThenResumeCollectsEveryPageOnceButTheOneBeingSaved)
+TEST_F(LongRun, SigkillThenResumeCollectsEveryPageOnce)
 {
     const QString out = output("out.csv");
     ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
@@ -943,15 +943,8 @@ TEST_F(LongRun, SigkillThenResumeCollectsEveryPageOnceButTheOneBeingSaved)
     ASSERT_TRUE(resumed.ended);
     EXPECT_EQ(resumed.code, 0) << resumed.errorLines.join(u'\n').toStdString();
     EXPECT_EQ(profileCopies(), QStringList());
-    const QByteArray all = readFile(out);
-    if (all == allPages())
-        return;
-    // The page appended in the instant before the kill, whose state was not yet saved, may
-    // come twice, one right after the other; nothing else may.
-    bool oneRepeated = false;
-    for (int n = 1; n <= kPages && !oneRepeated; ++n)
-        oneRepeated = all == allPages(1, n) + pageLines(n) + allPages(n + 1, kPages);
-    EXPECT_TRUE(oneRepeated) << all.toStdString();
+    // Page 11's state was kept before page 12 was asked for: every page once.
+    EXPECT_EQ(readFile(out), allPages());
 }
 
 // Killed in the middle of a page that grows in place ("加载更多", a list that keeps only its

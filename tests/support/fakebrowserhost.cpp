@@ -66,6 +66,7 @@ void FakeBrowserHost::collectLinkHrefs(std::function<void(std::optional<QStringL
 
 void FakeBrowserHost::requestChangeStamp(std::function<void(std::optional<QString>)> done)
 {
+    ++changeStampRequests;
     done(changeStamp);
 }
 

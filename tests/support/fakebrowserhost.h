@@ -37,7 +37,13 @@ public:
     void clickNextByKeyword(const QString& keyword, std::function<void(KeywordClick)> done) override;
     void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override;
     void requestChangeStamp(std::function<void(std::optional<QString>)> done) override;
-    void requestDocumentActivity(std::function<void(std::optional<DocumentActivity>)> done) override { done(activity); }
+    void requestDocumentActivity(std::function<void(std::optional<DocumentActivity>)> done) override
+    {
+        ++activityRequests;
+        if (onActivityRequest)
+            onActivityRequest();
+        done(activity);
+    }
     void scrollToEnd() override
     {
         ++scrolls;
@@ -67,11 +73,14 @@ public:
     std::function<void(const QString&)> onNavigate;      // after a navigation is recorded
     std::function<void(const QString&)> onKeywordClick;  // after a click that answered Clicked
     std::function<void()> onScroll;                      // after a scroll to the end
+    std::function<void()> onActivityRequest;             // before the activity is answered
 
     // What the commands did.
     QStringList navigations;
     QStringList keywordClicks;
     int pageTextRequests = 0;
+    int changeStampRequests = 0;
+    int activityRequests = 0;
     int linkRequests = 0;
     int refreshes = 0;
     int scrolls = 0;

@@ -6,6 +6,7 @@
 #include "ui/addresslist.h"
 #include "ui/sessionbinding.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -147,6 +148,8 @@ TEST_P(SettingsBinding, ControlsAndSessionFollowEachOther)
     EXPECT_EQ(now.outputPath, expected.outputPath);
     EXPECT_EQ(now.monitorMode, expected.monitorMode);
     EXPECT_EQ(now.linkMode, expected.linkMode);
+    EXPECT_EQ(now.encoding, expected.encoding);
+    EXPECT_EQ(now.sourceColumn, expected.sourceColumn);
     EXPECT_EQ(changes.size(), c.settingsChanges);
     c.shown(w.controls);
 }
@@ -200,6 +203,67 @@ INSTANTIATE_TEST_SUITE_P(
                          click(w.controls.Check2);
                      },
                      [](CollectionSettings& s) { s.monitorMode = s.linkMode = true; }, kNothingMore, 2},
+        // Each mode box is its own: one ticked, the other not, by a click and by the session.
+        SettingsCase{"ClickedLinksOnly", [](PlainWindow& w) { click(w.controls.Check2); },
+                     [](CollectionSettings& s) { s.linkMode = true; },
+                     [](const MainControls& c) {
+                         EXPECT_FALSE(c.Check1->isChecked());
+                         EXPECT_TRUE(c.Check2->isChecked());
+                     },
+                     1},
+        SettingsCase{"SessionSetsMonitorOnly",
+                     [](PlainWindow& w) { w.session.editSettings([](CollectionSettings& s) { s.monitorMode = true; }); },
+                     [](CollectionSettings& s) { s.monitorMode = true; },
+                     [](const MainControls& c) {
+                         EXPECT_EQ(c.Check1->checkState(), Qt::Checked);
+                         EXPECT_EQ(c.Check2->checkState(), Qt::Unchecked);
+                     },
+                     1},
+        SettingsCase{"SessionSetsLinksOnlyGreyed",
+                     [](PlainWindow& w) {
+                         w.session.editSettings([](CollectionSettings& s) {
+                             s.linkMode = true;
+                             s.greyed.linkMode = true;
+                         });
+                     },
+                     [](CollectionSettings& s) { s.linkMode = true; },
+                     [](const MainControls& c) {
+                         EXPECT_EQ(c.Check1->checkState(), Qt::Unchecked);
+                         EXPECT_EQ(c.Check2->checkState(), Qt::PartiallyChecked);
+                     },
+                     1},
+        SettingsCase{"SessionSetsMonitorGreyedLinksTicked",
+                     [](PlainWindow& w) {
+                         w.session.editSettings([](CollectionSettings& s) {
+                             s.monitorMode = s.linkMode = true;
+                             s.greyed.monitorMode = true;
+                         });
+                     },
+                     [](CollectionSettings& s) { s.monitorMode = s.linkMode = true; },
+                     [](const MainControls& c) {
+                         EXPECT_EQ(c.Check1->checkState(), Qt::PartiallyChecked);
+                         EXPECT_EQ(c.Check2->checkState(), Qt::Checked);
+                     },
+                     1},
+        // The output file's two choices, each without the other.
+        SettingsCase{"SessionChoosesUtf8Only",
+                     [](PlainWindow& w) { w.session.editSettings([](CollectionSettings& s) { s.encoding = FileEncoding::Utf8; }); },
+                     [](CollectionSettings& s) { s.encoding = FileEncoding::Utf8; },
+                     [](const MainControls& c) {
+                         EXPECT_FALSE(c.menuEncoding[0]->isChecked());
+                         EXPECT_TRUE(c.menuEncoding[1]->isChecked());
+                         EXPECT_FALSE(c.menuSourceColumn->isChecked());
+                     },
+                     1},
+        SettingsCase{"SessionChoosesTheSourceColumnOnly",
+                     [](PlainWindow& w) { w.session.editSettings([](CollectionSettings& s) { s.sourceColumn = true; }); },
+                     [](CollectionSettings& s) { s.sourceColumn = true; },
+                     [](const MainControls& c) {
+                         EXPECT_TRUE(c.menuEncoding[0]->isChecked());
+                         EXPECT_FALSE(c.menuEncoding[1]->isChecked());
+                         EXPECT_TRUE(c.menuSourceColumn->isChecked());
+                     },
+                     1},
         SettingsCase{"MovedDelay", [](PlainWindow& w) { w.controls.HScroll1->setValue(1500); },
                      [](CollectionSettings& s) { s.delayMs = 1500; }, kNothingMore, 1},
         SettingsCase{"FieldAddedAndRenamed",
