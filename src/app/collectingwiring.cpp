@@ -30,7 +30,7 @@ CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariable
     if (runStepDone)
         QObject::connect(run.harvester, &LinkHarvester::harvested, owner, runStepDone);
     hookCollectingButtons(controls, run, owner);
-    return CollectingCommands{run.pageTurner};
+    return CollectingCommands{run.pageTurner, run.output};
 }
 
 }  // namespace vintrel

@@ -14,11 +14,13 @@ struct MainControls;
 struct WindowVariables;
 class CollectionSession;
 class Dialogs;
+class OutputFile;
 class PageTurner;
 
 // What the window connects to besides the controls.
 struct CollectingCommands {
     PageTurner* pageTurner = nullptr;  // turnedInPlace: a page that came without a load
+    OutputFile* output = nullptr;      // the run's appends are noted before they are made
 };
 
 // owner: the main window; every object created here is its child and dies with it.

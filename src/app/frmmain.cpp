@@ -6,13 +6,14 @@
 #include "app/editarea.h"
 #include "app/mainwindowcontrols.h"
 #include "browser/webenginebrowser.h"
+#include "capture/outputfile.h"
 #include "fields/fieldlistwiring.h"
 #include "filter/contentfilter.h"
 #include "paging/pageturner.h"
 #include "settings/appfolder.h"
 #include "settings/runstatefolder.h"
 #include "settings/savedsettings.h"
-#include "settings/settingsfiles.h"
+#include "ui/settingsfiles.h"
 #include "splitter/clssplitcontrols.h"
 #include "splitter/framesplitterbar.h"
 #include "splitter/twips.h"
@@ -92,6 +93,7 @@ Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent
                                                                limits, [this] { saveRunState(); });
     // A page that a next-page click changed in place is filtered as a loaded page is.
     connect(commands.pageTurner, &PageTurner::turnedInPlace, m_contentFilter, &ContentFilter::FilterPageContent);
+    commands.output->setBeforeAppend([this](const PendingAppend& append) { return noteRunAppend(append); });
     centreOnScreen();
 }
 
@@ -161,12 +163,17 @@ void Frmmain::startUp(const QString& programFolder)
     c.Textfile->setText(m_variables.DefaultSavePath);
 
     // Recovery files under the lock of a live window (here or in another program) belong to a
-    // run that is still going on: only those of an interrupted run are read.
-    QLockFile runLock(runLockPath(m_variables.AppFolder));
-    runLock.setStaleLockTime(0);
+    // run that is still going on: only those of an interrupted run are read, once an append it
+    // was making when it was interrupted is settled.
     RecoveredRun recovered;
-    RecoveredRun* interrupted = runLock.tryLock(0) ? &recovered : nullptr;
-    runLock.unlock();
+    RecoveredRun* interrupted = nullptr;
+    if (RunStateFolder state(m_variables.AppFolder); state.take()) {
+        interrupted = &recovered;
+        const Result<RunStateFolder::SettledAppend, QString> settled = state.settleInterruptedAppend();
+        const QString told = !settled ? settled.error() : settled->warning;
+        if (!told.isEmpty())
+            callFromEventLoop(this, [this, told] { m_dialogs->inform(told, noticeTitle()); });
+    }
     const Result<void, SettingsReadFailure> historyRead = readHistoryFile(m_variables.AppFolder, c, interrupted);
     QCoreApplication::processEvents();
     addOpenBrowserWindows(c);
@@ -210,20 +217,49 @@ void Frmmain::resumeInterruptedRun(const RecoveredRun& recovered)
     c.LabelBar[2]->setText(recoveredRunMessage(recovered.savedAt));
 }
 
-void Frmmain::saveRunState()
+RunStateFolder& Frmmain::runState()
 {
-    if (!m_session.running())
-        return;
     if (!m_runState)
         m_runState = std::make_unique<RunStateFolder>(m_variables.AppFolder);
     // A lock held elsewhere is no failure: that window's run writes the same files anyway.
     if (!m_runState->holdsLock())
         static_cast<void>(m_runState->take());
-    const Result<void, QString> written = m_runState->write(m_session, m_browser->locationUrl());
-    // Told once, not at every page of a long run; a later success makes the next failure news.
-    if (!written && !m_recoveryFailureTold)
-        m_dialogs->inform(written.error(), noticeTitle());
-    m_recoveryFailureTold = !written;
+    return *m_runState;
+}
+
+void Frmmain::saveRunState()
+{
+    if (!m_session.running())
+        return;
+    const Result<void, QString> written = runState().write(m_session, m_browser->locationUrl());
+    if (!written)
+        tellRecoveryFailure(written.error());
+    else
+        m_recoveryFailureTold = false;  // the next failure is news
+}
+
+// Only the window that holds the run's lock keeps notes: another one's run keeps its own. A
+// note that cannot be written is told as a state that cannot be, and the run goes on.
+Result<void, QString> Frmmain::noteRunAppend(const PendingAppend& append)
+{
+    if (!m_session.running())
+        return {};
+    RunStateFolder& state = runState();
+    if (!state.holdsLock())
+        return {};
+    if (const Result<void, QString> noted = state.noteAppend(append.path, append.offset, append.bytes, m_session,
+                                                             m_browser->locationUrl());
+        !noted)
+        tellRecoveryFailure(noted.error());
+    return {};
+}
+
+// Told once, not at every page of a long run, until the state has been written again.
+void Frmmain::tellRecoveryFailure(const QString& message)
+{
+    if (!m_recoveryFailureTold)
+        m_dialogs->inform(message, noticeTitle());
+    m_recoveryFailureTold = true;
 }
 
 bool Frmmain::runGoesOnElsewhere() const
@@ -275,6 +311,8 @@ void Frmmain::shutDown()
         if (const Result<void, QString> written = writeFavoritesFile(m_variables.AppFolder, m_session.settings().addresses.entries, recovery); !written)
             m_dialogs->inform(written.error(), noticeTitle());
     }
+    if (m_runState && m_runState->holdsLock() && recovery == RecoveryFile::Remove)
+        m_runState->dropAppendNote();
     m_runState.reset();
 
     m_layout->setSplitters(nullptr, nullptr);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/windowlayout.h"
+#include "base/result.h"
 #include "browser/loadend.h"
 #include "session/collectionsession.h"
 #include "ui/maincontrols.h"
@@ -34,6 +35,7 @@ class WebEngineBrowser;
 class WidgetScreenMetrics;
 class WidgetSplitterControl;
 class clsSplitControls;
+struct PendingAppend;
 struct RecoveredRun;
 
 class Frmmain : public QWidget {
@@ -71,8 +73,14 @@ private:
     void startUp(const QString& programFolder);
     void setUpSplitters();
     void resumeInterruptedRun(const RecoveredRun& recovered);
+    // The run's state folder, its lock taken unless another window holds it.
+    RunStateFolder& runState();
     // After each step of an automatic run: keep its state where a restart after a crash finds it.
     void saveRunState();
+    // Before each append of an automatic run: note it, so that a crash at any instant neither
+    // loses the page nor repeats it.
+    Result<void, QString> noteRunAppend(const PendingAppend& append);
+    void tellRecoveryFailure(const QString& message);
     // Another window (here or in another program) holds the run lock: its run is still going on.
     bool runGoesOnElsewhere() const;
     void shutDown();

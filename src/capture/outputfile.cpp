@@ -63,7 +63,8 @@ Result<void, QString> checkPath(const QString& path)
 // under an exclusive lock on the file, so that no other append comes between the size taken
 // here (and with it the file's encoding, and whether it needs a byte-order mark) and a
 // cut-back, and O_APPEND puts it at the true end.
-Result<FileEncoding, QString> appendAllOrNothing(const QString& path, const QString& text, FileEncoding chosen)
+Result<FileEncoding, QString> appendAllOrNothing(const QString& path, const QString& text, FileEncoding chosen,
+                                                 const BeforeAppend& before)
 {
     if (Result<void, QString> usable = checkPath(path); !usable)
         return Failure{usable.error()};
@@ -92,6 +93,10 @@ Result<FileEncoding, QString> appendAllOrNothing(const QString& path, const QStr
     if (!encoded)
         return Failure{encoded.error()};
     const QByteArray bytes = QByteArray(in.mark.data(), static_cast<qsizetype>(in.mark.size())) + *encoded;
+    if (before) {
+        if (Result<void, QString> noted = before(PendingAppend{path, sizeBefore, bytes}); !noted)
+            return Failure{noted.error()};
+    }
     if (file.write(bytes) != bytes.size()) {
         QString reason = file.errorString();
         if (reason.isEmpty())
@@ -109,9 +114,10 @@ Result<FileEncoding, QString> appendAllOrNothing(const QString& path, const QStr
 
 }  // namespace
 
-Result<FileEncoding, QString> appendLineToFile(const QString& path, const QString& text, FileEncoding chosen)
+Result<FileEncoding, QString> appendLineToFile(const QString& path, const QString& text, FileEncoding chosen,
+                                               const BeforeAppend& before)
 {
-    return appendAllOrNothing(path, text, chosen);
+    return appendAllOrNothing(path, text, chosen, before);
 }
 
 QString withSourceAddress(const QString& text, const QString& address, bool article)
@@ -141,7 +147,7 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     const CollectionSettings& settings = m_session.settings();
     const QString path = settings.outputPath;
     const QString line = settings.sourceColumn ? withSourceAddress(text, m_session.resultSource(), article) : text;
-    const Result<FileEncoding, QString> written = appendLineToFile(path, line, settings.encoding);
+    const Result<FileEncoding, QString> written = appendLineToFile(path, line, settings.encoding, m_beforeAppend);
     if (!written) {
         const QString message = QStringLiteral("无法写入输出文件“%1”：%2").arg(QDir::toNativeSeparators(path), written.error());
         if (onFailure == OnFailure::Inform)

@@ -10,21 +10,36 @@
 #include "base/result.h"
 #include "codepage/fileencoding.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 
 namespace vintrel {
 
 class CollectionSession;
 
+// An append about to be made, while the file's lock is held: its bytes go at offset, the
+// file's size before them.
+struct PendingAppend {
+    QString path;
+    qint64 offset = 0;
+    QByteArray bytes;
+};
+// Called under the file's lock, before the bytes are written; a failure stops the append with
+// that reason (nothing is written).
+using BeforeAppend = std::function<Result<void, QString>(const PendingAppend& append)>;
+
 // The text and CR LF at the end of the file at path, all or nothing, under an exclusive lock on
 // the file (other runs may append to it at the same time): in the file's encoding when it has
 // content, else in chosen, a UTF-8 file beginning with the byte-order mark. Gives the encoding
 // written; fails with the reason, in the user's words.
 Result<FileEncoding, QString> appendLineToFile(const QString& path, const QString& text,
-                                               FileEncoding chosen = FileEncoding::Gb18030);
+                                               FileEncoding chosen = FileEncoding::Gb18030,
+                                               const BeforeAppend& before = {});
 
 // The text with the address of the page it was cut from: in article format a first line
 // "来源：ADDRESS"; in record format one more value at the end of every line that holds a record
@@ -53,6 +68,10 @@ public:
     // The Save command: the pending result, or else the whole edit area.
     void save(const QString& editAreaText);
 
+    // What every append does under the file's lock before its bytes are written (a run's
+    // front end notes it in the run's state).
+    void setBeforeAppend(BeforeAppend before) { m_beforeAppend = std::move(before); }
+
 signals:
     // A text has reached the file. In a run, the run turns the page on it.
     void appended(const QString& text);
@@ -67,6 +86,7 @@ private:
     void tellKeptEncoding(const QString& path, FileEncoding chosen, FileEncoding written);
 
     CollectionSession& m_session;
+    BeforeAppend m_beforeAppend;
     QStringList m_toldKeptEncoding;  // path and chosen encoding of each file told about
 };
 

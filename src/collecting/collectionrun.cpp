@@ -199,7 +199,7 @@ void CollectionRun::takeRound(const QString& text)
     if (round.firstNew >= records.size()) {
         m_rowsAwaited = false;
         m_session.setPendingResult(QString());
-        emit samePageAgain();
+        emit nothingNew();
         return;
     }
     if (!round.joined && m_document.grew())
@@ -221,12 +221,11 @@ bool CollectionRun::append(const QString& text, Guard guard)
             m_session.setLastAppended(AppendedPage{last->address, last->digest, false, {}});
             emit nextPageWanted();
         } else {
-            emit samePageAgain();
+            emit nothingNew();
         }
         return true;
     }
-    // Noted before the append: the append turns the page, which may show a box and let the
-    // next page's capture run meanwhile.
+    // Noted before the append: the run's state, noted with the append, names it.
     m_session.setLastAppended(page);
     m_session.setResultSource(m_address);
     if (m_output.AppendToOutputFile(text) == AppendOutcome::Written)
@@ -243,12 +242,18 @@ void CollectionRun::warn(const QString& text)
 
 // ---- 6. The next page -------------------------------------------------------------------------
 
+// The append is over once the front end's step (its count, its state) is done; the next page
+// is asked for from the event loop, after the append has returned, unless another page has been
+// opened meanwhile (its own arrival goes on from there).
 void CollectionRun::appended(const QString& text)
 {
     if (m_appended)
         m_appended(text);
-    if (m_session.running())
-        emit nextPageWanted();
+    const QPointer<CollectionRun> self(this);
+    callFromEventLoop(this, [self, loads = m_loadsStarted] {
+        if (self && self->m_loadsStarted == loads && self->m_session.running())
+            emit self->nextPageWanted();
+    });
 }
 
 }  // namespace vintrel

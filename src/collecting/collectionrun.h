@@ -18,7 +18,8 @@
 //
 // The run is on while the session runs and neither the clipboard monitor nor link walking is
 // set. Every append in a run (a capture's, 保存's, the clipboard monitor's) is followed by the
-// front end's step (its count, its state) and then by the next page.
+// front end's step (its count, its state); once the append has returned, the next page is
+// wanted.
 //
 // A page that arrives during the delay takes the place of the one before (the browser shows it
 // now), and a close of the session (the window closes, the run is told to stop) ends the delay
@@ -76,9 +77,9 @@ public:
 signals:
     // 6. The page is done with: the run goes on to the next one.
     void nextPageWanted();
-    // The page turned to is the page appended last again, or a round of a document that
-    // changed in place brought nothing new.
-    void samePageAgain();
+    // The page brought nothing new: it is the page appended last again, or a round of a
+    // document that changed in place added no record.
+    void nothingNew();
     // Something the user should know that does not stop the run (also in the status text).
     void warned(const QString& text);
 

@@ -26,7 +26,7 @@ RunCommands makeRunCommands(CollectionSession& session, BrowserHost& browser, co
     made.recovery = new LoadRecovery(session, browser, limits, owner);
 
     QObject::connect(made.run, &CollectionRun::nextPageWanted, made.pageTurner, &PageTurner::run);
-    QObject::connect(made.run, &CollectionRun::samePageAgain, made.pageTurner, &PageTurner::samePageAgain);
+    QObject::connect(made.run, &CollectionRun::nothingNew, made.pageTurner, &PageTurner::nothingNew);
     // Queued, as a load's end is: a filter pass connected directly comes first.
     QObject::connect(made.pageTurner, &PageTurner::turnedInPlace, made.run, &CollectionRun::pageTurnedInPlace,
                      Qt::QueuedConnection);

@@ -205,6 +205,14 @@ int runCollect(int argc, char** argv)
         tell(taken.error().second);
         return taken.error().first == RunStateFolder::TakeFailure::Held ? kExitStateHeld : kExitCannotWrite;
     }
+    // A run killed during an append left a note: the append was made or it was not.
+    const Result<RunStateFolder::SettledAppend, QString> settled = state.settleInterruptedAppend();
+    if (!settled) {
+        tell(settled.error());
+        return kExitCannotWrite;
+    }
+    if (!settled->warning.isEmpty())
+        tell(settled->warning);
     if (options.resume) {
         Result<std::optional<ResumePoint>, QString> point = state.read();
         if (!point) {

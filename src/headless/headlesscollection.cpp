@@ -76,6 +76,12 @@ HeadlessCollection::HeadlessCollection(QWebEngineProfile* profile, HeadlessSetup
     m_commands->harvester->setMatchesReceiver([this](const QStringList& links) { linksFound(links); });
 
     connect(m_commands->harvester, &LinkHarvester::harvested, this, &HeadlessCollection::harvested);
+    // Each append of the run is noted in its state before it is made (see RunStateFolder).
+    m_commands->output->setBeforeAppend([this](const PendingAppend& append) -> Result<void, QString> {
+        if (!m_session.running())
+            return {};
+        return m_state.noteAppend(append.path, append.offset, append.bytes, m_session, m_browser->locationUrl());
+    });
     // The window stands still on an article it refused as a repeat; a run nobody watches ends.
     connect(m_commands->output, &OutputFile::duplicateRefused, this, [this] {
         m_session.endRun({RunEnd::Kind::LastPage, QStringLiteral("这一篇与上一篇相同，没有追加，采集到此为止"), RunEnd::Weight::Remark});

@@ -211,7 +211,7 @@ void LinkHarvester::pageTextArrived(const std::optional<QString>& text, bool rel
     // entry; every other mode has reached its end.
     m_looks.stop();
     m_cameBack = false;
-    m_pageTurner.samePageAgain();
+    m_pageTurner.nothingNew();
     if (goesOn())
         m_settle.start();
 }

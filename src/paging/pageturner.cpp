@@ -112,7 +112,7 @@ void PageTurner::lastPage()
     m_session.endRunOrTell({RunEnd::Kind::LastPage, lastPageMessage(), RunEnd::Weight::Notice});
 }
 
-void PageTurner::samePageAgain()
+void PageTurner::nothingNew()
 {
     if (pageTurnModeOf(m_session.settings()) == PageTurnMode::AddressList)
         run();

@@ -72,9 +72,10 @@ public:
     // In a run without a page-turn road (an address list of one entry), the page collected was
     // the last one. Off in the window: its user opens the next page by hand.
     void setNoRoadIsLastPage(bool on) { m_noRoadIsLastPage = on; }
-    // The page the run turned to is the one it came from: in address-list mode the list goes
+    // The page brought nothing new: the page the run turned to is the one it came from, or a
+    // round of a page that changes in place added nothing. In address-list mode the list goes
     // on (an address listed twice in a row), otherwise there is no next page.
-    void samePageAgain();
+    void nothingNew();
 
 signals:
     // In an automatic run, a next-page click changed the document in place instead of opening

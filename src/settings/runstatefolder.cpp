@@ -5,17 +5,25 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace vintrel {
 
 namespace {
 
 const QString kPrintedLinksName = QStringLiteral("harvested.txt");
+const QString kAppendNoteName = QStringLiteral("append-note.json");
 
 // The recovery file's settings line: the ten fields of history.ini that describe the session's
 // settings, the browser at pageAddress, then the run's position and the output file's choices.
@@ -31,6 +39,82 @@ QStringList recoveryFields(const CollectionSession& session, const QString& page
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// The two recovery files' texts for the session's state, the browser at pageAddress.
+struct StateTexts {
+    QString history;
+    QString favorites;
+};
+
+StateTexts stateTexts(const CollectionSession& session, const QString& pageAddress)
+{
+    const CollectionSettings& settings = session.settings();
+    return {historyText(recoveryFields(session, pageAddress), settings.fields), favoritesText(settings.addresses.entries)};
+}
+
+// Favorites first: a crash between the two files then repeats a step rather than losing its
+// addresses.
+Result<void, QString> writeStateTexts(const QDir& dir, const StateTexts& texts)
+{
+    if (Result<void, QString> written = writeSavedText(dir.filePath(kFavoritesFileName + kRecoverySuffix), texts.favorites);
+        !written)
+        return written;
+    return writeSavedText(dir.filePath(kHistoryFileName + kRecoverySuffix), texts.history);
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The file at path holds bytes, whole, on the disk (its name too) before this returns.
+Result<void, QString> writeDurably(const QString& path, const QByteArray& bytes)
+{
+    const auto failed = [&path](const QString& reason) {
+        return Failure{QStringLiteral("无法保存文件“%1”：%2").arg(shown(path), reason)};
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush() || ::fdatasync(file.handle()) != 0) {
+        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : systemError();
+        file.cancelWriting();
+        return failed(reason);
+    }
+    if (!file.commit())
+        return failed(file.errorString());
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folder >= 0 && ::fsync(folder) == 0;
+    const QString reason = synced ? QString() : systemError();
+    if (folder >= 0)
+        ::close(folder);
+    if (!synced)
+        return failed(reason);
+    return {};
+}
+
+// Where an append's bytes went and what they were, as a settled note finds them.
+struct NotedAppend {
+    QString output;
+    qint64 offset = -1;
+    QByteArray bytes;
+    StateTexts after;
+};
+
+std::optional<NotedAppend> readAppendNote(const QByteArray& json)
+{
+    const QJsonObject note = QJsonDocument::fromJson(json).object();
+    NotedAppend noted;
+    noted.output = note.value(QStringLiteral("output")).toString();
+    noted.offset = note.value(QStringLiteral("offset")).toInteger(-1);
+    noted.bytes = QByteArray::fromBase64(note.value(QStringLiteral("bytes")).toString().toLatin1());
+    const QJsonValue history = note.value(QStringLiteral("history"));
+    const QJsonValue favorites = note.value(QStringLiteral("favorites"));
+    if (noted.output.isEmpty() || noted.offset < 0 || noted.bytes.isEmpty() || !history.isString() || !favorites.isString())
+        return std::nullopt;
+    noted.after = {history.toString(), favorites.toString()};
+    return noted;
 }
 
 }  // namespace
@@ -106,15 +190,80 @@ Result<void, QString> RunStateFolder::write(const CollectionSession& session, co
     // last append on a power cut.
     if (Result<void, QString> synced = m_sync(settings.outputPath); !synced)
         return synced;
-    // Favorites first: a crash between the two files then repeats a step rather than losing
-    // its addresses.
     const QDir dir(m_folder);
-    if (Result<void, QString> written = writeSavedText(dir.filePath(kFavoritesFileName + kRecoverySuffix),
-                                                       favoritesText(settings.addresses.entries));
-        !written)
+    if (Result<void, QString> written = writeStateTexts(dir, stateTexts(session, pageAddress)); !written)
         return written;
-    return writeSavedText(dir.filePath(kHistoryFileName + kRecoverySuffix),
-                          historyText(recoveryFields(session, pageAddress), settings.fields));
+    dropAppendNote();  // the state names the append now
+    return {};
+}
+
+Result<void, QString> RunStateFolder::noteAppend(const QString& outputPath, qint64 offset, const QByteArray& bytes,
+                                                 const CollectionSession& session, const QString& pageAddress)
+{
+    const StateTexts after = stateTexts(session, pageAddress);
+    QJsonObject note;
+    note.insert(QStringLiteral("output"), QFileInfo(outputPath).absoluteFilePath());
+    note.insert(QStringLiteral("offset"), offset);
+    note.insert(QStringLiteral("bytes"), QString::fromLatin1(bytes.toBase64()));
+    note.insert(QStringLiteral("history"), after.history);
+    note.insert(QStringLiteral("favorites"), after.favorites);
+    return writeDurably(QDir(m_folder).filePath(kAppendNoteName), QJsonDocument(note).toJson(QJsonDocument::Compact));
+}
+
+Result<RunStateFolder::SettledAppend, QString> RunStateFolder::settleInterruptedAppend()
+{
+    const QDir dir(m_folder);
+    const QString notePath = dir.filePath(kAppendNoteName);
+    QFile noteFile(notePath);
+    if (!noteFile.exists())
+        return SettledAppend{};
+    if (!noteFile.open(QIODevice::ReadOnly))
+        return Failure{QStringLiteral("无法读取状态文件“%1”：%2").arg(shown(notePath), noteFile.errorString())};
+    const std::optional<NotedAppend> noted = readAppendNote(noteFile.readAll());
+    noteFile.close();
+    if (!noted)
+        return Failure{QStringLiteral("状态文件“%1”不完整").arg(shown(notePath))};
+
+    SettledAppend settled{InterruptedAppend::NotMade, QString()};
+    QFile output(noted->output);
+    const qint64 size = output.exists() ? output.size() : 0;
+    const qint64 end = noted->offset + noted->bytes.size();
+    if (size > noted->offset) {
+        QByteArray found;
+        if (output.open(QIODevice::ReadOnly) && output.seek(noted->offset)) {
+            found = output.read(std::min<qint64>(size, end) - noted->offset);
+        } else if (size != end) {
+            // A file that may be written but not read: only its size can tell.
+            return Failure{QStringLiteral("无法读取输出文件“%1”，不能判断中断时的追加是否已写入：%2")
+                               .arg(shown(noted->output), output.errorString())};
+        } else {
+            found = noted->bytes;  // exactly the append's length after the place noted
+        }
+        output.close();
+        if (found == noted->bytes) {
+            settled.outcome = InterruptedAppend::Made;
+        } else if (size < end && noted->bytes.startsWith(found)) {
+            // The append was cut short and nothing came after it: all or nothing, as always.
+            if (!QFile::resize(noted->output, noted->offset))
+                return Failure{QStringLiteral("无法删除输出文件“%1”末尾未写完的追加").arg(shown(noted->output))};
+            settled.outcome = InterruptedAppend::NotMadeCutBack;
+        } else if (!found.isEmpty() && found.front() == noted->bytes.front()) {
+            settled.warning = QStringLiteral("输出文件“%1”第%2字节处可能有一次中断时未写完的追加，其后已有别的内容，没有删除")
+                                  .arg(shown(noted->output))
+                                  .arg(noted->offset);
+        }
+    }
+    if (settled.outcome == InterruptedAppend::Made) {
+        if (Result<void, QString> written = writeStateTexts(dir, noted->after); !written)
+            return Failure{written.error()};
+    }
+    dropAppendNote();
+    return settled;
+}
+
+void RunStateFolder::dropAppendNote()
+{
+    QFile::remove(QDir(m_folder).filePath(kAppendNoteName));
 }
 
 Result<void, QString> RunStateFolder::addPrintedLinks(const QStringList& links)
@@ -135,7 +284,7 @@ Result<void, QString> RunStateFolder::addPrintedLinks(const QStringList& links)
 void RunStateFolder::clear()
 {
     const QDir dir(m_folder);
-    for (const QString& name : {kHistoryFileName + kRecoverySuffix, kFavoritesFileName + kRecoverySuffix, kPrintedLinksName})
+    for (const QString& name : {kHistoryFileName + kRecoverySuffix, kFavoritesFileName + kRecoverySuffix, kPrintedLinksName, kAppendNoteName})
         QFile::remove(dir.filePath(name));
 }
 

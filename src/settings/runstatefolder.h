@@ -5,6 +5,15 @@
 // interrupted run leaves them: the window reads them at its next start (beside its settings
 // files), a run without a window reads them with --resume (in its state folder). A run that
 // reached its last page removes them.
+//
+// An append in a run and the state that names it cannot be written in one step, so the state
+// is written ahead: before the bytes go into the output file (under its lock), a note in the
+// folder says where they go, what they are and what the state will be once they are there.
+// A run killed at any instant leaves either no note (its state names every page appended) or
+// one that settleInterruptedAppend looks up in the output file at the next start: the bytes
+// there, the append was made and the state noted becomes the state; not there, the state stays
+// as it was before the append, whose page is then collected again. Either way each page is in
+// the file once. Several runs may append to one file: each looks only at its own place in it.
 #pragma once
 
 #include "base/result.h"
@@ -59,6 +68,26 @@ public:
     // file's appends have reached the disk. When they cannot be brought there, nothing is
     // written and the failure says why.
     Result<void, QString> write(const CollectionSession& session, const QString& pageAddress);
+    // Before an append in a run: notes its place and bytes, and the state once it is made (the
+    // session's, the browser at pageAddress). The append must not go ahead when this fails.
+    Result<void, QString> noteAppend(const QString& outputPath, qint64 offset, const QByteArray& bytes,
+                                     const CollectionSession& session, const QString& pageAddress);
+    // What a run killed during an append had done, settled before its state is read; a note that
+    // cannot be read or acted on fails, naming the file, and is left for another try.
+    enum class InterruptedAppend {
+        None,           // no append was under way
+        Made,           // the bytes are in the output: the state noted with them is the state now
+        NotMade,        // they are not: the state is the one before the append
+        NotMadeCutBack, // a part of them ended the output file: it was taken away
+    };
+    struct SettledAppend {
+        InterruptedAppend outcome = InterruptedAppend::None;
+        QString warning;  // something the user should know: an unfinished append that stays
+    };
+    Result<SettledAppend, QString> settleInterruptedAppend();
+    // The state is given up for good (the window shuts down cleanly): no note is left to settle.
+    void dropAppendNote();
+
     // Harvesting: addresses printed, kept for a resumed run.
     Result<void, QString> addPrintedLinks(const QStringList& links);
     // The run reached its end: nothing is left to resume.

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -33,12 +34,14 @@ protected:
         w.setFields({QStringLiteral("姓名："), QStringLiteral("性别："), QStringLiteral("学历：")});
     }
 
-    // Runs the command and lets its continuation run.
+    // Runs the command and lets its continuation run (in a run, the next page is asked for
+    // from the event loop once the append has returned).
     void captureOnce()
     {
         QSignalSpy finished(capture, &CaptureCommand::finished);
         w.controls.CommandTiqu->click();
         ASSERT_TRUE(finished.wait(5000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
 
     OutputFile* output = new OutputFile(w.session, w.window());

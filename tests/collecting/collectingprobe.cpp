@@ -22,7 +22,7 @@
 #include "fixtureserver.h"
 #include "plainwindow.h"
 #include "settings/runstatefolder.h"
-#include "settings/settingsfiles.h"
+#include "ui/settingsfiles.h"
 #include "recordingdialogs.h"
 #include "session/collectionsession.h"
 

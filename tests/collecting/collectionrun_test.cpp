@@ -195,7 +195,7 @@ TEST_F(CollectionRunTest, RoundsOfAPageChangedInPlaceAppendOnlyWhatIsNew)
         w.browser.pageText = rounds[round];
         QTimer::singleShot(0, collector, [&] { collector->pageTurnedInPlace(); });
     });
-    QSignalSpy nothingNew(collector, &CollectionRun::samePageAgain);
+    QSignalSpy nothingNew(collector, &CollectionRun::nothingNew);
     QSignalSpy warned(collector, &CollectionRun::warned);
     w.browser.pageText = rounds[0];
     w.controls.CheckAuto->setChecked(true);
@@ -232,7 +232,7 @@ TEST_F(CollectionRunTest, ListsReplacedInPlaceAreAppendedWholeWithoutAWarning)
         w.browser.pageText = people(round < 3 ? 1 + 3 * round : 7);  // the fourth round is the third again
         QTimer::singleShot(0, collector, [&] { collector->pageTurnedInPlace(); });
     });
-    QSignalSpy nothingNew(collector, &CollectionRun::samePageAgain);
+    QSignalSpy nothingNew(collector, &CollectionRun::nothingNew);
     QSignalSpy warned(collector, &CollectionRun::warned);
     w.browser.pageText = people(1);
     w.controls.CheckAuto->setChecked(true);
@@ -284,7 +284,7 @@ TEST_P(FailedRound, IsTakenAgainOnceThePathIsMended)
 
     w.controls.Textfile->setText(path);
     w.controls.CheckAuto->setChecked(true);
-    QSignalSpy nothingNew(collector, &CollectionRun::samePageAgain);
+    QSignalSpy nothingNew(collector, &CollectionRun::nothingNew);
     capture->run();
     ASSERT_TRUE(QTest::qWaitFor([&] { return wanted == failing || !nothingNew.isEmpty(); }, 10000));
     EXPECT_TRUE(nothingNew.isEmpty()) << "the round that was not written counted as taken";
@@ -333,7 +333,7 @@ TEST_F(CollectionRunTest, AGrownArticleAppendsItsNewEnd)
         w.browser.pageText = article(std::min(2 + 2 * round, 6));  // the last round brings nothing new
         QTimer::singleShot(0, collector, [&] { collector->pageTurnedInPlace(); });
     });
-    QSignalSpy nothingNew(collector, &CollectionRun::samePageAgain);
+    QSignalSpy nothingNew(collector, &CollectionRun::nothingNew);
     w.controls.CheckType->setChecked(true);
     w.browser.pageText = article(2);
     w.controls.CheckAuto->setChecked(true);

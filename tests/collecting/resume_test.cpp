@@ -7,6 +7,8 @@
 #include "eventwait.h"
 #include "filebytes.h"
 #include "fixtureserver.h"
+#include "killongrowth.h"
+#include "numberedsite.h"
 #include "qstringprinter.h"
 #include "recordingdialogs.h"
 
@@ -20,6 +22,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -291,6 +294,90 @@ TEST_F(ResumeAfterCrash, AGrownPageIsGrownAgainWithoutAppendingUntilPastTheKill)
     EXPECT_EQ(dialogs.informed.value(0).first, kLastPage);
     EXPECT_EQ(readFile(outputPath), everyone);
     closeAndExpectRegularFilesOnly();
+}
+
+// The window's run killed at any instant, again and again (at the instant its output file has
+// grown, before the state that names the append is written, and at random instants), and
+// started again each time as a user would go on (采集 on the page it reopens): every page and
+// every record of a grown page is in the file once.
+class KilledWindow : public ResumeAfterCrash {
+protected:
+    // Starts the window's run until it reaches its last page, trying to kill it kills times
+    // first (a run may reach its end before its kill comes). Gives the number of kills made.
+    int runWithKills(int kills)
+    {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        SCOPED_TRACE(testing::Message() << "random seed " << seed);
+        QRandomGenerator random(seed);
+        KillOnGrowth killer(outputPath);
+        int tries = 0;
+        int killed = 0;
+        for (int start = 0; start <= 3 * kills + 3; ++start) {
+            QProcess window;
+            window.setProgram(QStringLiteral(VINTREL_RUN_LAUNCHER));
+            window.setArguments({folder.path(), QStringLiteral("collect")});
+            window.setChildProcessModifier([] { ::setpgid(0, 0); });
+            window.start();
+            if (!window.waitForStarted(kPatience)) {
+                ADD_FAILURE() << "the window did not start";
+                return killed;
+            }
+            const qint64 pid = window.processId();
+            // At the instant of an append, a moment after one, or any time from the start.
+            if (tries < kills) {
+                if (tries % 3 == 0)
+                    killer.arm(pid);
+                else if (tries % 3 == 1)
+                    killer.arm(pid, 1 + int(random.bounded(80)));
+                else
+                    killer.armAt(pid, int(random.bounded(2500)));
+                ++tries;
+            }
+            QByteArray said;
+            const bool ended = waitUntil(
+                [&] {
+                    said += window.readAllStandardOutput();
+                    return window.state() == QProcess::NotRunning || said.contains("box: ");
+                },
+                kPatience);
+            killer.disarm();
+            const bool done = said.contains("box: ");
+            if (window.state() != QProcess::NotRunning) {
+                window.kill();
+                window.waitForFinished(kPatience);
+            }
+            ::kill(-pid, SIGKILL);  // what the browser left of it
+            if (!ended) {
+                ADD_FAILURE() << "the window's run neither ended nor was killed, after " << killed << " kills: " << said.toStdString()
+                              << "\n" << fromGb18030(readFile(outputPath)).toStdString();
+                return killed;
+            }
+            if (done) {
+                EXPECT_TRUE(said.contains("box: " + kLastPage.toUtf8())) << said.toStdString();
+                return killed;
+            }
+            ++killed;
+        }
+        ADD_FAILURE() << "the run never reached its last page";
+        return killed;
+    }
+};
+
+TEST_F(KilledWindow, EveryPageIsInTheFileOnce)
+{
+    constexpr int kPages = 10;
+    serveNumberedPages(server, kPages);
+    writeSettings("p_1.htm", QStringLiteral("0,True,下一页,False,1,100,0,10"));
+    EXPECT_GE(runWithKills(9), 6);
+    EXPECT_EQ(fromGb18030(readFile(outputPath)), fromGb18030(numberedPagesLines(1, kPages)));
+}
+
+TEST_F(KilledWindow, EveryRecordOfAGrownPageIsInTheFileOnce)
+{
+    writeSettings("grow.htm?kind=button", QStringLiteral("0,True,加载更多,False,1,100,0,10"));
+    EXPECT_GE(runWithKills(6), 4);
+    const QByteArray everyone = readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/collecting/people_1-15.csv"));
+    EXPECT_EQ(fromGb18030(readFile(outputPath)), fromGb18030(everyone));
 }
 
 }  // namespace

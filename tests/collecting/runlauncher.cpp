@@ -36,7 +36,10 @@ int main(int argc, char** argv)
     RecordingDialogs dialogs;
     if (harvest)
         dialogs.answers = {args.value(3)};
-    dialogs.onInform = [](const QString& message) { std::printf("box: %s\n", qPrintable(message)); };
+    dialogs.onInform = [](const QString& message) {
+        std::printf("box: %s\n", qPrintable(message));
+        std::fflush(stdout);
+    };
     Frmmain window(args.value(1), &dialogs);
     window.show();
     MainControls& c = window.controls();

@@ -55,13 +55,6 @@ QByteArray recordsOf(const std::vector<int>& pages)
     return records;
 }
 
-// The file's text, shown readably when a comparison fails (the bytes are GB18030 either way).
-QString fromGb18030(const QByteArray& bytes)
-{
-    const auto text = gb18030ToUtf8(std::string_view(bytes.constData(), size_t(bytes.size())));
-    return text ? QString::fromStdString(*text) : QStringLiteral("<not GB18030>");
-}
-
 class ScriptedPages : public ServedWindowTest {
 protected:
     ScriptedPages() : ServedWindowTest(testLimits()) {}

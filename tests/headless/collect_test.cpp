@@ -6,6 +6,8 @@
 #include "eventwait.h"
 #include "filebytes.h"
 #include "fixtureserver.h"
+#include "killongrowth.h"
+#include "numberedsite.h"
 #include "headless/collectoptions.h"
 #include "qstringprinter.h"
 #include "recordingdialogs.h"
@@ -19,11 +21,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -34,6 +38,8 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <memory>
 
 #include <unistd.h>
@@ -117,6 +123,14 @@ protected:
 
     QString url(const QString& path) const { return server.url(path).toString(); }
     QString output(const char* name) const { return outputFolder.filePath(QLatin1String(name)); }
+
+    // A run over grow.htm?kind=KIND into out, its keyword "加载更多".
+    void saveGrowingPageSettings(const char* kind, const QString& out)
+    {
+        QStringList settings = keywordFrom(url(QStringLiteral("grow.htm?kind=") + QLatin1String(kind)), out);
+        settings[3] = QStringLiteral("加载更多");
+        saveSettings(settings);
+    }
 
     // history.ini as the window writes it: the settings line and the field list, in GB18030.
     void saveSettings(const QStringList& settings, const QStringList& fields = kPeopleFields)
@@ -775,39 +789,11 @@ protected:
         serve(kPages);
     }
 
-    void serve(int pages)
-    {
-        for (int n = 1; n <= pages; ++n) {
-            FixtureServer::Response page;
-            QString body = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>第%1页</title></head><body>").arg(n);
-            for (const QString& who : {QStringLiteral("甲"), QStringLiteral("乙")}) {
-                body += QStringLiteral("<div>姓名：%1%2</div><div>性别：男</div><div>学历：本科</div>"
-                                       "<div>简要工作经历：第%2页</div>")
-                            .arg(who)
-                            .arg(n);
-            }
-            if (n < pages)
-                body += QStringLiteral("<a href=\"p_%1.htm\">下一页</a>").arg(n + 1);
-            page.body = (body + QStringLiteral("</body></html>")).toUtf8();
-            server.setResponse(pagePath(n), page);
-        }
-    }
+    void serve(int pages) { serveNumberedPages(server, pages); }
 
-    static QString pagePath(int n) { return QStringLiteral("p_%1.htm").arg(n); }
-
-    // The lines page n adds to the output file.
-    static QByteArray pageLines(int n)
-    {
-        return gb18030(QStringLiteral("甲%1,男,本科,第%1页\r\n乙%1,男,本科,第%1页\r\n").arg(n));
-    }
-
-    static QByteArray allPages(int from = 1, int to = kPages)
-    {
-        QByteArray bytes;
-        for (int n = from; n <= to; ++n)
-            bytes += pageLines(n);
-        return bytes;
-    }
+    static QString pagePath(int n) { return numberedPagePath(n); }
+    static QByteArray pageLines(int n) { return numberedPageLines(n); }
+    static QByteArray allPages(int from = 1, int to = kPages) { return numberedPagesLines(from, to); }
 
     // Starts a run and stops it with signal once the request for page n has arrived.
     Finished stopAt(int n, int signal, const QStringList& arguments, const QString& temporaryFolder = QString())
@@ -947,6 +933,130 @@ TEST_F(LongRun, SigkillThenResumeCollectsEveryPageOnce)
     EXPECT_EQ(readFile(out), allPages());
 }
 
+// Runs the programs with these arguments side by side, all appending to out, and kills one of
+// them again and again: at the instant out has grown (an append has reached it, and the state
+// that names it is not yet written), at a random moment just after, or at a random instant from
+// its start on. A killed run is started again with --resume, unless it had told its end. After
+// kills tries (a run may end before its kill comes), the runs go on to their ends. Gives the
+// number of kills made; every run that ends by itself must end with exit status 0.
+int collectWithKills(const QList<QStringList>& runs, const QString& out, int kills)
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(testing::Message() << "random seed " << seed);
+    QRandomGenerator random(seed);
+    KillOnGrowth killer(out);
+    std::vector<std::unique_ptr<CollectProcess>> running(runs.size());
+    std::vector<bool> started(runs.size(), false), done(runs.size(), false);
+    int tries = 0;
+    int killed = 0;
+    for (int turn = 0; std::find(done.begin(), done.end(), false) != done.end(); ++turn) {
+        if (turn > 10 * (kills + 2)) {
+            ADD_FAILURE() << "the runs did not come to their ends";
+            return killed;
+        }
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (done[i] || running[i])
+                continue;
+            running[i] = std::make_unique<CollectProcess>(runs[i] + (started[i] ? QStringList{QStringLiteral("--resume")} : QStringList()));
+            started[i] = true;
+        }
+        std::size_t victim = std::size_t(turn) % runs.size();
+        while (done[victim])
+            victim = (victim + 1) % runs.size();
+        QProcess& process = running[victim]->process();
+        if (!process.waitForStarted(kPatience)) {
+            ADD_FAILURE() << "a run did not start";
+            return killed;
+        }
+        // At the instant of an append, a moment after one, or any time from the start.
+        if (tries < kills) {
+            if (tries % 3 == 0)
+                killer.arm(process.processId());
+            else if (tries % 3 == 1)
+                killer.arm(process.processId(), 1 + int(random.bounded(80)));
+            else
+                killer.armAt(process.processId(), int(random.bounded(800)));
+            ++tries;
+        }
+        const bool ended = waitUntil([&] { return process.state() == QProcess::NotRunning; }, kPatience);
+        killer.disarm();
+        if (!ended) {
+            ADD_FAILURE() << "a run neither ended nor was killed";
+            return killed;
+        }
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (!running[i] || running[i]->process().state() != QProcess::NotRunning)
+                continue;
+            const Finished finished = running[i]->wait();
+            running[i].reset();
+            // A run killed after it had told its end (and given up its state) had come to it.
+            const bool toldItsEnd = finished.errorLines.join(u'\n').contains(QStringLiteral("已经是翻到最后一页了"));
+            if (finished.status == QProcess::CrashExit && !toldItsEnd) {
+                ++killed;
+                continue;
+            }
+            done[i] = true;
+            if (finished.status == QProcess::CrashExit)
+                continue;
+            EXPECT_EQ(finished.code, 0) << finished.errorLines.join(u'\n').toStdString();
+        }
+    }
+    return killed;
+}
+
+// A run killed at any instant, however often, and resumed each time, collects every page once.
+TEST_F(LongRun, KilledAtAnyInstantAndResumedEachPageIsInTheFileOnce)
+{
+    constexpr int kSite = 60;
+    serve(kSite);
+    const QString out = output("out.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
+    const int kills = collectWithKills({{QStringLiteral("--settings"), settingsFolder.path()}}, out, 24);
+    EXPECT_GE(kills, 16);
+    EXPECT_EQ(fromGb18030(readFile(out)), fromGb18030(allPages(1, kSite)));
+}
+
+// Two runs over the halves of an address list append to one file under its lock, and are
+// killed in turn: each page's two lines are in the file once, together, each half in order.
+TEST_F(LongRun, RunsSharingAFileKilledAtAnyInstantEachPageIsInTheFileOnce)
+{
+    const QString out = output("out.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
+    constexpr int kHalf = 15;
+    QString first;
+    QString second;
+    for (int n = 1; n <= 2 * kHalf; ++n)
+        (n <= kHalf ? first : second) += url(pagePath(n)) + u'\n';
+    const QString firstList = output("a.txt");
+    const QString secondList = output("b.txt");
+    ASSERT_NO_FATAL_FAILURE(writeFile(firstList, first.toUtf8()));
+    ASSERT_NO_FATAL_FAILURE(writeFile(secondList, second.toUtf8()));
+    const QStringList common{QStringLiteral("--settings"), settingsFolder.path()};
+    const int kills = collectWithKills({common + QStringList{QStringLiteral("--addresses"), firstList},
+                                        common + QStringList{QStringLiteral("--addresses"), secondList}},
+                                       out, 16);
+    EXPECT_GE(kills, 10);
+
+    const QByteArray all = readFile(out);
+    QByteArray firstHalf;
+    QByteArray secondHalf;
+    qsizetype at = 0;
+    while (at < all.size()) {
+        bool matched = false;
+        for (int n = 1; n <= 2 * kHalf && !matched; ++n) {
+            const QByteArray lines = pageLines(n);
+            if (all.mid(at, lines.size()) == lines) {
+                (n <= kHalf ? firstHalf : secondHalf) += lines;
+                at += lines.size();
+                matched = true;
+            }
+        }
+        ASSERT_TRUE(matched) << "not a whole page at byte " << at << ":\n" << fromGb18030(all).toStdString();
+    }
+    EXPECT_EQ(fromGb18030(firstHalf), fromGb18030(allPages(1, kHalf)));
+    EXPECT_EQ(fromGb18030(secondHalf), fromGb18030(allPages(kHalf + 1, 2 * kHalf)));
+}
+
 // Killed in the middle of a page that grows in place ("加载更多", a list that keeps only its
 // last rows), then resumed: the page is loaded and grown again without an append until the run
 // is past the point it had reached. The kill comes when the fourth batch is asked for, after the
@@ -957,9 +1067,7 @@ TEST_F(CollectTest, KilledInTheMiddleOfAGrownPageThenResumedAppendsEveryRecordOn
     for (const char* kind : {"button", "recycle"}) {
         SCOPED_TRACE(kind);
         const QString out = output(kind) + QStringLiteral(".csv");
-        QStringList settings = keywordFrom(url(QStringLiteral("grow.htm?kind=") + QLatin1String(kind)), out);
-        settings[3] = QStringLiteral("加载更多");
-        ASSERT_NO_FATAL_FAILURE(saveSettings(settings));
+        ASSERT_NO_FATAL_FAILURE(saveGrowingPageSettings(kind, out));
 
         CollectProcess run({QStringLiteral("--settings"), settingsFolder.path()});
         const QMetaObject::Connection killer = QObject::connect(&server, &FixtureServer::requested, &run.process(), [&run](const QString& path) {
@@ -976,6 +1084,21 @@ TEST_F(CollectTest, KilledInTheMiddleOfAGrownPageThenResumedAppendsEveryRecordOn
         ASSERT_TRUE(resumed.ended);
         EXPECT_EQ(resumed.code, 0) << resumed.errorLines.join(u'\n').toStdString();
         EXPECT_EQ(readFile(out), everyone);
+    }
+}
+
+// A page that grows in place, its run killed at any instant and resumed each time: the page is
+// grown again from its first round, and every record is in the file once.
+TEST_F(CollectTest, AGrownPageKilledAtAnyInstantAndResumedHasEachRecordInTheFileOnce)
+{
+    const QByteArray everyone = expectedFile("people_1-15.csv");
+    for (const char* kind : {"button", "recycle"}) {
+        SCOPED_TRACE(kind);
+        const QString out = output(kind) + QStringLiteral(".csv");
+        ASSERT_NO_FATAL_FAILURE(saveGrowingPageSettings(kind, out));
+        const int kills = collectWithKills({{QStringLiteral("--settings"), settingsFolder.path()}}, out, 6);
+        EXPECT_GE(kills, 4);
+        EXPECT_EQ(fromGb18030(readFile(out)), fromGb18030(everyone));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "settings/settingsfiles.h"
+#include "ui/settingsfiles.h"
 #include "settings/appfolder.h"
 #include "settings/runstatefolder.h"
 #include "settings/savedsettings.h"

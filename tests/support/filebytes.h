@@ -43,3 +43,10 @@ inline QByteArray gb18030(const QString& text)
     const auto bytes = vintrel::utf8ToGb18030(std::string_view(utf8.constData(), size_t(utf8.size())));
     return bytes ? QByteArray(bytes->data(), qsizetype(bytes->size())) : QByteArray("<not GB18030>");
 }
+
+// The text of GB18030 bytes, to show a file readably when a comparison of it fails.
+inline QString fromGb18030(const QByteArray& bytes)
+{
+    const auto text = vintrel::gb18030ToUtf8(std::string_view(bytes.constData(), size_t(bytes.size())));
+    return text ? QString::fromStdString(*text) : QStringLiteral("<not GB18030>");
+}

@@ -1,6 +1,5 @@
-#include "settings/settingsfiles.h"
+#include "ui/settingsfiles.h"
 
-#include "browser/browserhost.h"
 #include "ui/addresslist.h"
 #include "ui/maincontrols.h"
 #include "ui/outputchoices.h"
@@ -40,7 +39,7 @@ Qt::CheckState checkStateOf(CheckValue value)
     return Qt::Unchecked;
 }
 
-// A change raises the box's click handler (wired to its toggled signal), as a user's click does.
+// A change raises the box's click handler (wired to its stateChanged signal), as a user's click does.
 void setCheckValue(QCheckBox* box, const std::optional<CheckValue>& value)
 {
     if (value)
