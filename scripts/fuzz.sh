@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan + UBSan) into build-fuzz/ and runs each for
-# the given number of seconds (default 20). Fails on the first finding.
+# the given number of seconds (default 20), as many at a time as there are cores. Fails when
+# any of them finds a fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -8,7 +9,9 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DVINTREL_GUI=OFF -DVINTREL_TESTS=OFF -DVINTREL_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$(nproc)"
 shopt -s nullglob
-for target in build-fuzz/bin/fuzz_*; do
+# One target a core at a time: each runs for the same time, side by side.
+run_target() {
+  local target=$1 name corpus log status runs
   name=$(basename "$target")
   corpus="build-fuzz/corpus/$name"
   log="build-fuzz/$name.log"
@@ -19,6 +22,9 @@ for target in build-fuzz/bin/fuzz_*; do
   echo "fuzz $name: ${seconds}s, ${runs:-?} executions, exit $status"
   if [ "$status" -ne 0 ]; then
     tail -n 60 "$log" >&2
-    exit 1
+    return 1
   fi
-done
+}
+export -f run_target
+export seconds
+printf '%s\n' build-fuzz/bin/fuzz_* | xargs -r -P "$(nproc)" -I{} bash -c 'run_target "$1"' _ {}

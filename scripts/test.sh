@@ -20,7 +20,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-background-networking --disable-component-update"
 
+# Several at a time: most tests wait on pages, timers and other processes more than they work.
+# Those that need a display to themselves take their own (tests/support/owndisplay.sh).
 cd build
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 300
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 300 -j "$(( $(nproc) + 1 ))"
 cd ..
 scripts/package-check.sh

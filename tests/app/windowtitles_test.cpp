@@ -25,6 +25,14 @@ using namespace xsession;
 
 constexpr int kPatience = 60000;
 
+// The program has ended, or ends within the patience. A program that ended while the test was
+// busy elsewhere (pressing keys, say) counts: waitForFinished alone says false for it.
+bool ended(QProcess& program)
+{
+    return program.state() == QProcess::NotRunning || program.waitForFinished(kPatience);
+}
+
+
 class ProgramWindows : public ::testing::Test {
 protected:
     void SetUp() override
@@ -174,7 +182,7 @@ TEST_F(ProgramWindows, CookiesOfASiteAreSentAgainAfterARestart)
 
     // Closed as a user closes it, through the window manager.
     ASSERT_TRUE(pressKeys({QStringLiteral("alt+F4")}));
-    ASSERT_TRUE(vintrel.waitForFinished(kPatience)) << "the program did not end when its window closed";
+    ASSERT_TRUE(ended(vintrel)) << "the program did not end when its window closed";
     EXPECT_EQ(vintrel.exitStatus(), QProcess::NormalExit);
     ASSERT_NO_FATAL_FAILURE(startProgram());
     ASSERT_NO_FATAL_FAILURE(openByTyping(QStringLiteral("cookies.htm")));
@@ -201,7 +209,7 @@ TEST_F(ProgramWindows, CookiesSetInTheWindowAreSentByALaterCollectRun)
     ASSERT_NO_FATAL_FAILURE(openByTyping(QStringLiteral("login.htm")));
     ASSERT_TRUE(titleBecomes(mainWindow, QStringLiteral(" Vintrel - 已登录")));
     ASSERT_TRUE(pressKeys({QStringLiteral("alt+F4")}));
-    ASSERT_TRUE(vintrel.waitForFinished(kPatience)) << "the program did not end when its window closed";
+    ASSERT_TRUE(ended(vintrel)) << "the program did not end when its window closed";
 
     // The collection the user set up: the account page, its two fields (a value ends where the
     // next label begins), into a file of its own.
@@ -286,7 +294,7 @@ TEST_F(ProgramStart, WritesNoneOfTheToolkitsInformationToTheTerminal)
     ASSERT_NE(window, 0u) << "no window of vintrel appeared";
     ASSERT_TRUE(activate(window));
     ASSERT_TRUE(pressKeys({QStringLiteral("alt+F4")}));
-    ASSERT_TRUE(vintrel.waitForFinished(kPatience));
+    ASSERT_TRUE(ended(vintrel));
     EXPECT_EQ(vintrel.exitCode(), 0);
     const QString written = errorLines().join(u'\n');
     for (const char* information : {"qt.webenginecontext", "GL Type", "Init Parameters", "use-gl"})
@@ -313,7 +321,7 @@ TEST_F(ProgramStart, AsRootWithoutTheUsersWordTheBrowserDoesNotStart)
         EXPECT_TRUE(isDialog(window)) << "a window other than the box appeared";
     ASSERT_TRUE(activate(box));
     ASSERT_TRUE(pressKeys({QStringLiteral("Return")}));
-    ASSERT_TRUE(vintrel.waitForFinished(kPatience)) << "the program did not end when its box closed";
+    ASSERT_TRUE(ended(vintrel)) << "the program did not end when its box closed";
     EXPECT_EQ(vintrel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(vintrel.exitCode(), 2);
     EXPECT_EQ(errorLines(), QStringList{kSandboxRefusal});
@@ -322,7 +330,7 @@ TEST_F(ProgramStart, AsRootWithoutTheUsersWordTheBrowserDoesNotStart)
     // Without a display: the line alone.
     environment.remove(QStringLiteral("DISPLAY"));
     ASSERT_NO_FATAL_FAILURE(start(environment));
-    ASSERT_TRUE(vintrel.waitForFinished(kPatience));
+    ASSERT_TRUE(ended(vintrel));
     EXPECT_EQ(vintrel.exitCode(), 2);
     EXPECT_EQ(errorLines(), QStringList{kSandboxRefusal});
 }
