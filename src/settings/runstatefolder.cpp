@@ -8,9 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,32 +66,6 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// The file at path holds bytes, whole, on the disk (its name too) before this returns.
-Result<void, QString> writeDurably(const QString& path, const QByteArray& bytes)
-{
-    const auto failed = [&path](const QString& reason) {
-        return Failure{QStringLiteral("无法保存文件“%1”：%2").arg(shown(path), reason)};
-    };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush() || ::fdatasync(file.handle()) != 0) {
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : systemError();
-        file.cancelWriting();
-        return failed(reason);
-    }
-    if (!file.commit())
-        return failed(file.errorString());
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = folder >= 0 && ::fsync(folder) == 0;
-    const QString reason = synced ? QString() : systemError();
-    if (folder >= 0)
-        ::close(folder);
-    if (!synced)
-        return failed(reason);
-    return {};
-}
-
 // Where an append's bytes went and what they were, as a settled note finds them.
 struct NotedAppend {
     QString output;
@@ -127,7 +99,7 @@ Result<void, QString> syncFileToDisk(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return Failure{QStringLiteral("无法把文件“%1”写入磁盘：%2").arg(shown(path), file.errorString())};
     if (::fdatasync(file.handle()) != 0)
-        return Failure{QStringLiteral("无法把文件“%1”写入磁盘：%2").arg(shown(path), QString::fromLocal8Bit(std::strerror(errno)))};
+        return Failure{QStringLiteral("无法把文件“%1”写入磁盘：%2").arg(shown(path), systemError())};
     return {};
 }
 
@@ -207,7 +179,8 @@ Result<void, QString> RunStateFolder::noteAppend(const QString& outputPath, qint
     note.insert(QStringLiteral("bytes"), QString::fromLatin1(bytes.toBase64()));
     note.insert(QStringLiteral("history"), after.history);
     note.insert(QStringLiteral("favorites"), after.favorites);
-    return writeDurably(QDir(m_folder).filePath(kAppendNoteName), QJsonDocument(note).toJson(QJsonDocument::Compact));
+    return writeFileWhole(QDir(m_folder).filePath(kAppendNoteName), QJsonDocument(note).toJson(QJsonDocument::Compact),
+                          Durability::OnTheDisk);
 }
 
 Result<RunStateFolder::SettledAppend, QString> RunStateFolder::settleInterruptedAppend()
@@ -277,7 +250,7 @@ Result<void, QString> RunStateFolder::addPrintedLinks(const QStringList& links)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush())
         return Failure{QStringLiteral("无法保存文件“%1”：%2").arg(shown(file.fileName()), file.errorString())};
     if (::fdatasync(file.handle()) != 0)
-        return Failure{QStringLiteral("无法保存文件“%1”：%2").arg(shown(file.fileName()), QString::fromLocal8Bit(std::strerror(errno)))};
+        return Failure{QStringLiteral("无法保存文件“%1”：%2").arg(shown(file.fileName()), systemError())};
     return {};
 }
 

@@ -10,6 +10,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <string>
 
 namespace vintrel {
@@ -205,26 +211,41 @@ QString favoritesText(const QStringList& addresses)
     return text + kLineEnd;
 }
 
+Result<void, QString> writeFileWhole(const QString& path, const QByteArray& bytes, Durability durability)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return writeError(path, file.errorString());
+    // commit() flushes too, but (Qt 6.4) takes no note of a flush that fails, and would put a
+    // cut-off file in place of the old one (disk full, file size limit); so flush first.
+    if (file.write(bytes) != bytes.size() || !file.flush()
+        || (durability == Durability::OnTheDisk && ::fdatasync(file.handle()) != 0)) {
+        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QString::fromLocal8Bit(std::strerror(errno));
+        file.cancelWriting();
+        return writeError(path, reason);
+    }
+    if (!file.commit())
+        return writeError(path, file.errorString());
+    if (durability == Durability::Cached)
+        return {};
+    // The new name is on the disk once the folder is.
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folder >= 0 && ::fsync(folder) == 0;
+    const QString reason = synced ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+    if (folder >= 0)
+        ::close(folder);
+    if (!synced)
+        return writeError(path, reason);
+    return {};
+}
+
 Result<void, QString> writeSavedText(const QString& path, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     const auto bytes = utf8ToGb18030(std::string_view(utf8.constData(), utf8.size()));
     if (!bytes)
         return writeError(path, QString::fromStdString(bytes.error()));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return writeError(path, file.errorString());
-    const auto size = static_cast<qint64>(bytes->size());
-    // commit() flushes too, but (Qt 6.4) takes no note of a flush that fails, and would put a
-    // cut-off file in place of the old one (disk full, file size limit); so flush first.
-    if (file.write(bytes->data(), size) != size || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return writeError(path, reason);
-    }
-    if (!file.commit())
-        return writeError(path, file.errorString());
-    return {};
+    return writeFileWhole(path, QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
 }
 
 QString withFormatExtension(const QString& path, bool article)

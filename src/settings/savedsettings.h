@@ -181,7 +181,11 @@ qint64 SavedNumber(const QString& field);
 QString historyText(const QStringList& settings, const QStringList& fieldList);
 QString favoritesText(const QStringList& addresses);
 
-// Replaces the file whole or not at all (GB18030). A failure's reason names the file.
+// Replaces the file whole or not at all. OnTheDisk: the bytes and the new name have reached
+// the disk when it returns. A failure's reason names the file.
+enum class Durability { Cached, OnTheDisk };
+Result<void, QString> writeFileWhole(const QString& path, const QByteArray& bytes, Durability durability = Durability::Cached);
+// The text replaces the file whole or not at all (GB18030). A failure's reason names the file.
 Result<void, QString> writeSavedText(const QString& path, const QString& text);
 
 // What writing a regular file does with its recovery file: remove it, since the regular file now

@@ -3,6 +3,7 @@
 #include "capture/capturecommand.h"
 #include "capture/outputfile.h"
 #include "codepage/gb18030.h"
+#include "filebytes.h"
 #include "outputfixture.h"
 #include "session/collectionsession.h"
 
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace vintrel {
 namespace {
@@ -50,6 +52,37 @@ protected:
         }
         w.browser.pageText = listingPage(++page);
         QTimer::singleShot(0, &w.browser, [this] { w.browser.finishLoading(); });
+    }
+
+    // The people first to last as a page shows them, and the lines the run writes for them.
+    static QString people(int first, int last)
+    {
+        QString text;
+        for (int n = first; n <= last; ++n)
+            text += QStringLiteral("姓名：人%1\n性别：男\n学历：本科\n").arg(n);
+        return text;
+    }
+    static QString peopleLines(int first, int last)
+    {
+        QString lines;
+        for (int n = first; n <= last; ++n)
+            lines += QStringLiteral("人%1,男\r\n").arg(n);
+        return lines;
+    }
+    QString fileText() const { return fromGb18030(fileBytes()); }
+
+    // The next page is the document changed in place: round n (from 1) shows roundText(n), until
+    // roundText gives nothing.
+    void changeInPlace(std::function<std::optional<QString>(int round)> roundText)
+    {
+        QObject::disconnect(collector, &CollectionRun::nextPageWanted, nullptr, nullptr);
+        QObject::connect(collector, &CollectionRun::nextPageWanted, collector, [this, roundText, round = 0]() mutable {
+            const std::optional<QString> text = roundText(++round);
+            if (!text)
+                return;
+            w.browser.pageText = *text;
+            QTimer::singleShot(0, collector, [this] { collector->pageTurnedInPlace(); });
+        });
     }
 
     int page = 1;
@@ -219,32 +252,16 @@ TEST_F(CollectionRunTest, RoundsOfAPageChangedInPlaceAppendOnlyWhatIsNew)
 // nowhere, and that is no reason to warn. Only a document seen growing is warned about.
 TEST_F(CollectionRunTest, ListsReplacedInPlaceAreAppendedWholeWithoutAWarning)
 {
-    const auto people = [](int first) {
-        QString text;
-        for (int n = first; n < first + 3; ++n)
-            text += QStringLiteral("姓名：人%1\n性别：男\n学历：本科\n").arg(n);
-        return text;
-    };
-    int round = 0;
-    QObject::disconnect(collector, &CollectionRun::nextPageWanted, nullptr, nullptr);
-    QObject::connect(collector, &CollectionRun::nextPageWanted, collector, [&] {
-        ++round;
-        w.browser.pageText = people(round < 3 ? 1 + 3 * round : 7);  // the fourth round is the third again
-        QTimer::singleShot(0, collector, [&] { collector->pageTurnedInPlace(); });
-    });
+    // Three people a round; the fourth round is the third again.
+    changeInPlace([](int round) { return people(1 + 3 * std::min(round, 2), 3 + 3 * std::min(round, 2)); });
     QSignalSpy nothingNew(collector, &CollectionRun::nothingNew);
     QSignalSpy warned(collector, &CollectionRun::warned);
-    w.browser.pageText = people(1);
+    w.browser.pageText = people(1, 3);
     w.controls.CheckAuto->setChecked(true);
     w.browser.finishLoading();
 
     ASSERT_TRUE(nothingNew.wait(10000));
-    const Result<std::string> text = gb18030ToUtf8(fileBytes().toStdString());
-    ASSERT_TRUE(text);
-    QString expected;
-    for (int n = 1; n <= 9; ++n)
-        expected += QStringLiteral("人%1,男\r\n").arg(n);
-    EXPECT_EQ(QString::fromStdString(*text), expected);
+    EXPECT_EQ(fileText(), peopleLines(1, 9));
     EXPECT_EQ(warned.size(), 0) << warned.value(0).value(0).toString().toStdString();
     EXPECT_FALSE(w.session.status().contains(QStringLiteral("接不上"))) << w.session.status().toStdString();
 }
@@ -257,17 +274,11 @@ class FailedRound : public CollectionRunTest, public ::testing::WithParamInterfa
 TEST_P(FailedRound, IsTakenAgainOnceThePathIsMended)
 {
     const int failing = GetParam();
-    const auto people = [](int last) {
-        QString text;
-        for (int n = 1; n <= last; ++n)
-            text += QStringLiteral("姓名：人%1\n性别：男\n学历：本科\n").arg(n);
-        return text;
-    };
     QObject::disconnect(collector, &CollectionRun::nextPageWanted, nullptr, nullptr);
     int wanted = 0;
     QObject::connect(collector, &CollectionRun::nextPageWanted, collector, [&] { ++wanted; });
     const QString badPath = QStringLiteral("/nonexistent-vintrel-folder/out.csv");
-    w.browser.pageText = people(3);
+    w.browser.pageText = people(1, 3);
     w.controls.CheckAuto->setChecked(true);
     if (failing == 1)
         w.controls.Textfile->setText(badPath);
@@ -276,7 +287,7 @@ TEST_P(FailedRound, IsTakenAgainOnceThePathIsMended)
         ASSERT_TRUE(QTest::qWaitFor([&] { return wanted == 1; }, 10000));
         // The list grows in place, and its round cannot be written.
         w.controls.Textfile->setText(badPath);
-        w.browser.pageText = people(6);
+        w.browser.pageText = people(1, 6);
         collector->pageTurnedInPlace();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.dialogs.informed.isEmpty(); }, 10000));
@@ -288,12 +299,7 @@ TEST_P(FailedRound, IsTakenAgainOnceThePathIsMended)
     capture->run();
     ASSERT_TRUE(QTest::qWaitFor([&] { return wanted == failing || !nothingNew.isEmpty(); }, 10000));
     EXPECT_TRUE(nothingNew.isEmpty()) << "the round that was not written counted as taken";
-    const Result<std::string> text = gb18030ToUtf8(fileBytes().toStdString());
-    ASSERT_TRUE(text);
-    QString expected;
-    for (int n = 1; n <= 3 * failing; ++n)
-        expected += QStringLiteral("人%1,男\r\n").arg(n);
-    EXPECT_EQ(QString::fromStdString(*text), expected);
+    EXPECT_EQ(fileText(), peopleLines(1, 3 * failing));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, FailedRound, ::testing::Values(1, 2),
@@ -319,23 +325,11 @@ TEST_F(CollectionRunTest, APageWithoutRecordsThatNothingCanChangeIsNotWaitedOn)
 // In article format the article is the document's text: a grown article appends its new end.
 TEST_F(CollectionRunTest, AGrownArticleAppendsItsNewEnd)
 {
-    const auto article = [](int people) {
-        QString text;
-        for (int n = 1; n <= people; ++n)
-            text += QStringLiteral("姓名：人%1\n性别：男\n学历：本科\n").arg(n);
-        return text;
-    };
-    int round = 0;
-    QObject::disconnect(collector, &CollectionRun::nextPageWanted, nullptr, nullptr);
-    QObject::connect(collector, &CollectionRun::nextPageWanted, collector, [&] {
-        if (++round > 3)
-            return;
-        w.browser.pageText = article(std::min(2 + 2 * round, 6));  // the last round brings nothing new
-        QTimer::singleShot(0, collector, [&] { collector->pageTurnedInPlace(); });
-    });
+    // The last round brings nothing new.
+    changeInPlace([](int round) { return round > 3 ? std::nullopt : std::optional(people(1, std::min(2 + 2 * round, 6))); });
     QSignalSpy nothingNew(collector, &CollectionRun::nothingNew);
     w.controls.CheckType->setChecked(true);
-    w.browser.pageText = article(2);
+    w.browser.pageText = people(1, 2);
     w.controls.CheckAuto->setChecked(true);
     w.browser.finishLoading();
 

@@ -323,16 +323,8 @@ protected:
                 return killed;
             }
             const qint64 pid = window.processId();
-            // At the instant of an append, a moment after one, or any time from the start.
-            if (tries < kills) {
-                if (tries % 3 == 0)
-                    killer.arm(pid);
-                else if (tries % 3 == 1)
-                    killer.arm(pid, 1 + int(random.bounded(80)));
-                else
-                    killer.armAt(pid, int(random.bounded(2500)));
-                ++tries;
-            }
+            if (tries < kills)
+                killer.armForTry(pid, tries++, random, 2500);
             QByteArray said;
             const bool ended = waitUntil(
                 [&] {

@@ -968,16 +968,8 @@ int collectWithKills(const QList<QStringList>& runs, const QString& out, int kil
             ADD_FAILURE() << "a run did not start";
             return killed;
         }
-        // At the instant of an append, a moment after one, or any time from the start.
-        if (tries < kills) {
-            if (tries % 3 == 0)
-                killer.arm(process.processId());
-            else if (tries % 3 == 1)
-                killer.arm(process.processId(), 1 + int(random.bounded(80)));
-            else
-                killer.armAt(process.processId(), int(random.bounded(800)));
-            ++tries;
-        }
+        if (tries < kills)
+            killer.armForTry(process.processId(), tries++, random, 800);
         const bool ended = waitUntil([&] { return process.state() == QProcess::NotRunning; }, kPatience);
         killer.disarm();
         if (!ended) {

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QString>
 
 #include <atomic>
@@ -36,6 +37,18 @@ public:
     void arm(qint64 pid, int delayMs = 0) { start(pid, delayMs, true); }
     // The moment delayMs milliseconds from now kills pid, unless it ended first.
     void armAt(qint64 pid, int delayMs) { start(pid, delayMs, false); }
+
+    // Try number n of a series: in turn at the instant of a growth, a random 1 to 80 ms after
+    // one, and at a random instant of the first fromStartMs milliseconds.
+    void armForTry(qint64 pid, int n, QRandomGenerator& random, int fromStartMs)
+    {
+        if (n % 3 == 0)
+            arm(pid);
+        else if (n % 3 == 1)
+            arm(pid, 1 + int(random.bounded(80)));
+        else
+            armAt(pid, int(random.bounded(fromStartMs)));
+    }
 
     void disarm()
     {
