@@ -178,6 +178,10 @@ TEST_F(ExtractProgram, AFileThatMayBeWrittenButNotReadIsAppendedToInGb18030)
     fs::permissions(path("fields.txt"), fs::perms::owner_read | fs::perms::others_read);
     fs::permissions(in, fs::perms::owner_read | fs::perms::others_read);
     fs::permissions(out, root ? fs::perms::others_write : fs::perms::owner_write);
+    // The build folder may be one that nobody cannot reach (a clone in a private temporary folder).
+    const fs::path program = path("vintrel-extract");
+    fs::copy_file(VINTREL_EXTRACT_PROGRAM, program);
+    fs::permissions(program, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
 
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
@@ -188,7 +192,7 @@ TEST_F(ExtractProgram, AFileThatMayBeWrittenButNotReadIsAppendedToInGb18030)
         if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(121);
         const std::string fields = path("fields.txt").string(), output = out.string(), page = in.string();
-        ::execl(VINTREL_EXTRACT_PROGRAM, VINTREL_EXTRACT_PROGRAM, "-f", fields.c_str(), "-o", output.c_str(), "--encoding",
+        ::execl(program.c_str(), program.c_str(), "-f", fields.c_str(), "-o", output.c_str(), "--encoding",
                 "utf-8", page.c_str(), static_cast<char*>(nullptr));
         ::_exit(122);
     }
