@@ -357,7 +357,7 @@ protected:
 
 TEST_F(KilledWindow, EveryPageIsInTheFileOnce)
 {
-    constexpr int kPages = 10;
+    constexpr int kPages = 40;  // more pages than the kills, however fast the run
     serveNumberedPages(server, kPages);
     writeSettings("p_1.htm", QStringLiteral("0,True,下一页,False,1,100,0,10"));
     EXPECT_GE(runWithKills(9), 6);
