@@ -13,6 +13,8 @@ packages=(
   xdotool x11-utils openbox wmctrl
   # a reader that knows nothing of Vintrel (Python's csv module) reads its output in a test
   python3
+  # SQLite output, and the sqlite3 shell that reads it back in the tests
+  libsqlite3-dev sqlite3
 )
 
 missing=()

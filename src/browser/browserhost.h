@@ -33,16 +33,43 @@ struct ContentFilterOptions {
     friend bool operator==(const ContentFilterOptions&, const ContentFilterOptions&) = default;
 };
 
-// What can still change a document without a load, as far as can be told: what a page without
-// records, or a page scrolled to its end, is waited on for.
+// What a wait on the document shown waits for.
+enum class Awaited {
+    RowsOfTheLoad,    // rows that a page without records fills in by script after its load
+    AnswerToAScroll,  // rows that a page scrolled to its end adds
+    MoreChange,       // any further change, while a watch of the document is under way
+};
+
+// What can still change a document without a load, as far as can be told.
 struct DocumentActivity {
     bool canChange = true;         // something in it could: a script, an event handler, a frame
     bool workUnderWay = true;      // its requests unanswered, its timers not yet run
     bool changedSinceLoad = true;  // its scripts have changed it since its load
 
-    // Rows that are not there may still come.
-    bool rowsMayCome() const { return canChange && (workUnderWay || changedSinceLoad); }
+    // The one rule every wait on the document goes by. Nothing comes to a document that nothing
+    // can change. Rows of the load come from work under way, or from scripts that are changing
+    // the page already (a framework that renders in steps); a scroll is itself the event that
+    // may bring work, so whatever can change the page may answer it; once a watch is under way,
+    // only work still under way brings more.
+    bool mayBring(Awaited what) const
+    {
+        switch (what) {
+        case Awaited::RowsOfTheLoad:
+            return canChange && (workUnderWay || changedSinceLoad);
+        case Awaited::AnswerToAScroll:
+            return canChange;
+        case Awaited::MoreChange:
+            return canChange && workUnderWay;
+        }
+        return true;
+    }
 };
+
+// A page that gave no answer (none is shown yet, or it is on its way) may still bring anything.
+inline bool mayBring(const std::optional<DocumentActivity>& activity, Awaited what)
+{
+    return !activity || activity->mayBring(what);
+}
 
 enum class KeywordClick {
     Clicked,     // an element matched and was clicked

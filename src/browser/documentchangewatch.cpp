@@ -83,7 +83,7 @@ void DocumentChangeWatch::askWhetherIdle()
     // Answered in the order asked: the stamp shows whatever the last work did to the document.
     auto idle = std::make_shared<bool>(false);
     m_browser.requestDocumentActivity([idle](std::optional<DocumentActivity> activity) {
-        *idle = activity && !activity->workUnderWay;
+        *idle = !mayBring(activity, Awaited::MoreChange);
     });
     m_browser.requestChangeStamp([self, round, idle](std::optional<QString> stamp) {
         if (self && round == self->m_round)

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <utility>
 
 namespace vintrel {
@@ -26,23 +27,25 @@ void CaptureCommand::run()
         return;
     }
     m_waiting = true;
-    m_address = m_browser.locationUrl();
     const QPointer<CaptureCommand> self(this);
+    auto reading = std::make_shared<PageCapture>();
+    reading->address = m_browser.locationUrl();
     if (m_session.running()) {
         // Asked first (page scripts run in the order asked): rows that arrive after the text
         // was read change the document after this stamp.
-        m_browser.requestChangeStamp([self](std::optional<QString> stamp) {
-            if (self)
-                self->m_stampAtRead = stamp.value_or(QString());
+        m_browser.requestChangeStamp([reading](std::optional<QString> stamp) {
+            reading->stampAtRead = stamp.value_or(QString());
         });
     }
-    m_browser.requestPageText([self](std::optional<QString> pageText) {
+    m_browser.requestPageText([self, reading](std::optional<QString> pageText) {
         if (self)
-            callFromEventLoop(self.data(), [self, pageText = std::move(pageText)] { self->takePageText(pageText); });
+            callFromEventLoop(self.data(), [self, reading, pageText = std::move(pageText)] {
+                self->takePageText(*reading, pageText);
+            });
     });
 }
 
-void CaptureCommand::takePageText(const std::optional<QString>& pageText)
+void CaptureCommand::takePageText(PageCapture reading, const std::optional<QString>& pageText)
 {
     m_waiting = false;
     if (!pageText) {
@@ -54,7 +57,7 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
 
     const std::vector<std::string> entries = fieldEntries(m_session.settings().fields);
     if (entries.empty()) {
-        m_session.showResult(QString::fromStdString(text), m_address);
+        m_session.showResult(QString::fromStdString(text), reading.address);
         // The page's text in the edit area says enough.
         m_session.endRun({RunEnd::Kind::SettingsNotUsable, QString(), RunEnd::Weight::Remark});
         emit finished();
@@ -67,8 +70,9 @@ void CaptureCommand::takePageText(const std::optional<QString>& pageText)
     if (!pass) {
         m_session.endRun({RunEnd::Kind::PassFailed, pass.error(), RunEnd::Weight::Remark});
     } else {
-        m_session.showResult(pass->text, m_address);
-        emit captured(PageCapture{m_address, pass->text, m_stampAtRead});
+        m_session.showResult(pass->text, reading.address);
+        reading.text = pass->text;
+        emit captured(reading);
     }
     emit finished();
 }

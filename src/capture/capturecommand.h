@@ -39,13 +39,12 @@ signals:
     void finished();
 
 private:
-    void takePageText(const std::optional<QString>& pageText);
+    // reading: the address and stamp of the page whose text came, the text still to be set.
+    void takePageText(PageCapture reading, const std::optional<QString>& pageText);
 
     CollectionSession& m_session;
     BrowserHost& m_browser;
     bool m_waiting = false;
-    QString m_address;      // of the page whose text is awaited
-    QString m_stampAtRead;
 };
 
 }  // namespace vintrel

@@ -3,6 +3,7 @@
 #include "browser/browserhost.h"
 #include "capture/capturecommand.h"
 #include "capture/outputfile.h"
+#include "document/showndocument.h"
 #include "session/collectionsession.h"
 #include "session/queuedcall.h"
 
@@ -12,11 +13,13 @@
 
 namespace vintrel {
 
-CollectionRun::CollectionRun(CollectionSession& session, BrowserHost& browser, CaptureCommand& capture,
-                             OutputFile& output, int rowsArrivalMs, AppendedHook appended, QObject* parent)
+CollectionRun::CollectionRun(CollectionSession& session, BrowserHost& browser, ShownDocument& shown,
+                             CaptureCommand& capture, OutputFile& output, int rowsArrivalMs, AppendedHook appended,
+                             QObject* parent)
     : QObject(parent),
       m_session(session),
       m_browser(browser),
+      m_shown(shown),
       m_capture(capture),
       m_output(output),
       m_appended(std::move(appended)),
@@ -35,8 +38,9 @@ CollectionRun::CollectionRun(CollectionSession& session, BrowserHost& browser, C
             m_rowsWatch.stop();
             // A page grown again after a restart that never came back to the point the run had
             // reached: what it holds beyond that point was not appended.
-            if (m_document.resuming())
-                warn(QStringLiteral("重新展开的网页中没有再找到中断前最后采集的记录，其后的记录没有追加：%1").arg(m_address));
+            if (m_shown.records().resuming())
+                warn(QStringLiteral("重新展开的网页中没有再找到中断前最后采集的记录，其后的记录没有追加：%1")
+                         .arg(m_shown.address()));
             return;
         }
         // A new run takes a grown page as new, unless it goes on from a run interrupted there.
@@ -47,12 +51,7 @@ CollectionRun::CollectionRun(CollectionSession& session, BrowserHost& browser, C
         }
     });
     // Another page: its own wait for rows, if it needs one.
-    connect(&browser, &BrowserHost::loadStarted, this, [this] {
-        ++m_loadsStarted;
-        m_rowsWatch.stop();
-        m_rowsAwaited = false;
-        m_document.clear();
-    });
+    connect(&shown, &ShownDocument::left, &m_rowsWatch, &DocumentChangeWatch::stop);
     // Queued: the browser's own notification is over before the run takes its next step.
     connect(&browser, &BrowserHost::loadEnded, this, &CollectionRun::DocumentComplete, Qt::QueuedConnection);
     connect(&capture, &CaptureCommand::captured, this, &CollectionRun::captured);
@@ -132,9 +131,8 @@ void CollectionRun::captured(const PageCapture& capture)
 {
     if (!m_session.running())
         return;
-    m_address = capture.address;
-    if (capture.text.isEmpty() && !m_rowsAwaited && m_rowsArrivalMs > 0 && m_browser.lastLoadEnd().loaded()) {
-        m_stampAtRead = capture.stampAtRead;
+    m_shown.read(capture.address, capture.stampAtRead);
+    if (capture.text.isEmpty() && !m_shown.rowsAwaited() && m_rowsArrivalMs > 0 && m_browser.lastLoadEnd().loaded()) {
         awaitRowsIfTheyCanCome();
         return;
     }
@@ -149,16 +147,16 @@ void CollectionRun::captured(const PageCapture& capture)
 // it since the load). The wait ends as soon as nothing is under way any more.
 void CollectionRun::awaitRowsIfTheyCanCome()
 {
-    m_rowsAwaited = true;
+    m_shown.noteRowsAwaited();
     const QPointer<CollectionRun> self(this);
-    m_browser.requestDocumentActivity([self, loads = m_loadsStarted](std::optional<DocumentActivity> activity) {
+    m_browser.requestDocumentActivity([self, visit = m_shown.visit()](std::optional<DocumentActivity> activity) {
         if (!self)
             return;
         // Out of the browser's answer first: an append may show a box.
-        callFromEventLoop(self.data(), [self, loads, activity] {
-            if (!self || self->m_loadsStarted != loads || !self->m_session.running())
+        callFromEventLoop(self.data(), [self, visit, activity] {
+            if (!self || !self->m_shown.isVisit(visit) || !self->m_session.running())
                 return;
-            if (!activity || activity->rowsMayCome())
+            if (mayBring(activity, Awaited::RowsOfTheLoad))
                 self->awaitRows();
             else
                 self->append(QString());
@@ -168,7 +166,7 @@ void CollectionRun::awaitRowsIfTheyCanCome()
 
 void CollectionRun::awaitRows()
 {
-    m_rowsWatch.start(m_stampAtRead, DocumentChangeWatch::kQuietMs, m_rowsArrivalMs, DocumentChangeWatch::Idle::Ends);
+    m_rowsWatch.start(m_shown.stampAtRead(), DocumentChangeWatch::kQuietMs, m_rowsArrivalMs, DocumentChangeWatch::Idle::Ends);
 }
 
 // ---- 5. The append ----------------------------------------------------------------------------
@@ -177,43 +175,43 @@ void CollectionRun::awaitRows()
 // a restart; of a later round, what follows the records the round before ended with.
 void CollectionRun::takeRound(const QString& text)
 {
-    if (m_document.rounds() == 0) {
+    GrowingDocument& document = m_shown.records();
+    if (document.rounds() == 0) {
         const std::optional<AppendedPage>& last = m_session.lastAppended();
-        if (last && last->address == m_address && !last->grownTail.isEmpty())
-            m_document.resumeFrom(last->grownTail);
+        if (last && last->address == m_shown.address() && !last->grownTail.isEmpty())
+            document.resumeFrom(last->grownTail);
     }
     const QStringList records = recordsOfCapture(text);
-    const GrowingDocument before = m_document;  // shares its lists: a copy costs nothing
-    const GrowingDocument::Round round = m_document.take(records);
+    const GrowingDocument before = document;  // shares its lists: a copy costs nothing
+    const GrowingDocument::Round round = document.take(records);
     if (round.behind) {
-        m_rowsAwaited = false;
         emit nextPageWanted();  // not yet where the run had come: grow it on
         return;
     }
     // A round that did not reach the file (it could not be written) is still to be taken.
-    if (m_document.rounds() == 1 && round.firstNew == 0) {
+    if (document.rounds() == 1 && round.firstNew == 0) {
         if (!append(text))
-            m_document = before;
+            document = before;
         return;
     }
     if (round.firstNew >= records.size()) {
-        m_rowsAwaited = false;
         m_session.setPendingResult(QString());
         emit nothingNew();
         return;
     }
-    if (!round.joined && m_document.grew())
-        warn(QStringLiteral("这一轮的记录与上一轮接不上，其间可能有记录没有采集到：%1").arg(m_address));
+    if (!round.joined && document.grew())
+        warn(QStringLiteral("这一轮的记录与上一轮接不上，其间可能有记录没有采集到：%1").arg(m_shown.address()));
     if (!append(captureOfRecords(records.mid(round.firstNew)), Guard::None))
-        m_document = before;
+        document = before;
 }
 
 bool CollectionRun::append(const QString& text, Guard guard)
 {
     m_rowsWatch.stop();
-    m_rowsAwaited = false;
-    const bool grown = m_document.rounds() > 1;
-    const AppendedPage page{m_address, AppendedPage::digestOf(text), false, grown ? m_document.tail() : QList<RecordDigest>()};
+    const GrowingDocument& document = m_shown.records();
+    const QString& address = m_shown.address();
+    const AppendedPage page{address, AppendedPage::digestOf(text), false,
+                            document.rounds() > 1 ? document.tail() : QList<RecordDigest>()};
     const std::optional<AppendedPage> last = m_session.lastAppended();
     if (guard == Guard::SamePage && last && last->address == page.address && last->digest == page.digest) {
         m_session.setPendingResult(QString());  // as an article refused for being the last one again
@@ -227,7 +225,7 @@ bool CollectionRun::append(const QString& text, Guard guard)
     }
     // Noted before the append: the run's state, noted with the append, names it.
     m_session.setLastAppended(page);
-    m_session.setResultSource(m_address);
+    m_session.setResultSource(address);
     if (m_output.AppendToOutputFile(text) == AppendOutcome::Written)
         return true;
     m_session.setLastAppended(last);
@@ -250,8 +248,8 @@ void CollectionRun::appended(const QString& text)
     if (m_appended)
         m_appended(text);
     const QPointer<CollectionRun> self(this);
-    callFromEventLoop(this, [self, loads = m_loadsStarted] {
-        if (self && self->m_loadsStarted == loads && self->m_session.running())
+    callFromEventLoop(this, [self, visit = m_shown.visit()] {
+        if (self && self->m_shown.isVisit(visit) && self->m_session.running())
             emit self->nextPageWanted();
     });
 }

@@ -11,7 +11,7 @@
 //   5. what is new in the result is appended to the output file: all of a page's first
 //      capture, unless it is the page appended last again; of a document that changed in
 //      place (a "加载更多" click, a scroll, a "下一页" that replaced the list), the records
-//      that follow what the capture before already held (growingdocument.h). A round that
+//      that follow what the capture before already held (document/growingdocument.h). A round that
 //      brings nothing new is the last page;
 //   6. the next page is wanted (the page turner opens, clicks or scrolls it), and its arrival
 //      is 1.
@@ -40,7 +40,6 @@
 
 #include "browser/documentchangewatch.h"
 #include "browser/loadend.h"
-#include "collecting/growingdocument.h"
 
 #include <QObject>
 #include <QString>
@@ -54,6 +53,7 @@ class BrowserHost;
 class CaptureCommand;
 class CollectionSession;
 class OutputFile;
+class ShownDocument;
 struct PageCapture;
 
 // What a front end does with each text that reached the output file, before a run goes on to
@@ -64,8 +64,8 @@ class CollectionRun : public QObject {
     Q_OBJECT
 public:
     // rowsArrivalMs: how long a page without records is given for its rows to arrive.
-    CollectionRun(CollectionSession& session, BrowserHost& browser, CaptureCommand& capture, OutputFile& output,
-                  int rowsArrivalMs, AppendedHook appended, QObject* parent);
+    CollectionRun(CollectionSession& session, BrowserHost& browser, ShownDocument& shown, CaptureCommand& capture,
+                  OutputFile& output, int rowsArrivalMs, AppendedHook appended, QObject* parent);
 
     // 1. A finished top-level page load (the handler of the browser's load end).
     void DocumentComplete(const LoadEnd& end);
@@ -100,6 +100,7 @@ private:
 
     CollectionSession& m_session;
     BrowserHost& m_browser;
+    ShownDocument& m_shown;  // what was read of it, and its records round after round
     CaptureCommand& m_capture;
     OutputFile& m_output;
     AppendedHook m_appended;
@@ -114,13 +115,6 @@ private:
     // 4. The rows.
     DocumentChangeWatch m_rowsWatch;
     int m_rowsArrivalMs;
-    QString m_address;           // of the page captured last
-    QString m_stampAtRead;       // its change stamp when its text was asked for
-    bool m_rowsAwaited = false;  // the page shown has had its wait for rows
-    quint64 m_loadsStarted = 0;  // an answer about a page that has been left is dropped
-
-    // 5. The records of the document shown, round after round.
-    GrowingDocument m_document;
 };
 
 }  // namespace vintrel

@@ -4,6 +4,7 @@
 #include "capture/loadrecovery.h"
 #include "capture/outputfile.h"
 #include "collecting/collectionrun.h"
+#include "document/showndocument.h"
 #include "paging/pageturner.h"
 #include "session/collectionsession.h"
 
@@ -17,11 +18,12 @@ RunCommands makeRunCommands(CollectionSession& session, BrowserHost& browser, co
                             PatternPrompt askPattern, QObject* owner, AppendedHook appended)
 {
     RunCommands made;
-    made.pageTurner = new PageTurner(session, browser, limits.navigationStartMs, owner);
+    made.shown = new ShownDocument(browser, owner);
+    made.pageTurner = new PageTurner(session, browser, *made.shown, limits.navigationStartMs, owner);
     made.pageTurner->setScrollWait(limits.scrollWaitMs);
     made.output = new OutputFile(session, owner);
     made.capture = new CaptureCommand(session, browser, owner);
-    made.run = new CollectionRun(session, browser, *made.capture, *made.output, limits.rowsArrivalMs, std::move(appended), owner);
+    made.run = new CollectionRun(session, browser, *made.shown, *made.capture, *made.output, limits.rowsArrivalMs, std::move(appended), owner);
     made.harvester = new LinkHarvester(session, browser, std::move(askPattern), *made.pageTurner, owner);
     made.recovery = new LoadRecovery(session, browser, limits, owner);
 

@@ -26,8 +26,10 @@ class CollectionSession;
 class LoadRecovery;
 class OutputFile;
 class PageTurner;
+class ShownDocument;
 
 struct RunCommands {
+    ShownDocument* shown = nullptr;
     PageTurner* pageTurner = nullptr;
     OutputFile* output = nullptr;
     CaptureCommand* capture = nullptr;

@@ -1,6 +1,7 @@
 #include "paging/pageturner.h"
 
 #include "browser/browserhost.h"
+#include "document/showndocument.h"
 #include "engine/numberreading.h"
 #include "session/collectionsession.h"
 #include "session/queuedcall.h"
@@ -63,20 +64,21 @@ std::optional<qint32> ReadPageNumber(const QString& text)
     return static_cast<qint32>(rounded);
 }
 
-PageTurner::PageTurner(CollectionSession& session, BrowserHost& browser, int navigationStartMs, QObject* parent)
+PageTurner::PageTurner(CollectionSession& session, BrowserHost& browser, ShownDocument& shown,
+                       int navigationStartMs, QObject* parent)
     : QObject(parent),
       m_session(session),
       m_browser(browser),
+      m_shown(shown),
       m_inPlace(browser, this)
 {
     m_navigationWait.setSingleShot(true);
     m_navigationWait.setInterval(navigationStartMs);
     connect(&m_navigationWait, &QTimer::timeout, this, &PageTurner::clickLedNowhere);
-    connect(&browser, &BrowserHost::loadStarted, this, [this] {
+    connect(&shown, &ShownDocument::left, this, [this] {
         m_navigationStarted = true;
         m_navigationWait.stop();
         m_inPlace.stop();
-        m_rounds = 1;
     });
     connect(&m_inPlace, &DocumentChangeWatch::settled, this, &PageTurner::changedInPlace);
     // Only the scroll's watch has a limit: rows that came are the next page, else none comes.
@@ -145,11 +147,11 @@ void PageTurner::watchEnded(bool changed)
         lastPage();
         return;
     }
-    ++m_rounds;
+    m_shown.changedInPlace();
     emit turnedInPlace();
 }
 
-int PageTurner::roundsLimit() const
+int PageTurner::versionsLimit() const
 {
     constexpr int kDefaultRounds = 100;
     const std::optional<qint32> last = ReadPageNumber(m_session.settings().lastPage);
@@ -158,7 +160,7 @@ int PageTurner::roundsLimit() const
 
 void PageTurner::byKeyword()
 {
-    if (m_session.running() && m_rounds >= roundsLimit()) {
+    if (m_session.running() && m_shown.versions() >= versionsLimit()) {
         lastPage();
         return;
     }
@@ -209,7 +211,7 @@ void PageTurner::nothingToClick()
         callFromEventLoop(self.data(), [self, turn, activity] {
             if (!self || turn != self->m_turn || !self->m_session.running())
                 return;
-            if (!activity || activity->canChange)
+            if (mayBring(activity, Awaited::AnswerToAScroll))
                 self->scrollForMore();
             else
                 self->lastPage();

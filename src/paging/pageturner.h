@@ -19,9 +19,9 @@
 // and watched as after an in-place click: rows that arrive within the scroll wait are the next
 // page; no change is the last page, and so, at once, is a document where nothing can change it
 // (no script) or, as soon as it is, one whose scripts have nothing under way.
-// Each in-place change of one document is a round; the rounds of one document stop at the
-// number in the last-page box (100 when it holds no page number), so that a list that grows for
-// ever ends.
+// Each in-place change of one document is another version of it (ShownDocument); its versions
+// stop at the number in the last-page box (100 when it holds no page number), so that a list that
+// grows for ever ends.
 #pragma once
 
 #include "browser/documentchangewatch.h"
@@ -38,6 +38,7 @@ namespace vintrel {
 class CollectionSession;
 struct CollectionSettings;
 class BrowserHost;
+class ShownDocument;
 
 // A page box's value as a 32-bit page number: a decimal number (surrounding blanks, sign and
 // decimal point allowed), rounded half to even. Empty when the text is no such number or the
@@ -64,7 +65,8 @@ class PageTurner : public QObject {
     Q_OBJECT
 public:
     // navigationStartMs: how long a next-page click may take to start a navigation.
-    PageTurner(CollectionSession& session, BrowserHost& browser, int navigationStartMs, QObject* parent);
+    PageTurner(CollectionSession& session, BrowserHost& browser, ShownDocument& shown, int navigationStartMs,
+               QObject* parent);
 
     void run();
     // How long a page scrolled to its end is watched for rows.
@@ -92,16 +94,16 @@ private:
     void watchEnded(bool changed);
     void nothingToClick();
     void scrollForMore();
-    int roundsLimit() const;
+    int versionsLimit() const;
 
     CollectionSession& m_session;
     BrowserHost& m_browser;
+    ShownDocument& m_shown;
     QTimer m_navigationWait;
     DocumentChangeWatch m_inPlace;
     QString m_stampBeforeClick;
     quint64 m_turn = 0;
     int m_scrollWaitMs = TimeLimits{}.scrollWaitMs;
-    int m_rounds = 1;  // of the document shown: 1 and one more for each change in place
     bool m_navigationStarted = false;
     bool m_noRoadIsLastPage = false;
 };

@@ -527,7 +527,7 @@ TEST_F(BrowserTest, ARequestOrTimerUnderWayIsWorkUntilItIsDone)
         const std::optional<DocumentActivity> early = activity();
         ASSERT_TRUE(early);
         EXPECT_TRUE(early->workUnderWay);
-        EXPECT_TRUE(early->rowsMayCome());
+        EXPECT_TRUE(early->mayBring(Awaited::RowsOfTheLoad));
         ASSERT_TRUE(QTest::qWaitFor([&] { return pageText() == QStringLiteral("rows"); }, timeoutMs));
         // The answer's handler has run: nothing is under way any more, and the page changed.
         std::optional<DocumentActivity> done;
@@ -539,7 +539,7 @@ TEST_F(BrowserTest, ARequestOrTimerUnderWayIsWorkUntilItIsDone)
     ASSERT_TRUE(idle);
     EXPECT_FALSE(idle->workUnderWay);
     EXPECT_FALSE(idle->changedSinceLoad);
-    EXPECT_FALSE(idle->rowsMayCome());
+    EXPECT_FALSE(idle->mayBring(Awaited::RowsOfTheLoad));
 }
 
 // ---- answers that outlive their page -------------------------------------------------------

@@ -1,7 +1,7 @@
 // What a round of a document that changes in place adds: the records after the longest stretch
 // at the end of the round before that begins this one, by position; and where a restarted run
 // that grows the document again is past the point it had reached.
-#include "collecting/growingdocument.h"
+#include "document/growingdocument.h"
 
 #include <gtest/gtest.h>
 

@@ -33,7 +33,7 @@ class LinkHarvesterTest : public ::testing::Test {
 protected:
     LinkHarvesterTest()
         : bar(new AddressBar(w.controls, w.browser, w.window())),
-          turner(new PageTurner(w.session, w.browser, TimeLimits{}.navigationStartMs, w.window())),
+          turner(new PageTurner(w.session, w.browser, w.shown, TimeLimits{}.navigationStartMs, w.window())),
           harvester(new LinkHarvester(
               w.session, w.browser,
               [this] { return w.dialogs.askText(LinkHarvester::promptText(), LinkHarvester::promptTitle(), QString()); },

@@ -23,7 +23,7 @@ const QString kNoPlaceholder =
 
 class PageTurnerTest : public ::testing::Test {
 protected:
-    PageTurnerTest() : turner(new PageTurner(w.session, w.browser, TimeLimits{}.navigationStartMs, w.window()))
+    PageTurnerTest() : turner(new PageTurner(w.session, w.browser, w.shown, TimeLimits{}.navigationStartMs, w.window()))
     {
         hookCollectingButtons(w.controls, {.pageTurner = turner}, w.window());
         w.controls.CheckAuto->setChecked(true);
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, KeywordMode,
 TEST_F(PageTurnerTest, AClickThatStartsNoNavigationEndsOnlyAnAutomaticRun)
 {
     delete turner;
-    turner = new PageTurner(w.session, w.browser, 200, w.window());
+    turner = new PageTurner(w.session, w.browser, w.shown, 200, w.window());
     hookCollectingButtons(w.controls, {.pageTurner = turner}, w.window());
     w.controls.TextNext->setText(QStringLiteral("下一页"));
 

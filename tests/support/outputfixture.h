@@ -47,7 +47,7 @@ protected:
     // The automatic run over this window's session and browser; the next page it wants is turn.
     CollectionRun* makeRun(CaptureCommand& capture, OutputFile& output, std::function<void()> turn)
     {
-        auto* run = new CollectionRun(w.session, w.browser, capture, output, TimeLimits{}.rowsArrivalMs, {}, w.window());
+        auto* run = new CollectionRun(w.session, w.browser, w.shown, capture, output, TimeLimits{}.rowsArrivalMs, {}, w.window());
         QObject::connect(run, &CollectionRun::nextPageWanted, run, std::move(turn));
         return run;
     }

@@ -5,6 +5,7 @@
 #include "fakebrowserhost.h"
 #include "qstringprinter.h"
 #include "recordingdialogs.h"
+#include "document/showndocument.h"
 #include "session/collectionsession.h"
 #include "ui/maincontrols.h"
 
@@ -25,6 +26,7 @@ public:
     MainControls controls;
     WindowVariables variables;
     FakeBrowserHost browser;
+    ShownDocument shown{browser, nullptr};  // the document the browser shows, as a run knows it
     RecordingDialogs dialogs;
     CollectionSession session;  // bound to the controls, as the real window's
 

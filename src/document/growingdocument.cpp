@@ -1,4 +1,4 @@
-#include "collecting/growingdocument.h"
+#include "document/growingdocument.h"
 
 #include <algorithm>
 
