@@ -1,6 +1,7 @@
 #include "capture/outputfile.h"
 
 #include "base/result.h"
+#include "codepage/gb18030.h"
 #include "session/collectionsession.h"
 
 #include <QDir>
@@ -58,13 +59,56 @@ Result<void, QString> checkPath(const QString& path)
     return {};
 }
 
+// The bytes from..size of an open file, as text in its encoding (a UTF-8 file's mark left out).
+Result<QString, QString> textOfFile(int handle, qint64 from, qint64 size, FileEncoding encoding)
+{
+    std::string bytes(static_cast<std::size_t>(size - from), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t read = ::pread(handle, bytes.data() + done, bytes.size() - done, static_cast<off_t>(from + done));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return Failure{read < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("文件在读取时变短了")};
+        done += static_cast<std::size_t>(read);
+    }
+    std::string_view text(bytes);
+    if (encoding == FileEncoding::Utf8) {
+        if (from == 0 && text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
+            text.remove_prefix(kUtf8ByteOrderMark.size());
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    const Result<std::string> utf8 = gb18030ToUtf8(text);
+    if (!utf8)
+        return Failure{QString::fromStdString(utf8.error())};
+    return QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size()));
+}
+
+// The index of the output's records brought up to the output's end: what the output holds
+// beyond what the index covers (appends whose block a kill prevented, appends of runs without
+// only new records) is read from the output and indexed.
+Result<void, QString> catchUpSeenRecords(SeenRecords& seen, int handle, qint64 size, bool readable, FileEncoding encoding)
+{
+    if (Result<void, QString> read = seen.refresh(); !read)
+        return read;
+    if (seen.covered() == size)
+        return {};
+    if (!readable)
+        return Failure{QStringLiteral("只追加新记录时须能读取输出文件")};
+    const bool fromStart = size < seen.covered();
+    const Result<QString, QString> tail = textOfFile(handle, fromStart ? 0 : seen.covered(), size, encoding);
+    if (!tail)
+        return Failure{tail.error()};
+    return seen.catchUp(*tail, size, fromStart);
+}
+
 // Appends the text to the file at path, all or nothing. Other processes may append to the same
 // file at the same time (several runs over parts of one address list): the append is made
 // under an exclusive lock on the file, so that no other append comes between the size taken
 // here (and with it the file's encoding, and whether it needs a byte-order mark) and a
 // cut-back, and O_APPEND puts it at the true end.
 Result<FileEncoding, QString> appendAllOrNothing(const QString& path, const QString& text, FileEncoding chosen,
-                                                 const BeforeAppend& before)
+                                                 const BeforeAppend& before, OnlyNewRecords* onlyNew)
 {
     if (Result<void, QString> usable = checkPath(path); !usable)
         return Failure{usable.error()};
@@ -89,7 +133,17 @@ Result<FileEncoding, QString> appendAllOrNothing(const QString& path, const QStr
         fileStart = std::string_view(start, static_cast<std::size_t>(read));
     }
     const AppendEncoding in = appendEncoding(sizeBefore > 0, fileStart, chosen);
-    const Result<QByteArray, QString> encoded = encodeForFile(text, in.encoding);
+    QString line = text;
+    if (onlyNew) {
+        if (Result<void, QString> caught = catchUpSeenRecords(onlyNew->seen, file.handle(), sizeBefore, readable, in.encoding); !caught)
+            return Failure{caught.error()};
+        onlyNew->split = onlyNew->seen.newOf(text);
+        // A page without records still gets its empty line; one whose records are all known, none.
+        if (onlyNew->split.fresh == 0 && onlyNew->split.known > 0)
+            return in.encoding;
+        line = onlyNew->lineOf(onlyNew->split.newText);
+    }
+    const Result<QByteArray, QString> encoded = encodeForFile(line, in.encoding);
     if (!encoded)
         return Failure{encoded.error()};
     const QByteArray bytes = QByteArray(in.mark.data(), static_cast<qsizetype>(in.mark.size())) + *encoded;
@@ -106,6 +160,10 @@ Result<FileEncoding, QString> appendAllOrNothing(const QString& path, const QStr
             reason += QStringLiteral("（无法删除写入的部分：%1）").arg(file.errorString());
         return Failure{reason};
     }
+    // The append is made: its block follows it under the same lock. Should that fail (a full
+    // disk), the next append reads the record from the output instead.
+    if (onlyNew)
+        (void)onlyNew->seen.remember(onlyNew->split, sizeBefore + bytes.size());
     file.close();
     if (file.error() != QFileDevice::NoError)
         return Failure{file.errorString()};
@@ -115,9 +173,9 @@ Result<FileEncoding, QString> appendAllOrNothing(const QString& path, const QStr
 }  // namespace
 
 Result<FileEncoding, QString> appendLineToFile(const QString& path, const QString& text, FileEncoding chosen,
-                                               const BeforeAppend& before)
+                                               const BeforeAppend& before, OnlyNewRecords* onlyNew)
 {
-    return appendAllOrNothing(path, text, chosen, before);
+    return appendAllOrNothing(path, text, chosen, before, onlyNew);
 }
 
 QString withSourceAddress(const QString& text, const QString& address, bool article)
@@ -146,8 +204,26 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
 
     const CollectionSettings& settings = m_session.settings();
     const QString path = settings.outputPath;
-    const QString line = settings.sourceColumn ? withSourceAddress(text, m_session.resultSource(), article) : text;
-    const Result<FileEncoding, QString> written = appendLineToFile(path, line, settings.encoding, m_beforeAppend);
+    const QString source = m_session.resultSource();
+    const auto lineOf = [&settings, &source, article](const QString& text) {
+        return settings.sourceColumn ? withSourceAddress(text, source, article) : text;
+    };
+    m_fresh = 0;
+    m_known = 0;
+    Result<FileEncoding, QString> written = Failure{QString()};
+    if (settings.onlyNew && !text.isEmpty()) {
+        const Result<SeenRecords*, QString> seen = seenRecords();
+        if (!seen) {
+            written = Failure{seen.error()};
+        } else {
+            OnlyNewRecords onlyNew{**seen, lineOf, {}};
+            written = appendLineToFile(path, text, settings.encoding, m_beforeAppend, &onlyNew);
+            m_fresh = onlyNew.split.fresh;
+            m_known = onlyNew.split.known;
+        }
+    } else {
+        written = appendLineToFile(path, lineOf(text), settings.encoding, m_beforeAppend);
+    }
     if (!written) {
         const QString message = QStringLiteral("无法写入输出文件“%1”：%2").arg(QDir::toNativeSeparators(path), written.error());
         if (onFailure == OnFailure::Inform)
@@ -166,8 +242,38 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     // Cleared before a run turns the page: the next-page command may show a box, during which a
     // new capture can arrive, and its result must not be wiped.
     m_session.setPendingResult(QString());
-    emit appended(text);
-    return AppendOutcome::Written;
+    // Every record known: nothing reached the file, yet the page is done with as one appended.
+    const bool allKnown = settings.onlyNew && m_fresh == 0 && m_known > 0;
+    emit appended(allKnown ? QString() : text);
+    return allKnown ? AppendOutcome::AllKnown : AppendOutcome::Written;
+}
+
+Result<SeenRecords*, QString> OutputFile::seenRecords()
+{
+    const CollectionSettings& settings = m_session.settings();
+    const Result<RecordKey, QString> key = RecordKey::parse(settings.recordKey);
+    if (!key)
+        return Failure{key.error()};
+    const IdentityRule rule{*key, settings.articleFormat, settings.sourceColumn};
+    if (!m_seen || m_seen->outputPath() != settings.outputPath || m_seen->rule() != rule)
+        m_seen = std::make_unique<SeenRecords>(settings.outputPath, rule);
+    return m_seen.get();
+}
+
+Result<void, QString> OutputFile::checkSeenRecords()
+{
+    if (!m_session.settings().onlyNew)
+        return {};
+    const Result<SeenRecords*, QString> seen = seenRecords();
+    if (!seen)
+        return Failure{seen.error()};
+    // Read under a shared lock on the output: no append writes its block meanwhile.
+    QFile output(m_session.settings().outputPath);
+    if (output.open(QIODevice::ReadOnly)) {
+        while (::flock(output.handle(), LOCK_SH) != 0 && errno == EINTR) {
+        }
+    }
+    return (*seen)->refresh();
 }
 
 void OutputFile::tellKeptEncoding(const QString& path, FileEncoding chosen, FileEncoding written)

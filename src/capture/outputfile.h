@@ -8,6 +8,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "capture/seenrecords.h"
 #include "codepage/fileencoding.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 
 namespace vintrel {
@@ -33,13 +35,23 @@ struct PendingAppend {
 // that reason (nothing is written).
 using BeforeAppend = std::function<Result<void, QString>(const PendingAppend& append)>;
 
+// Only the new records of an append: seen knows the records of the output at the append's path;
+// lineOf makes the line written of the new ones (the source column added); split tells what
+// was new and what known.
+struct OnlyNewRecords {
+    SeenRecords& seen;
+    std::function<QString(const QString& text)> lineOf;
+    SeenRecords::Split split;
+};
+
 // The text and CR LF at the end of the file at path, all or nothing, under an exclusive lock on
 // the file (other runs may append to it at the same time): in the file's encoding when it has
 // content, else in chosen, a UTF-8 file beginning with the byte-order mark. Gives the encoding
-// written; fails with the reason, in the user's words.
+// written; fails with the reason, in the user's words. With onlyNew, the text is record lines
+// (or an article) of which only the new ones are written, and nothing when every one is known.
 Result<FileEncoding, QString> appendLineToFile(const QString& path, const QString& text,
                                                FileEncoding chosen = FileEncoding::Gb18030,
-                                               const BeforeAppend& before = {});
+                                               const BeforeAppend& before = {}, OnlyNewRecords* onlyNew = nullptr);
 
 // The text with the address of the page it was cut from: in article format a first line
 // "来源：ADDRESS"; in record format one more value at the end of every line that holds a record
@@ -51,6 +63,7 @@ enum class AppendOutcome {
     Written,    // the text and CR LF are in the file
     Duplicate,  // article format, same text as the last article: nothing written
     Failed,     // the file could not be written: nothing written, the pending result kept
+    AllKnown,   // only new records: every record was in the file already, nothing written
 };
 
 class OutputFile : public QObject {
@@ -72,6 +85,14 @@ public:
     // front end notes it in the run's state).
     void setBeforeAppend(BeforeAppend before) { m_beforeAppend = std::move(before); }
 
+    // With only new records on: how many records of the last append were new (written) and
+    // how many were in the file already.
+    int newInLastAppend() const { return m_fresh; }
+    int knownInLastAppend() const { return m_known; }
+    // Reads the index of the records the output holds, so that a damaged one is told before
+    // anything is appended. Nothing to do when only new records is off.
+    Result<void, QString> checkSeenRecords();
+
 signals:
     // A text has reached the file. In a run, the run turns the page on it.
     void appended(const QString& text);
@@ -84,10 +105,15 @@ signals:
 
 private:
     void tellKeptEncoding(const QString& path, FileEncoding chosen, FileEncoding written);
+    // The index of the output's records for the session's output and rule, made when first needed.
+    Result<SeenRecords*, QString> seenRecords();
 
     CollectionSession& m_session;
     BeforeAppend m_beforeAppend;
     QStringList m_toldKeptEncoding;  // path and chosen encoding of each file told about
+    std::unique_ptr<SeenRecords> m_seen;
+    int m_fresh = 0;
+    int m_known = 0;
 };
 
 }  // namespace vintrel

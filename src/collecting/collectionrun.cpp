@@ -68,6 +68,11 @@ CollectionRun::CollectionRun(CollectionSession& session, BrowserHost& browser, S
     connect(&output, &OutputFile::appended, this, &CollectionRun::appended);
 }
 
+QString knownReachedMessage()
+{
+    return QStringLiteral("没有新记录，到此为止");
+}
+
 bool CollectionRun::collecting() const
 {
     const CollectionSettings& settings = m_session.settings();
@@ -226,8 +231,18 @@ bool CollectionRun::append(const QString& text, Guard guard)
     // Noted before the append: the run's state, noted with the append, names it.
     m_session.setLastAppended(page);
     m_session.setResultSource(address);
-    if (m_output.AppendToOutputFile(text) == AppendOutcome::Written)
+    switch (m_output.AppendToOutputFile(text)) {
+    case AppendOutcome::Written:
         return true;
+    case AppendOutcome::AllKnown:
+        // A listing that shows the newest first has come to what earlier runs collected.
+        if (m_session.settings().stopAtKnown && m_session.running())
+            m_session.endRun({RunEnd::Kind::LastPage, knownReachedMessage(), RunEnd::Weight::Remark});
+        return true;
+    case AppendOutcome::Duplicate:
+    case AppendOutcome::Failed:
+        break;
+    }
     m_session.setLastAppended(last);
     return false;
 }

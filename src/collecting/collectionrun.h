@@ -56,6 +56,9 @@ class OutputFile;
 class ShownDocument;
 struct PageCapture;
 
+// How a run that only wants new records ends at a page that brought none.
+QString knownReachedMessage();
+
 // What a front end does with each text that reached the output file, before a run goes on to
 // the next page.
 using AppendedHook = std::function<void(const QString& text)>;

@@ -86,6 +86,12 @@ Result<HeadlessSetup, StartFailure> prepareRun(const CollectOptions& options, co
         s.encoding = *options.encoding;
     if (options.sourceColumn)
         s.sourceColumn = true;
+    if (options.onlyNew)
+        s.onlyNew = true;
+    if (options.stopAtKnown)
+        s.stopAtKnown = true;
+    if (options.recordKey)
+        s.recordKey = *options.recordKey;
     if (!options.addressesFile.isEmpty()) {
         Result<QStringList, StartFailure> addresses = readAddressFile(options.addressesFile);
         if (!addresses)

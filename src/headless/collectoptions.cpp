@@ -1,5 +1,7 @@
 #include "headless/collectoptions.h"
 
+#include "capture/seenrecords.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
@@ -18,17 +20,19 @@ Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments
         QLatin1String name;
         QString CollectOptions::*target;  // null: the harvest pattern or the encoding
     };
-    const std::array<ValueOption, 6> valueOptions = {{
+    const std::array<ValueOption, 7> valueOptions = {{
         {QLatin1String("settings"), &CollectOptions::settingsFolder},
         {QLatin1String("addresses"), &CollectOptions::addressesFile},
         {QLatin1String("output"), &CollectOptions::outputFile},
         {QLatin1String("state"), &CollectOptions::stateFolder},
         {QLatin1String("harvest"), nullptr},
         {QLatin1String("encoding"), nullptr},
+        {QLatin1String("key"), nullptr},
     }};
     QCommandLineParser parser;
     for (const QString& flag : {QStringLiteral("collect"), QStringLiteral("resume"), QStringLiteral("quiet"),
-                                QStringLiteral("source-column"), QStringLiteral("help")})
+                                QStringLiteral("source-column"), QStringLiteral("only-new"),
+                                QStringLiteral("stop-at-known"), QStringLiteral("help")})
         parser.addOption(QCommandLineOption(flag));
     for (const ValueOption& option : valueOptions)
         parser.addOption(QCommandLineOption(option.name, QString(), QStringLiteral("value")));
@@ -42,6 +46,8 @@ Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments
     options.resume = parser.isSet(QStringLiteral("resume"));
     options.quiet = parser.isSet(QStringLiteral("quiet"));
     options.sourceColumn = parser.isSet(QStringLiteral("source-column"));
+    options.stopAtKnown = parser.isSet(QStringLiteral("stop-at-known"));
+    options.onlyNew = parser.isSet(QStringLiteral("only-new")) || options.stopAtKnown;
     options.help = parser.isSet(QStringLiteral("help"));
     for (const ValueOption& option : valueOptions) {
         if (!parser.isSet(option.name))
@@ -56,6 +62,10 @@ Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments
             options.encoding = fileEncodingNamed(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
             if (!options.encoding)
                 return Failure{QStringLiteral("Unknown encoding '%1' for '--encoding': use gb18030 or utf-8.").arg(value)};
+        } else if (option.name == QLatin1String("key")) {
+            if (const Result<RecordKey, QString> key = RecordKey::parse(value); !key)
+                return Failure{QStringLiteral("Unusable '--key %1': give field positions from 1, separated by commas, such as 1,3.").arg(value)};
+            options.recordKey = value;
         } else {
             options.harvestPattern = value;
         }
@@ -68,7 +78,8 @@ QString collectHelpText()
     return QStringLiteral(
         "Usage: vintrel --collect [--settings DIR] [--addresses FILE] [--output FILE]\n"
         "                         [--harvest PATTERN] [--encoding gb18030|utf-8]\n"
-        "                         [--source-column] [--state DIR] [--resume] [--quiet]\n"
+        "                         [--source-column] [--only-new] [--key LIST]\n"
+        "                         [--stop-at-known] [--state DIR] [--resume] [--quiet]\n"
         "\n"
         "Runs the saved automatic collection without a window (no display needed).\n"
         "\n"
@@ -84,6 +95,15 @@ QString collectHelpText()
         "  --source-column    end each record line with the address of its page (a CSV\n"
         "                     value, quoted when needed); in article format each article\n"
         "                     begins with a line \"来源：ADDRESS\" (default: as saved)\n"
+        "  --only-new         append only records that the output file does not hold yet\n"
+        "                     (in this run or any earlier one); a page whose records are\n"
+        "                     all known appends nothing. The records held are indexed in\n"
+        "                     FILE.seen beside the output (default: as saved)\n"
+        "  --key LIST         the fields that make a record the same record, by their\n"
+        "                     positions in the field list, such as 1,3 (default: the\n"
+        "                     whole record line; as saved)\n"
+        "  --stop-at-known    end the run at the first page that brings no new record\n"
+        "                     (a listing with the newest first); implies --only-new\n"
         "  --harvest PATTERN  print every link address matching PATTERN (* ? #) over the\n"
         "                     pages walked, once each, to standard output; append nothing\n"
         "  --state DIR        keep the run's state and lock in DIR (default: a folder\n"

@@ -1,8 +1,8 @@
 // The command line of a run without a window:
 //
 //     vintrel --collect [--settings DIR] [--addresses FILE] [--output FILE] [--harvest PATTERN]
-//                       [--encoding gb18030|utf-8] [--source-column] [--state DIR] [--resume]
-//                       [--quiet]
+//                       [--encoding gb18030|utf-8] [--source-column] [--only-new] [--key LIST]
+//                       [--stop-at-known] [--state DIR] [--resume] [--quiet]
 //
 // Each option that takes a value takes it as the next argument or after "="; the options are
 // read by QCommandLineParser, whose words a usage error uses.
@@ -25,6 +25,9 @@ struct CollectOptions {
     std::optional<QString> harvestPattern;
     std::optional<FileEncoding> encoding;  // none: the saved one
     bool sourceColumn = false;             // false: as saved
+    bool onlyNew = false;                  // false: as saved
+    std::optional<QString> recordKey;      // none: as saved
+    bool stopAtKnown = false;              // false: as saved; on, it turns only-new on too
     QString stateFolder;      // empty: one beside the settings, for this run
     bool resume = false;
     bool quiet = false;

@@ -127,6 +127,11 @@ void HeadlessCollection::start()
             first = at.pageAddress;
         report(QStringLiteral("从中断处继续：%1").arg(first));
     }
+    // A damaged index of the output's records is told before anything is loaded or appended.
+    if (const Result<void, QString> seen = m_commands->output->checkSeenRecords(); !seen && !m_setup.harvestPattern) {
+        runEnded({RunEnd::Kind::OutputFailed, seen.error(), RunEnd::Weight::Notice});
+        return;
+    }
     m_session.setRunning(true);
     if (m_setup.harvestPattern) {
         // Harvesting starts on the first page that loads; then it walks the pages itself.
@@ -161,9 +166,16 @@ void HeadlessCollection::interrupt(int signalNumber)
 void HeadlessCollection::pageAppended(const QString& text)
 {
     ++m_pages;
-    const qint64 records = recordCount(text, m_session.settings().articleFormat);
+    const bool onlyNew = m_session.settings().onlyNew;
+    const qint64 records = onlyNew ? m_commands->output->newInLastAppend() : recordCount(text, m_session.settings().articleFormat);
     m_records += records;
-    report(QStringLiteral("第%1页  %2条  %3").arg(m_pages).arg(records).arg(m_browser->locationUrl()));
+    if (onlyNew) {
+        const int known = m_commands->output->knownInLastAppend();
+        m_known += known;
+        report(QStringLiteral("第%1页  新记录%2条，已有%3条  %4").arg(m_pages).arg(records).arg(known).arg(m_browser->locationUrl()));
+    } else {
+        report(QStringLiteral("第%1页  %2条  %3").arg(m_pages).arg(records).arg(m_browser->locationUrl()));
+    }
     stepDone();
 }
 
@@ -219,11 +231,15 @@ void HeadlessCollection::runEnded(const RunEnd& end)
         report(message);
     else
         reportError(message);
-    report(QStringLiteral("共%1页，%2%3条，用时%4秒")
-               .arg(m_pages)
-               .arg(m_setup.harvestPattern ? QStringLiteral("链接") : QStringLiteral("记录"))
-               .arg(m_records)
-               .arg(QString::number(m_clock.elapsed() / 1000.0, 'f', 1)));
+    const QString seconds = QString::number(m_clock.elapsed() / 1000.0, 'f', 1);
+    if (m_session.settings().onlyNew && !m_setup.harvestPattern)
+        report(QStringLiteral("共%1页，新记录%2条，已有%3条，用时%4秒").arg(m_pages).arg(m_records).arg(m_known).arg(seconds));
+    else
+        report(QStringLiteral("共%1页，%2%3条，用时%4秒")
+                   .arg(m_pages)
+                   .arg(m_setup.harvestPattern ? QStringLiteral("链接") : QStringLiteral("记录"))
+                   .arg(m_records)
+                   .arg(seconds));
     if (code == kExitLastPage)
         m_state.clear();
     // From the event loop: the end may be told inside a command that is still returning.

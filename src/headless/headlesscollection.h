@@ -81,6 +81,7 @@ private:
     QElapsedTimer m_clock;
     int m_pages = 0;
     qint64 m_records = 0;
+    qint64 m_known = 0;  // with only new records: records found in the output already
     std::optional<int> m_interruptedBy;
     bool m_finished = false;
 };

@@ -55,6 +55,13 @@ struct CollectionSettings {
     bool sourceColumn = false;                             // each record, each article names its page's address
     bool monitorMode = false;                              // clipboard or page monitor, no collection
     bool linkMode = false;                                 // links are harvested instead of records
+    // Only new records: one already in the output file (by its identity, capture/seenrecords.h)
+    // is not written again; recordKey names the fields that make the identity ("1,3"; empty:
+    // the whole record line). stopAtKnown: a page, or a round of one, that brings no new
+    // record is where the run ends (a listing that shows the newest first).
+    bool onlyNew = false;
+    QString recordKey;
+    bool stopAtKnown = false;
 
     // A settings file may leave a box greyed, which no click can do: the box keeps that look
     // and the file gets it back. A greyed format box means records; a greyed mode box means

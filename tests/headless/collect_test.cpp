@@ -1136,5 +1136,230 @@ TEST_F(LongRun, TwoRunsOverTheHalvesOfAListAppendToOneFileWhole)
     EXPECT_EQ(secondHalf, allPages(kPages / 2 + 1, kPages));
 }
 
+// ---- Only new records --------------------------------------------------------------------
+
+// A listing that shows the newest first, as a notice board or a forum does: items 1..count,
+// perPage a page (list_1.htm, list_2.htm, ...), item count on top. Each item is a person of the
+// people fields whose last value is its price.
+class Listing {
+public:
+    Listing(FixtureServer& server, int perPage) : m_server(server), m_perPage(perPage) {}
+
+    // Serves count items; price gives each item's price.
+    void serve(int count, const std::function<int(int)>& price = [](int) { return 100; })
+    {
+        const int pages = (count + m_perPage - 1) / m_perPage;
+        for (int page = 1; page <= pages; ++page) {
+            QString body = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>");
+            for (int item = count - (page - 1) * m_perPage; item > count - page * m_perPage && item > 0; --item)
+                body += QStringLiteral("<div>姓名：条目%1</div><div>性别：男</div><div>学历：本科</div><div>简要工作经历：%2元</div>")
+                            .arg(item)
+                            .arg(price(item));
+            if (page < pages)
+                body += QStringLiteral("<a href=\"list_%1.htm\">下一页</a>").arg(page + 1);
+            FixtureServer::Response response;
+            response.body = (body + QStringLiteral("</body></html>")).toUtf8();
+            m_server.setResponse(path(page), response);
+        }
+    }
+
+    static QString path(int page) { return QStringLiteral("list_%1.htm").arg(page); }
+
+    // The record line of an item, as the file holds it (before its encoding).
+    static QString line(int item, int price = 100)
+    {
+        return QStringLiteral("条目%1,男,本科,%2元").arg(item).arg(price);
+    }
+
+    // What a run without only-new appends for items from..to served as count items: each page's
+    // lines and CR LF, newest first.
+    QString pagesOf(int count, int from, int to) const
+    {
+        QString text;
+        QStringList page;
+        for (int item = count; item >= 1; --item) {
+            if (item <= to && item >= from)
+                page.append(line(item));
+            if ((count - item + 1) % m_perPage == 0 || item == 1) {
+                if (!page.isEmpty())
+                    text += page.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+                page.clear();
+            }
+        }
+        return text;
+    }
+
+private:
+    FixtureServer& m_server;
+    int m_perPage;
+};
+
+class OnlyNew : public CollectTest {
+protected:
+    void SetUp() override
+    {
+        CollectTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(Listing::path(1)), out)));
+    }
+
+    Finished collectOnlyNew(QStringList more = {})
+    {
+        return collect(QStringList{QStringLiteral("--only-new")} + more);
+    }
+
+    static std::string why(const Finished& run) { return run.errorLines.join(u'\n').toStdString(); }
+
+    const QString out = output("out.csv");
+    Listing listing{server, 3};
+};
+
+struct EncodingRow {
+    const char* name;
+    const char* option;
+    FileEncoding encoding;
+};
+
+class OnlyNewDayAfterDay : public OnlyNew, public ::testing::WithParamInterface<EncodingRow> {};
+
+INSTANTIATE_TEST_SUITE_P(Encodings, OnlyNewDayAfterDay,
+                         ::testing::Values(EncodingRow{"Gb18030", "gb18030", FileEncoding::Gb18030},
+                                           EncodingRow{"Utf8", "utf-8", FileEncoding::Utf8}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same listing collected three mornings: all of it, then nothing (and the run says so),
+// then exactly the records that came overnight, in the listing's order.
+TEST_P(OnlyNewDayAfterDay, AppendsEachRecordOnceAndSaysWhatWasNew)
+{
+    const QStringList encoding{QStringLiteral("--encoding"), QLatin1String(GetParam().option)};
+    listing.serve(15);
+    const Finished first = collectOnlyNew(encoding);
+    ASSERT_TRUE(first.ended);
+    ASSERT_EQ(first.code, 0) << why(first);
+    const QByteArray day1 = readFile(out);
+    EXPECT_EQ(day1, fileOf(GetParam().encoding, listing.pagesOf(15, 1, 15)));
+
+    const Finished second = collectOnlyNew(encoding);
+    ASSERT_EQ(second.code, 0) << why(second);
+    EXPECT_EQ(readFile(out), day1);
+    EXPECT_TRUE(second.errorLines.contains(QStringLiteral("第1页  新记录0条，已有3条  ") + url(Listing::path(1))))
+        << why(second);
+    EXPECT_TRUE(std::any_of(second.errorLines.cbegin(), second.errorLines.cend(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("共5页，新记录0条，已有15条，"));
+    })) << why(second);
+
+    listing.serve(17);  // two more overnight, on top
+    const Finished third = collectOnlyNew(encoding);
+    ASSERT_EQ(third.code, 0) << why(third);
+    const QString overnight = Listing::line(17) + QStringLiteral("\r\n") + Listing::line(16) + QStringLiteral("\r\n");
+    EXPECT_EQ(readFile(out), day1 + (GetParam().encoding == FileEncoding::Utf8 ? overnight.toUtf8() : gb18030(overnight)));
+    EXPECT_TRUE(third.errorLines.contains(QStringLiteral("第1页  新记录2条，已有1条  ") + url(Listing::path(1))))
+        << why(third);
+}
+
+// A newest-first listing of 20 pages that has 3 new records on top: the run ends at the first
+// page with nothing new, and never asks for the pages beyond it.
+TEST_F(OnlyNew, StopsWhereTheKnownBegins)
+{
+    listing.serve(60);
+    ASSERT_EQ(collectOnlyNew().code, 0);
+    const QByteArray before = readFile(out);
+    listing.serve(63);
+    const qsizetype asked = server.requestedPaths().size();
+
+    const Finished run = collect({QStringLiteral("--stop-at-known")});
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.code, 0) << why(run);
+    EXPECT_TRUE(run.errorLines.contains(QStringLiteral("没有新记录，到此为止"))) << why(run);
+    EXPECT_EQ(readFile(out), before + gb18030(Listing::line(63) + QStringLiteral("\r\n") + Listing::line(62)
+                                                 + QStringLiteral("\r\n") + Listing::line(61) + QStringLiteral("\r\n")));
+    QStringList pages = server.requestedPaths().mid(asked);
+    pages.removeAll(QStringLiteral("/favicon.ico"));
+    EXPECT_EQ(pages, (QStringList{QLatin1Char('/') + Listing::path(1), QLatin1Char('/') + Listing::path(2)}));
+}
+
+// A listing whose prices change between runs: with the name as the key, a changed price is no
+// new record; without a key it is.
+TEST_F(OnlyNew, AKeyOfSomeFieldsIgnoresTheOthers)
+{
+    listing.serve(6);
+    ASSERT_EQ(collectOnlyNew({QStringLiteral("--key"), QStringLiteral("1")}).code, 0);
+    const QByteArray day1 = readFile(out);
+    listing.serve(6, [](int item) { return item == 5 ? 120 : 100; });
+
+    const Finished keyed = collectOnlyNew({QStringLiteral("--key"), QStringLiteral("1")});
+    EXPECT_EQ(keyed.code, 0) << why(keyed);
+    EXPECT_EQ(readFile(out), day1);
+
+    // The whole line as the key: the index is made again from the file with it.
+    const Finished whole = collectOnlyNew();
+    EXPECT_EQ(whole.code, 0) << why(whole);
+    EXPECT_EQ(readFile(out), day1 + gb18030(Listing::line(5, 120) + QStringLiteral("\r\n")));
+}
+
+// Killed at any instant and resumed, a run with only new records writes each record once,
+// and the index knows them all: one more run appends nothing.
+TEST_F(OnlyNew, KilledAtAnyInstantEachRecordIsInTheFileOnce)
+{
+    listing.serve(90);
+    const QStringList run{QStringLiteral("--settings"), settingsFolder.path(), QStringLiteral("--only-new")};
+    const int kills = collectWithKills({run}, out, 20);
+    EXPECT_GE(kills, 10);
+    EXPECT_EQ(fromGb18030(readFile(out)), listing.pagesOf(90, 1, 90));
+    const QByteArray all = readFile(out);
+    EXPECT_EQ(collectOnlyNew().code, 0);
+    EXPECT_EQ(readFile(out), all);
+}
+
+// Two runs at once over one listing into one file: each record once.
+TEST_F(OnlyNew, TwoRunsIntoOneFileWriteEachRecordOnce)
+{
+    listing.serve(45);
+    CollectProcess one({QStringLiteral("--settings"), settingsFolder.path(), QStringLiteral("--only-new")});
+    CollectProcess two({QStringLiteral("--settings"), settingsFolder.path(), QStringLiteral("--only-new"),
+                        QStringLiteral("--state"), output("state2")});
+    const Finished a = one.wait();
+    const Finished b = two.wait();
+    ASSERT_TRUE(a.ended && b.ended);
+    EXPECT_EQ(a.code, 0) << why(a);
+    EXPECT_EQ(b.code, 0) << why(b);
+    QStringList lines = fromGb18030(readFile(out)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    lines.sort();
+    QStringList expected = listing.pagesOf(45, 1, 45).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    expected.sort();
+    EXPECT_EQ(lines, expected);
+}
+
+// A damaged index, or a key that names no field position: the run ends before it loads or
+// appends anything, says which file or option and what to do, and changes no file.
+TEST_F(OnlyNew, BadInputEndsTheRunAndChangesNothing)
+{
+    listing.serve(6);
+    ASSERT_EQ(collectOnlyNew().code, 0);
+    const QString seen = out + QStringLiteral(".seen");
+    QByteArray index = readFile(seen);
+    ASSERT_GT(index.size(), 40);
+    index[index.size() - 3] = char(index[index.size() - 3] ^ 0x5a);
+    ASSERT_NO_FATAL_FAILURE(writeFile(seen, index));
+    const QByteArray file = readFile(out);
+    const qsizetype asked = server.requestedPaths().size();
+
+    const Finished damaged = collectOnlyNew();
+    EXPECT_EQ(damaged.code, 3) << why(damaged);
+    EXPECT_TRUE(damaged.errorLines.contains(QStringLiteral("已采集记录的索引文件“%1”已损坏：删除它后重新运行，它会按输出文件重建").arg(seen)))
+        << why(damaged);
+    EXPECT_EQ(readFile(out), file);
+    EXPECT_EQ(readFile(seen), index);
+    EXPECT_EQ(server.requestedPaths().size(), asked);
+
+    const Finished badKey = collectOnlyNew({QStringLiteral("--key"), QStringLiteral("1,x")});
+    EXPECT_EQ(badKey.code, 2) << why(badKey);
+    EXPECT_EQ(readFile(out), file);
+
+    // Deleted, the index is made again from the file: nothing is appended twice.
+    ASSERT_TRUE(QFile::remove(seen));
+    EXPECT_EQ(collectOnlyNew().code, 0);
+    EXPECT_EQ(readFile(out), file);
+}
+
 }  // namespace
 }  // namespace vintrel

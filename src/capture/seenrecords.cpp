@@ -1,0 +1,321 @@
+#include "capture/seenrecords.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+namespace vintrel {
+
+namespace {
+
+// The index file: the magic, the length of the rule text and the rule text (UTF-8), then blocks:
+//   output size once the append was in it  8 bytes
+//   count of digests                       4 bytes
+//   the digests                            8 bytes each
+//   the digest of the block's bytes above  8 bytes
+// all little-endian. A block cut short at the end (a kill while it was written) is not read and
+// is written over by the next block.
+constexpr char kMagic[8] = {'V', 'N', 'S', 'E', 'E', 'N', '0', '1'};
+constexpr qsizetype kBlockHead = 12;
+constexpr qsizetype kBlockCheck = 8;
+
+const QString kRecordBreak = QStringLiteral("\r\n");
+
+QByteArray ruleText(const IdentityRule& rule)
+{
+    return (QStringLiteral("key=") + rule.key.text() + QStringLiteral(";format=")
+            + (rule.article ? QStringLiteral("article") : QStringLiteral("record")))
+        .toUtf8();
+}
+
+SeenDigest digestOfBytes(const char* data, qsizetype size)
+{
+    // FNV-1a, then a finaliser that spreads its bits (similar identities, distant digests).
+    quint64 h = 14695981039346656037ULL;
+    for (qsizetype i = 0; i < size; ++i) {
+        h ^= static_cast<unsigned char>(data[i]);
+        h *= 1099511628211ULL;
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+void putU64(QByteArray& out, quint64 value)
+{
+    char bytes[8];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 8);
+}
+
+void putU32(QByteArray& out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+// A record line without the source column after it: the last CSV value goes (quoted when the
+// address held a comma, a quote or a line break).
+QStringView withoutSourceColumn(QStringView line)
+{
+    if (line.endsWith(u'"')) {
+        qsizetype at = line.size() - 2;
+        while (at >= 0) {
+            if (line[at] == u'"') {
+                if (at > 0 && line[at - 1] == u'"') {
+                    at -= 2;
+                    continue;
+                }
+                break;
+            }
+            --at;
+        }
+        if (at > 0 && line[at - 1] == u',')
+            return line.first(at - 1);
+        return line;
+    }
+    const qsizetype comma = line.lastIndexOf(u',');
+    return comma < 0 ? line : line.first(comma);
+}
+
+QString damaged(const QString& path)
+{
+    return QStringLiteral("已采集记录的索引文件“%1”已损坏：删除它后重新运行，它会按输出文件重建")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+}  // namespace
+
+Result<RecordKey, QString> RecordKey::parse(const QString& text)
+{
+    RecordKey key;
+    if (text.trimmed().isEmpty())
+        return key;
+    for (const QString& part : text.split(u',')) {
+        bool number = false;
+        const int position = part.trimmed().toInt(&number);
+        if (!number || position < 1)
+            return Failure{QStringLiteral("记录的键“%1”不可用：应为字段的序号（从1数起），以逗号分开，例如 1,3").arg(text)};
+        if (!key.fields.contains(position))
+            key.fields.append(position);
+    }
+    return key;
+}
+
+QString RecordKey::text() const
+{
+    QStringList parts;
+    for (const int field : fields)
+        parts.append(QString::number(field));
+    return parts.join(u',');
+}
+
+QString identityOfRecord(QStringView line, const RecordKey& key)
+{
+    if (key.fields.isEmpty())
+        return line.toString();
+    const QList<QStringView> values = line.split(u',');
+    QString identity;
+    for (const int field : key.fields) {
+        // A value the line lacks counts as empty; the separator keeps "a,b" apart from "ab,".
+        if (field <= values.size())
+            identity += values[field - 1];
+        identity += u'\x1f';
+    }
+    return identity;
+}
+
+SeenDigest seenDigestOf(QStringView identity)
+{
+    const QByteArray utf8 = identity.toUtf8();
+    return digestOfBytes(utf8.constData(), utf8.size());
+}
+
+QList<SeenDigest> digestsOfWrittenText(const QString& written, const IdentityRule& rule)
+{
+    QList<SeenDigest> digests;
+    if (rule.article) {
+        QStringView article(written);
+        // The line that names the article's page is not part of it.
+        if (rule.sourceColumn && article.startsWith(QStringLiteral("来源："))) {
+            const qsizetype end = article.indexOf(kRecordBreak);
+            article = end < 0 ? QStringView() : article.sliced(end + kRecordBreak.size());
+        }
+        if (!article.isEmpty())
+            digests.append(seenDigestOf(article));
+        return digests;
+    }
+    for (const QStringView line : QStringView(written).split(kRecordBreak)) {
+        if (line.isEmpty())
+            continue;
+        digests.append(seenDigestOf(identityOfRecord(rule.sourceColumn ? withoutSourceColumn(line) : line, rule.key)));
+    }
+    return digests;
+}
+
+QString SeenRecords::pathFor(const QString& outputPath)
+{
+    return outputPath + QStringLiteral(".seen");
+}
+
+SeenRecords::SeenRecords(QString outputPath, IdentityRule rule)
+    : m_outputPath(std::move(outputPath)), m_path(pathFor(m_outputPath)), m_rule(std::move(rule))
+{
+}
+
+Result<void, QString> SeenRecords::refresh()
+{
+    QFile file(m_path);
+    if (!file.exists()) {
+        // Deleted meanwhile, or never made: made again from the whole output.
+        if (m_opened)
+            return startAfresh();
+        m_opened = true;
+        return {};
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure{QStringLiteral("无法读取已采集记录的索引文件“%1”：%2").arg(QDir::toNativeSeparators(m_path), file.errorString())};
+    if (m_opened && file.size() < m_readUpTo)
+        return startAfresh();
+    if (!m_opened || m_readUpTo == 0) {
+        const QByteArray head = file.read(12);
+        if (head.size() < 12 || !head.startsWith(QByteArray(kMagic, 8)))
+            return Failure{damaged(m_path)};
+        const quint32 ruleSize = qFromLittleEndian<quint32>(head.constData() + 8);
+        if (ruleSize > 4096)
+            return Failure{damaged(m_path)};
+        const QByteArray rule = file.read(ruleSize);
+        if (rule.size() != static_cast<qsizetype>(ruleSize))
+            return Failure{damaged(m_path)};
+        m_opened = true;
+        // Made with another key or format: its identities are not this run's.
+        if (rule != ruleText(m_rule))
+            return startAfresh();
+        m_readUpTo = 12 + ruleSize;
+        m_digests.clear();
+        m_covered = 0;
+    }
+    file.seek(m_readUpTo);
+    const QByteArray rest = file.readAll();
+    qsizetype at = 0;
+    while (rest.size() - at >= kBlockHead) {
+        const char* block = rest.constData() + at;
+        const quint64 outputEnd = qFromLittleEndian<quint64>(block);
+        const quint32 count = qFromLittleEndian<quint32>(block + 8);
+        const qsizetype length = kBlockHead + qsizetype(count) * 8 + kBlockCheck;
+        if (count > (1u << 26) || rest.size() - at < length)
+            break;  // cut short by a kill: the next block goes in its place
+        if (qFromLittleEndian<quint64>(block + length - kBlockCheck) != digestOfBytes(block, length - kBlockCheck))
+            return Failure{damaged(m_path)};
+        for (quint32 i = 0; i < count; ++i)
+            m_digests.insert(qFromLittleEndian<quint64>(block + kBlockHead + qsizetype(i) * 8));
+        m_covered = static_cast<qint64>(outputEnd);
+        at += length;
+    }
+    m_readUpTo += at;
+    return {};
+}
+
+Result<void, QString> SeenRecords::startAfresh()
+{
+    m_digests.clear();
+    m_covered = 0;
+    m_readUpTo = 0;
+    m_opened = true;
+    QFile file(m_path);
+    if (file.exists() && !file.remove())
+        return Failure{QStringLiteral("无法重建已采集记录的索引文件“%1”：%2").arg(QDir::toNativeSeparators(m_path), file.errorString())};
+    return {};
+}
+
+Result<void, QString> SeenRecords::catchUp(const QString& outputTail, qint64 outputSize, bool fromStart)
+{
+    if (fromStart) {
+        if (Result<void, QString> fresh = startAfresh(); !fresh)
+            return fresh;
+    }
+    // Every append ends with CR LF: the tail is whole appends, the last break their end. The
+    // appends of articles cannot be told apart in the file: the tail that a kill left unindexed
+    // is taken as one append, one article.
+    QString tail = outputTail;
+    if (tail.endsWith(kRecordBreak))
+        tail.chop(kRecordBreak.size());
+    const QList<SeenDigest> digests = digestsOfWrittenText(tail, m_rule);
+    for (const SeenDigest digest : digests)
+        m_digests.insert(digest);
+    return writeBlock(digests, outputSize);
+}
+
+SeenRecords::Split SeenRecords::newOf(const QString& text) const
+{
+    Split split;
+    if (m_rule.article) {
+        const QList<SeenDigest> digests = digestsOfWrittenText(text, IdentityRule{m_rule.key, true, false});
+        if (digests.isEmpty())
+            return split;
+        if (m_digests.contains(digests.front())) {
+            split.known = 1;
+        } else {
+            split.fresh = 1;
+            split.newText = text;
+            split.digests = digests;
+        }
+        return split;
+    }
+    QSet<SeenDigest> inThisText;
+    QStringList kept;
+    for (const QStringView line : QStringView(text).split(kRecordBreak)) {
+        if (line.isEmpty())
+            continue;
+        const SeenDigest digest = seenDigestOf(identityOfRecord(line, m_rule.key));
+        if (m_digests.contains(digest) || inThisText.contains(digest)) {
+            ++split.known;
+            continue;
+        }
+        inThisText.insert(digest);
+        kept.append(line.toString());
+        split.digests.append(digest);
+        ++split.fresh;
+    }
+    split.newText = kept.join(kRecordBreak);
+    return split;
+}
+
+Result<void, QString> SeenRecords::remember(const Split& split, qint64 outputSize)
+{
+    for (const SeenDigest digest : split.digests)
+        m_digests.insert(digest);
+    return writeBlock(split.digests, outputSize);
+}
+
+Result<void, QString> SeenRecords::writeBlock(const QList<SeenDigest>& digests, qint64 outputSize)
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadWrite))
+        return Failure{QStringLiteral("无法写入已采集记录的索引文件“%1”：%2").arg(QDir::toNativeSeparators(m_path), file.errorString())};
+    QByteArray bytes;
+    if (m_readUpTo == 0) {
+        const QByteArray rule = ruleText(m_rule);
+        bytes.append(kMagic, 8);
+        putU32(bytes, static_cast<quint32>(rule.size()));
+        bytes.append(rule);
+    }
+    const qsizetype blockStart = bytes.size();
+    putU64(bytes, static_cast<quint64>(outputSize));
+    putU32(bytes, static_cast<quint32>(digests.size()));
+    for (const SeenDigest digest : digests)
+        putU64(bytes, digest);
+    putU64(bytes, digestOfBytes(bytes.constData() + blockStart, bytes.size() - blockStart));
+    // Over a block that a kill cut short, if there is one.
+    if (!file.resize(m_readUpTo) || !file.seek(m_readUpTo) || file.write(bytes) != bytes.size() || !file.flush())
+        return Failure{QStringLiteral("无法写入已采集记录的索引文件“%1”：%2").arg(QDir::toNativeSeparators(m_path), file.errorString())};
+    m_readUpTo += bytes.size();
+    m_covered = outputSize;
+    return {};
+}
+
+}  // namespace vintrel
