@@ -211,7 +211,9 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     m_fresh = 0;
     m_known = 0;
     Result<FileEncoding, QString> written = Failure{QString()};
-    if (settings.onlyNew && !text.isEmpty()) {
+    if (isDatabasePath(path)) {
+        written = appendToDatabase(text, source);
+    } else if (settings.onlyNew && !text.isEmpty()) {
         const Result<SeenRecords*, QString> seen = seenRecords();
         if (!seen) {
             written = Failure{seen.error()};
@@ -232,7 +234,7 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
             m_session.setStatus(message);
         return AppendOutcome::Failed;
     }
-    if (*written != settings.encoding)
+    if (*written != settings.encoding && !isDatabasePath(path))
         tellKeptEncoding(path, settings.encoding, *written);
 
     // Only a text that reached the file counts for the duplicate check, so that retrying a
@@ -243,7 +245,7 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     // new capture can arrive, and its result must not be wiped.
     m_session.setPendingResult(QString());
     // Every record known: nothing reached the file, yet the page is done with as one appended.
-    const bool allKnown = settings.onlyNew && m_fresh == 0 && m_known > 0;
+    const bool allKnown = m_fresh == 0 && m_known > 0;
     emit appended(allKnown ? QString() : text);
     return allKnown ? AppendOutcome::AllKnown : AppendOutcome::Written;
 }
@@ -260,8 +262,43 @@ Result<SeenRecords*, QString> OutputFile::seenRecords()
     return m_seen.get();
 }
 
-Result<void, QString> OutputFile::checkSeenRecords()
+Result<DatabaseOutput*, QString> OutputFile::database()
 {
+    const CollectionSettings& settings = m_session.settings();
+    const Result<RecordKey, QString> key = RecordKey::parse(settings.recordKey);
+    if (!key)
+        return Failure{key.error()};
+    const QStringList columns = settings.articleFormat ? QStringList() : databaseColumnsOf(settings.fields);
+    if (!m_database || !m_database->sameAs(settings.outputPath, columns, settings.articleFormat, *key))
+        m_database = std::make_unique<DatabaseOutput>(settings.outputPath, columns, settings.articleFormat, *key);
+    if (Result<void, QString> opened = m_database->open(); !opened)
+        return Failure{opened.error()};
+    return m_database.get();
+}
+
+// A database holds each record once whether or not only new records is chosen: its table's
+// UNIQUE constraint keeps the second out.
+Result<FileEncoding, QString> OutputFile::appendToDatabase(const QString& text, const QString& source)
+{
+    const Result<DatabaseOutput*, QString> database = this->database();
+    if (!database)
+        return Failure{database.error()};
+    const Result<DatabaseOutput::Outcome, QString> outcome = (*database)->append(text, source);
+    if (!outcome)
+        return Failure{outcome.error()};
+    m_fresh = outcome->fresh;
+    m_known = outcome->known;
+    return m_session.settings().encoding;
+}
+
+Result<void, QString> OutputFile::checkOutput()
+{
+    if (isDatabasePath(m_session.settings().outputPath)) {
+        const Result<DatabaseOutput*, QString> database = this->database();
+        if (!database)
+            return Failure{database.error()};
+        return {};
+    }
     if (!m_session.settings().onlyNew)
         return {};
     const Result<SeenRecords*, QString> seen = seenRecords();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "capture/databaseoutput.h"
 #include "capture/seenrecords.h"
 #include "codepage/fileencoding.h"
 
@@ -89,9 +90,10 @@ public:
     // how many were in the file already.
     int newInLastAppend() const { return m_fresh; }
     int knownInLastAppend() const { return m_known; }
-    // Reads the index of the records the output holds, so that a damaged one is told before
-    // anything is appended. Nothing to do when only new records is off.
-    Result<void, QString> checkSeenRecords();
+    // Reads what an append will need of the output beyond the file itself (the index of the
+    // records it holds, with only new records; a database's table), so that a damaged or
+    // unusable one is told before anything is appended.
+    Result<void, QString> checkOutput();
 
 signals:
     // A text has reached the file. In a run, the run turns the page on it.
@@ -111,7 +113,12 @@ private:
     CollectionSession& m_session;
     BeforeAppend m_beforeAppend;
     QStringList m_toldKeptEncoding;  // path and chosen encoding of each file told about
+    // A database output, open while the output path names it.
+    Result<DatabaseOutput*, QString> database();
+    Result<FileEncoding, QString> appendToDatabase(const QString& text, const QString& source);
+
     std::unique_ptr<SeenRecords> m_seen;
+    std::unique_ptr<DatabaseOutput> m_database;
     int m_fresh = 0;
     int m_known = 0;
 };

@@ -1361,5 +1361,115 @@ TEST_F(OnlyNew, BadInputEndsTheRunAndChangesNothing)
     EXPECT_EQ(readFile(out), file);
 }
 
+// ---- A SQLite database as the output ----------------------------------------------------------
+
+// The sqlite3 shell, which knows nothing of this program: the rows of a query, one a line,
+// values separated by "|".
+QStringList sqlite3Rows(const QString& database, const QString& query)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {database, query});
+    if (!shell.waitForFinished(30000) || shell.exitCode() != 0) {
+        ADD_FAILURE() << "sqlite3 failed: " << shell.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(shell.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QStringList shellRows(const QString& text)
+{
+    QStringList rows;
+    for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        rows.append(QString(line).replace(u',', u'|'));
+    return rows;
+}
+
+class SqliteOutput : public OnlyNew {
+protected:
+    const QString db = output("out.sqlite");
+    QStringList intoDb(QStringList more = {}) const { return QStringList{QStringLiteral("--output"), db} + more; }
+};
+
+// Three mornings into one database: every record once, in the listing's order, read back by
+// the sqlite3 shell; the columns are named after the fields, the page and time beside them.
+TEST_F(SqliteOutput, HoldsEachRecordOnceWithItsPageAndTime)
+{
+    listing.serve(9);
+    const Finished first = collect(intoDb());
+    ASSERT_EQ(first.code, 0) << why(first);
+    EXPECT_EQ(sqlite3Rows(db, QStringLiteral("SELECT name FROM pragma_table_info('records')")),
+              (QStringList{QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("学历"), QStringLiteral("简要工作经历"),
+                           QStringLiteral("page_address"), QStringLiteral("collected_at"), QStringLiteral("run_id")}));
+    const QString values = QStringLiteral("SELECT 姓名, 性别, 学历, 简要工作经历 FROM records ORDER BY rowid");
+    EXPECT_EQ(sqlite3Rows(db, values), shellRows(listing.pagesOf(9, 1, 9)));
+    EXPECT_EQ(sqlite3Rows(db, QStringLiteral("SELECT page_address FROM records WHERE 姓名 = '条目4'")),
+              QStringList{url(Listing::path(2))});
+    const QStringList times = sqlite3Rows(db, QStringLiteral("SELECT DISTINCT collected_at FROM records"));
+    ASSERT_FALSE(times.isEmpty());
+    EXPECT_TRUE(QDateTime::fromString(times.first(), Qt::ISODate).isValid()) << times.first().toStdString();
+    EXPECT_TRUE(times.first().endsWith(u'Z'));
+
+    EXPECT_EQ(collect(intoDb()).code, 0);
+    listing.serve(11);
+    const Finished third = collect(intoDb());
+    ASSERT_EQ(third.code, 0) << why(third);
+    EXPECT_TRUE(third.errorLines.contains(QStringLiteral("第1页  新记录2条，已有1条  ") + url(Listing::path(1)))) << why(third);
+    EXPECT_EQ(sqlite3Rows(db, values), shellRows(listing.pagesOf(9, 1, 9) + Listing::line(11) + QStringLiteral("\r\n")
+                                                 + Listing::line(10) + QStringLiteral("\r\n")));
+    EXPECT_EQ(sqlite3Rows(db, QStringLiteral("SELECT count(DISTINCT run_id) FROM records")), QStringList{QStringLiteral("2")});
+}
+
+// Two runs at once into one database: both end well, and each record is in it once.
+TEST_F(SqliteOutput, TwoRunsAtOnceWriteEachRecordOnce)
+{
+    listing.serve(45);
+    CollectProcess one(QStringList{QStringLiteral("--settings"), settingsFolder.path()} + intoDb());
+    CollectProcess two(QStringList{QStringLiteral("--settings"), settingsFolder.path(), QStringLiteral("--state"), output("state2")} + intoDb());
+    const Finished a = one.wait();
+    const Finished b = two.wait();
+    ASSERT_TRUE(a.ended && b.ended);
+    EXPECT_EQ(a.code, 0) << why(a);
+    EXPECT_EQ(b.code, 0) << why(b);
+    QStringList rows = sqlite3Rows(db, QStringLiteral("SELECT 姓名, 性别, 学历, 简要工作经历 FROM records"));
+    rows.sort();
+    QStringList expected = shellRows(listing.pagesOf(45, 1, 45));
+    expected.sort();
+    EXPECT_EQ(rows, expected);
+}
+
+// A file that is no database, or a table made for another field list: the run ends before it
+// loads a page, names the file and what to do, and the file is unchanged.
+TEST_F(SqliteOutput, AFileItCannotUseEndsTheRunAndStaysAsItWas)
+{
+    listing.serve(3);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        QString says;
+    };
+    const QList<Case> cases = {
+        {"not a database", [this] { writeFile(db, QByteArray("姓名,性别\r\n张三,男\r\n").repeated(200)); },
+         QStringLiteral("不是 SQLite 数据库")},
+        {"another field list",
+         [this] {
+             QFile::remove(db);
+             sqlite3Rows(db, QStringLiteral("CREATE TABLE records (a TEXT, b TEXT); INSERT INTO records VALUES ('x', 'y');"));
+         },
+         QStringLiteral("中的表 records 不是为这个字段列表")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const QByteArray before = readFile(db);
+        const qsizetype asked = server.requestedPaths().size();
+        const Finished run = collect(intoDb());
+        EXPECT_EQ(run.code, 3) << why(run);
+        EXPECT_TRUE(run.errorLines.join(u'\n').contains(QStringLiteral("数据库“%1”").arg(db))) << why(run);
+        EXPECT_TRUE(run.errorLines.join(u'\n').contains(c.says)) << why(run);
+        EXPECT_EQ(readFile(db), before);
+        EXPECT_EQ(server.requestedPaths().size(), asked);
+    }
+}
+
 }  // namespace
 }  // namespace vintrel

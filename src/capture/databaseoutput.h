@@ -1,0 +1,72 @@
+// An output file that is a SQLite database (its name ends in ".sqlite" or ".db"): each record
+// a row, each record once.
+//
+// Record format writes to the table "records": one TEXT column for each value of a record,
+// named after its field's label without its marks ("姓名：" gives 姓名; a value without a label
+// gives 字段N; a name that comes twice gets _2, _3), then page_address (the page's address),
+// collected_at (when, ISO 8601 UTC) and run_id (one for each run). Article format writes to
+// "articles": text, page_address, collected_at, run_id. A UNIQUE constraint over the record's
+// identity (the key's columns, or every value column) makes "each record once" the database's
+// own rule: a record already there is not inserted again.
+//
+// Each page is one transaction; the database is in WAL mode with a busy timeout, so that
+// several runs may write one database at the same time. A database on a network file system
+// is refused (SQLite's locks do not hold there), as is a table made for another field list or
+// key: the run ends before it writes anything.
+#pragma once
+
+#include "base/result.h"
+#include "capture/seenrecords.h"
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace vintrel {
+
+// Whether an output path names a database rather than a text file.
+bool isDatabasePath(const QString& path);
+
+// The value columns of a field list, in order (record format).
+QStringList databaseColumnsOf(const QStringList& fieldList);
+
+class DatabaseOutput {
+public:
+    // columns: the value columns (record format; ignored for articles).
+    DatabaseOutput(QString path, QStringList columns, bool article, RecordKey key);
+    ~DatabaseOutput();
+    DatabaseOutput(const DatabaseOutput&) = delete;
+    DatabaseOutput& operator=(const DatabaseOutput&) = delete;
+
+    // Opens the database and makes its table, or checks the one there. Fails in words that
+    // name the file and what to do.
+    Result<void, QString> open();
+
+    struct Outcome {
+        int fresh = 0;  // rows inserted
+        int known = 0;  // records the database held already
+    };
+    // One page's records (record lines, or an article), in one transaction.
+    Result<Outcome, QString> append(const QString& text, const QString& pageAddress);
+
+    const QString& path() const { return m_path; }
+    bool sameAs(const QString& path, const QStringList& columns, bool article, const RecordKey& key) const
+    {
+        return path == m_path && columns == m_columns && article == m_article && key == m_key;
+    }
+
+private:
+    QString tableSql() const;
+    Result<void, QString> execute(const char* sql);
+    QString failure(const QString& what) const;
+
+    QString m_path;
+    QStringList m_columns;
+    bool m_article;
+    RecordKey m_key;
+    QString m_runId;
+    sqlite3* m_db = nullptr;
+};
+
+}  // namespace vintrel
