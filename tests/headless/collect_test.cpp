@@ -161,7 +161,8 @@ TEST(CollectHelp, ListsEveryOptionAndExitCodeWithoutADisplay)
     EXPECT_EQ(run.code, 0);
     const QString text = QString::fromUtf8(run.out);
     for (const char* option : {"--settings DIR", "--addresses FILE", "--output FILE", "--harvest PATTERN",
-                               "--encoding gb18030|utf-8", "--source-column", "--state DIR", "--resume", "--quiet",
+                               "--encoding gb18030|utf-8", "--source-column", "--only-new", "--key LIST",
+                               "--stop-at-known", "--state DIR", "--resume", "--quiet",
                                "QTWEBENGINE_DISABLE_SANDBOX=1", "130/143"})
         EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
 }
