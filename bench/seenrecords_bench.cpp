@@ -10,9 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -49,30 +46,16 @@ LargeOutput& largeOutput()
     return output;
 }
 
-// The process's resident memory in MB.
-double residentMb()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0;
-    long resident = 0;
-    statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 void BM_StartUpReadsTheIndex(benchmark::State& state)
 {
     LargeOutput& output = largeOutput();
-    double held = 0;
     for (auto _ : state) {
-        const double before = residentMb();
         SeenRecords seen(output.path, {});
         if (!seen.refresh())
             state.SkipWithError("the index could not be read");
         benchmark::DoNotOptimize(seen.size());
-        held = std::max(held, residentMb() - before);
     }
     state.counters["records"] = static_cast<double>(kKnown);
-    state.counters["index_MB"] = held;
     state.counters["file_MB"] = static_cast<double>(QFileInfo(SeenRecords::pathFor(output.path)).size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_StartUpReadsTheIndex)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "capture/seenrecords.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
@@ -11,11 +12,12 @@ namespace {
 // The index file: the magic, the length of the rule text and the rule text (UTF-8), then blocks:
 //   output size once the append was in it  8 bytes
 //   count of digests                       4 bytes
-//   the digests                            8 bytes each
-//   the digest of the block's bytes above  8 bytes
+//   the digests                            16 bytes each
+//   a check of the block's bytes above     8 bytes
 // all little-endian. A block cut short at the end (a kill while it was written) is not read and
 // is written over by the next block.
-constexpr char kMagic[8] = {'V', 'N', 'S', 'E', 'E', 'N', '0', '1'};
+constexpr char kMagic[8] = {'V', 'N', 'S', 'E', 'E', 'N', '0', '2'};
+constexpr qsizetype kDigestSize = 16;
 constexpr qsizetype kBlockHead = 12;
 constexpr qsizetype kBlockCheck = 8;
 
@@ -28,9 +30,9 @@ QByteArray ruleText(const IdentityRule& rule)
         .toUtf8();
 }
 
-SeenDigest digestOfBytes(const char* data, qsizetype size)
+quint64 checkOfBytes(const char* data, qsizetype size)
 {
-    // FNV-1a, then a finaliser that spreads its bits (similar identities, distant digests).
+    // FNV-1a, then a finaliser that spreads its bits: a damaged byte changes the check.
     quint64 h = 14695981039346656037ULL;
     for (qsizetype i = 0; i < size; ++i) {
         h ^= static_cast<unsigned char>(data[i]);
@@ -131,8 +133,8 @@ QString identityOfRecord(QStringView line, const RecordKey& key)
 
 SeenDigest seenDigestOf(QStringView identity)
 {
-    const QByteArray utf8 = identity.toUtf8();
-    return digestOfBytes(utf8.constData(), utf8.size());
+    const QByteArray sha = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256);
+    return SeenDigest{qFromBigEndian<quint64>(sha.constData()), qFromBigEndian<quint64>(sha.constData() + 8)};
 }
 
 QList<SeenDigest> digestsOfWrittenText(const QString& written, const IdentityRule& rule)
@@ -206,13 +208,16 @@ Result<void, QString> SeenRecords::refresh()
         const char* block = rest.constData() + at;
         const quint64 outputEnd = qFromLittleEndian<quint64>(block);
         const quint32 count = qFromLittleEndian<quint32>(block + 8);
-        const qsizetype length = kBlockHead + qsizetype(count) * 8 + kBlockCheck;
+        const qsizetype length = kBlockHead + qsizetype(count) * kDigestSize + kBlockCheck;
         if (count > (1u << 26) || rest.size() - at < length)
             break;  // cut short by a kill: the next block goes in its place
-        if (qFromLittleEndian<quint64>(block + length - kBlockCheck) != digestOfBytes(block, length - kBlockCheck))
+        if (qFromLittleEndian<quint64>(block + length - kBlockCheck) != checkOfBytes(block, length - kBlockCheck))
             return Failure{damaged(m_path)};
-        for (quint32 i = 0; i < count; ++i)
-            m_digests.insert(qFromLittleEndian<quint64>(block + kBlockHead + qsizetype(i) * 8));
+        m_digests.reserve(m_digests.size() + count);
+        for (quint32 i = 0; i < count; ++i) {
+            const char* digest = block + kBlockHead + qsizetype(i) * kDigestSize;
+            m_digests.insert(SeenDigest{qFromLittleEndian<quint64>(digest), qFromLittleEndian<quint64>(digest + 8)});
+        }
         m_covered = static_cast<qint64>(outputEnd);
         at += length;
     }
@@ -245,7 +250,7 @@ Result<void, QString> SeenRecords::catchUp(const QString& outputTail, qint64 out
     if (tail.endsWith(kRecordBreak))
         tail.chop(kRecordBreak.size());
     const QList<SeenDigest> digests = digestsOfWrittenText(tail, m_rule);
-    for (const SeenDigest digest : digests)
+    for (const SeenDigest& digest : digests)
         m_digests.insert(digest);
     return writeBlock(digests, outputSize);
 }
@@ -287,7 +292,7 @@ SeenRecords::Split SeenRecords::newOf(const QString& text) const
 
 Result<void, QString> SeenRecords::remember(const Split& split, qint64 outputSize)
 {
-    for (const SeenDigest digest : split.digests)
+    for (const SeenDigest& digest : split.digests)
         m_digests.insert(digest);
     return writeBlock(split.digests, outputSize);
 }
@@ -307,9 +312,11 @@ Result<void, QString> SeenRecords::writeBlock(const QList<SeenDigest>& digests, 
     const qsizetype blockStart = bytes.size();
     putU64(bytes, static_cast<quint64>(outputSize));
     putU32(bytes, static_cast<quint32>(digests.size()));
-    for (const SeenDigest digest : digests)
-        putU64(bytes, digest);
-    putU64(bytes, digestOfBytes(bytes.constData() + blockStart, bytes.size() - blockStart));
+    for (const SeenDigest& digest : digests) {
+        putU64(bytes, digest.high);
+        putU64(bytes, digest.low);
+    }
+    putU64(bytes, checkOfBytes(bytes.constData() + blockStart, bytes.size() - blockStart));
     // Over a block that a kill cut short, if there is one.
     if (!file.resize(m_readUpTo) || !file.seek(m_readUpTo) || file.write(bytes) != bytes.size() || !file.flush())
         return Failure{QStringLiteral("无法写入已采集记录的索引文件“%1”：%2").arg(QDir::toNativeSeparators(m_path), file.errorString())};

@@ -55,11 +55,21 @@ struct IdentityRule {
     bool operator==(const IdentityRule&) const = default;
 };
 
-using SeenDigest = quint64;
+// The digest of an identity: the first 128 bits of its SHA-256. With a million records known, the
+// chance that a new one is taken for known is about one in 10^32.
+struct SeenDigest {
+    quint64 high = 0;
+    quint64 low = 0;
+    bool operator==(const SeenDigest&) const = default;
+};
+inline size_t qHash(const SeenDigest& digest, size_t seed = 0) noexcept
+{
+    return static_cast<size_t>(digest.low ^ seed);
+}
 
 // The identity of one record line (without its source column), or of an article's text.
 QString identityOfRecord(QStringView line, const RecordKey& key);
-// A stable 64-bit digest of an identity (the same in every run and build).
+// The digest of an identity (the same in every run and build).
 SeenDigest seenDigestOf(QStringView identity);
 
 // The identities of what one append wrote (the text before CR LF, as the file holds it decoded),
