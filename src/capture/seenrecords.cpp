@@ -185,14 +185,19 @@ Result<void, QString> SeenRecords::refresh()
         return startAfresh();
     if (!m_opened || m_readUpTo == 0) {
         const QByteArray head = file.read(12);
-        if (head.size() < 12 || !head.startsWith(QByteArray(kMagic, 8)))
+        // Made, but killed before its first block was all there: as if it had not been made.
+        if (head.size() < 8 && QByteArray(kMagic, 8).startsWith(head))
+            return startAfresh();
+        if (!head.startsWith(QByteArray(kMagic, 8)))
             return Failure{damaged(m_path)};
+        if (head.size() < 12)
+            return startAfresh();
         const quint32 ruleSize = qFromLittleEndian<quint32>(head.constData() + 8);
         if (ruleSize > 4096)
             return Failure{damaged(m_path)};
         const QByteArray rule = file.read(ruleSize);
         if (rule.size() != static_cast<qsizetype>(ruleSize))
-            return Failure{damaged(m_path)};
+            return startAfresh();
         m_opened = true;
         // Made with another key or format: its identities are not this run's.
         if (rule != ruleText(m_rule))

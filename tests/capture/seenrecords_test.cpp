@@ -99,6 +99,27 @@ TEST(SeenRecords, AFileCutBackIsIndexedAgain)
     EXPECT_EQ(readFile(appender.path), gb18030(QStringLiteral("a,1\r\nb,2\r\n")));
 }
 
+// A kill may cut the index anywhere while a block is written, the first one with the file's
+// head included: cut at any byte, it is read as far as it goes and the output fills in the rest.
+TEST(SeenRecords, AnIndexCutAtAnyByteIsNoDamage)
+{
+    QTemporaryDir folder;
+    Appender first{folder.filePath(QStringLiteral("first.csv")), {}};
+    first.append(QStringLiteral("a,1\r\nb,2"));
+    first.append(QStringLiteral("c,3"));
+    const QByteArray output = readFile(first.path);
+    const QByteArray index = readFile(SeenRecords::pathFor(first.path));
+    for (qsizetype cut = 0; cut <= index.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        Appender again{folder.filePath(QStringLiteral("again%1.csv").arg(cut)), {}};
+        writeFile(again.path, output);
+        writeFile(SeenRecords::pathFor(again.path), index.first(cut));
+        const SeenRecords::Split split = again.append(QStringLiteral("c,3\r\nd,4\r\na,1"));
+        EXPECT_EQ(split.fresh, 1);
+        EXPECT_EQ(readFile(again.path), output + gb18030(QStringLiteral("d,4\r\n")));
+    }
+}
+
 TEST(RecordKey, ReadsPositionsAndRefusesTheRest)
 {
     for (const char* good : {"", "1", "1,3", " 2 , 1 "})
