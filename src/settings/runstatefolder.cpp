@@ -30,7 +30,7 @@ QStringList recoveryFields(const CollectionSession& session, const QString& page
     const CollectionSettings& settings = session.settings();
     SettingsLine line = settingsLineOf(settings, pageAddress);
     line.run = RunPosition{settings.addresses.current, settings.addresses.text, session.linkPattern(),
-                           checkValueOf(settings.linkMode, settings.linkModeBoxGreyed()), session.lastAppended()};
+                           checkValueOf(settings, kLinkModeBox), session.lastAppended()};
     return settingsLineFields(line);
 }
 

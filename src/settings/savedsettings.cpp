@@ -301,11 +301,6 @@ QString checkValueText(CheckValue value)
 
 }  // namespace
 
-CheckValue checkValueOf(bool checked, bool greyed)
-{
-    return greyed ? CheckValue::Greyed : checked ? CheckValue::Checked : CheckValue::Clear;
-}
-
 SettingsLine readSettingsLine(const QStringList& fields)
 {
     SettingsLine line;
@@ -381,13 +376,13 @@ SettingsLine settingsLineOf(const CollectionSettings& settings, const QString& p
 {
     SettingsLine line;
     line.pageAddress = pageAddress;
-    line.monitorBox = checkValueOf(settings.monitorMode, settings.monitorBoxGreyed());
+    line.monitorBox = checkValueOf(settings, kMonitorBox);
     line.keywordRoad = settings.road == PageTurnRoad::ByLink;
     line.keyword = settings.keyword;
     line.pageNumberRoad = settings.road == PageTurnRoad::ByPageNumber;
     line.firstPage = settings.firstPage;
     line.lastPage = settings.lastPage;
-    line.formatBox = checkValueOf(settings.articleFormat, settings.formatBoxGreyed());
+    line.formatBox = checkValueOf(settings, kFormatBox);
     line.delayMs = settings.delayMs;
     line.outputPath = settings.outputPath;
     line.encoding = settings.encoding;
@@ -399,10 +394,8 @@ void applySettingsLine(const SettingsLine& line, CollectionSettings& settings)
 {
     if (line.pageAddress)
         settings.addresses.entries.append(*line.pageAddress);
-    if (line.monitorBox) {
-        settings.monitorMode = *line.monitorBox != CheckValue::Clear;
-        settings.greyed.monitorMode = *line.monitorBox == CheckValue::Greyed;
-    }
+    if (line.monitorBox)
+        setCheckValue(settings, kMonitorBox, *line.monitorBox);
     // The two roads are one group of options.
     const auto applyRoad = [&settings](const std::optional<bool>& on, PageTurnRoad road) {
         if (on && *on)
@@ -420,10 +413,9 @@ void applySettingsLine(const SettingsLine& line, CollectionSettings& settings)
         settings.lastPage = *line.lastPage;
     if (line.formatBox) {
         // A change of the format box gives the path the format's extension in place of its
-        // last four characters; a greyed box counts as not ticked.
-        const CheckValue before = checkValueOf(settings.articleFormat, settings.formatBoxGreyed());
-        settings.articleFormat = *line.formatBox == CheckValue::Checked;
-        settings.greyed.articleFormat = *line.formatBox == CheckValue::Greyed;
+        // last four characters.
+        const CheckValue before = checkValueOf(settings, kFormatBox);
+        setCheckValue(settings, kFormatBox, *line.formatBox);
         if (*line.formatBox != before)
             settings.outputPath = withFormatExtension(settings.outputPath, settings.articleFormat);
     }

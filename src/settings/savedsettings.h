@@ -95,12 +95,6 @@ struct SavedHistory {
     QStringList fieldList;  // blank lines left out
 };
 
-// A check box as the files hold it.
-enum class CheckValue { Clear = 0, Checked = 1, Greyed = 2 };
-
-// A box's check value: greyed, else checked or clear.
-CheckValue checkValueOf(bool checked, bool greyed);
-
 // Where a run stood, as its recovery file keeps it after the ten fields of history.ini.
 struct RunPosition {
     // The entry of the address list that was selected: as saved, a line of
