@@ -1,6 +1,7 @@
-// history.ini and favorites.ini as values, without widgets: what the files hold, read and
-// written whole, and the collection settings they describe. The window applies the values to
-// its controls (settingsfiles.h); a run without a window takes the settings straight from them.
+// history.ini and favorites.ini as values, without widgets: what the files hold and the
+// collection settings they describe (the files on the disk are savedfiles.h's). The window
+// applies the values to its controls (settingsfiles.h); a run without a window takes the
+// settings straight from them.
 //
 // history.ini: the settings line (ten fields: the page address, the clipboard monitor box, the
 // keyword road, the keyword, the page-number road, first and last page, the format box, the
@@ -14,18 +15,14 @@
 #include "codepage/fileencoding.h"
 #include "session/appendedpage.h"
 #include "session/collectionsettings.h"
+#include "settings/savedfiles.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 namespace vintrel {
-
-inline const QString kHistoryFileName = QStringLiteral("history.ini");
-inline const QString kFavoritesFileName = QStringLiteral("favorites.ini");
-inline const QString kRecoverySuffix = QStringLiteral(".recovery");
 
 // The fields of the settings line, in file order.
 enum SettingsField {
@@ -83,13 +80,6 @@ SavedOutputChoices parseOutputChoices(const QStringList& settings);
 // fields unchanged when both choices are the defaults.
 QStringList withOutputChoices(QStringList settings, FileEncoding encoding, bool sourceColumn);
 
-// A file that could not be taken: message tells the user (naming the file); keepFile is set
-// when its bytes are kept nowhere else, and nothing may then replace the file.
-struct SettingsReadFailure {
-    QString message;
-    bool keepFile = false;
-};
-
 struct SavedHistory {
     QStringList settings;   // the settings line's fields as written (a short line has fewer)
     QStringList fieldList;  // blank lines left out
@@ -144,16 +134,6 @@ SettingsLine settingsLineOf(const CollectionSettings& settings, const QString& p
 // fields are where a run goes on, not settings: the front end that resumes it takes them.
 void applySettingsLine(const SettingsLine& line, CollectionSettings& settings);
 
-// The file's text read as start-up reads it. Missing: none. given recoveredAt, the recovery
-// file is read instead when it was written after the regular one (or there is no regular one),
-// and *recoveredAt receives its time. An undecodable file is copied beside itself as
-// "<name>.unreadable" first, for a reader that will rewrite it (UnreadableFile::KeepACopy);
-// a reader that never writes it leaves it alone.
-enum class UnreadableFile { KeepACopy, LeaveAlone };
-using SavedText = Result<std::optional<QString>, SettingsReadFailure>;
-SavedText readSavedText(const QString& path, QDateTime* recoveredAt = nullptr,
-                        UnreadableFile unreadable = UnreadableFile::KeepACopy);
-
 // The history file's text as its parts.
 SavedHistory parseHistory(const QString& text);
 // Lines end at CR, at LF or at CR LF; blank lines (spaces only) are kept, as empty or blank
@@ -174,13 +154,6 @@ qint64 SavedNumber(const QString& field);
 // address list likewise.
 QString historyText(const QStringList& settings, const QStringList& fieldList);
 QString favoritesText(const QStringList& addresses);
-
-// Replaces the file whole or not at all. OnTheDisk: the bytes and the new name have reached
-// the disk when it returns. A failure's reason names the file.
-enum class Durability { Cached, OnTheDisk };
-Result<void, QString> writeFileWhole(const QString& path, const QByteArray& bytes, Durability durability = Durability::Cached);
-// The text replaces the file whole or not at all (GB18030). A failure's reason names the file.
-Result<void, QString> writeSavedText(const QString& path, const QString& text);
 
 // What writing a regular file does with its recovery file: remove it, since the regular file now
 // holds the state, or keep it because it belongs to a run that is still going on elsewhere.
