@@ -23,17 +23,6 @@ namespace {
 const QString kPrintedLinksName = QStringLiteral("harvested.txt");
 const QString kAppendNoteName = QStringLiteral("append-note.json");
 
-// The recovery file's settings line: the ten fields of history.ini that describe the session's
-// settings, the browser at pageAddress, then the run's position and the output file's choices.
-QStringList recoveryFields(const CollectionSession& session, const QString& pageAddress)
-{
-    const CollectionSettings& settings = session.settings();
-    SettingsLine line = settingsLineOf(settings, pageAddress);
-    line.run = RunPosition{settings.addresses.current, settings.addresses.text, session.linkPattern(),
-                           checkValueOf(settings, kLinkModeBox), session.lastAppended()};
-    return settingsLineFields(line);
-}
-
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -45,10 +34,13 @@ struct StateTexts {
     QString favorites;
 };
 
+// The recovery file's settings line describes the session's settings, the browser at
+// pageAddress, and where the run stands.
 StateTexts stateTexts(const CollectionSession& session, const QString& pageAddress)
 {
     const CollectionSettings& settings = session.settings();
-    return {historyText(recoveryFields(session, pageAddress), settings.fields), favoritesText(settings.addresses.entries)};
+    const RunPosition run{settings.addresses.current, settings.addresses.text, session.linkPattern(), session.lastAppended()};
+    return {historyText(SettingsLine{pageAddress, settings, run}), favoritesText(settings.addresses.entries)};
 }
 
 // Favorites first: a crash between the two files then repeats a step rather than losing its
@@ -134,12 +126,12 @@ Result<std::optional<ResumePoint>, QString> RunStateFolder::read() const
     if (!favorites)
         return Failure{favorites.error().message};
 
-    const SettingsLine line = readSettingsLine(parseHistory(**history).settings);
+    const SettingsLine line = readHistory(parseHistory(**history), CollectionSettings(), SavedFile::Recovery);
     if (!line.run)
         return Failure{QStringLiteral("状态文件“%1”不完整").arg(shown(dir.filePath(kHistoryFileName + kRecoverySuffix)))};
     ResumePoint point;
     point.pageAddress = line.pageAddress.value_or(QString());
-    point.firstPage = line.firstPage.value_or(QString());
+    point.firstPage = line.settings.firstPage;
     point.position = *line.run;
     std::optional<int> index;
     if (favorites->has_value())

@@ -1,6 +1,6 @@
 // The state of an automatic run, kept in a folder: its lock, held from the run's first step to
 // its end, and after each step the recovery files (the formats of history.ini and
-// favorites.ini; the settings line adds the run's position, see savedsettings.h) written from
+// favorites.ini; the settings line adds the run's position, see settingsfields.h) written from
 // the session, plus the addresses a harvesting run without a window has printed. An
 // interrupted run leaves them: the window reads them at its next start (beside its settings
 // files), a run without a window reads them with --resume (in its state folder). A run that

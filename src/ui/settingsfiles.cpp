@@ -1,77 +1,10 @@
 #include "ui/settingsfiles.h"
 
-#include "ui/addresslist.h"
-#include "ui/maincontrols.h"
-#include "ui/outputchoices.h"
-#include "ui/sessionbinding.h"
-
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QRadioButton>
-#include <QScrollBar>
-#include <QSignalBlocker>
 
-#include <algorithm>
-#include <array>
-#include <functional>
 #include <optional>
 
 namespace vintrel {
-
-namespace {
-
-// Qt numbers a check box's states otherwise than the files do.
-Qt::CheckState checkStateOf(CheckValue value)
-{
-    switch (value) {
-    case CheckValue::Checked:
-        return Qt::Checked;
-    case CheckValue::Greyed:
-        return Qt::PartiallyChecked;
-    case CheckValue::Clear:
-        break;
-    }
-    return Qt::Unchecked;
-}
-
-// A change raises the box's click handler (wired to its stateChanged signal), as a user's click does.
-void setCheckValue(QCheckBox* box, const std::optional<CheckValue>& value)
-{
-    if (value)
-        box->setCheckState(checkStateOf(*value));
-}
-
-template <typename Value, typename Apply>
-void applyField(const std::optional<Value>& value, Apply apply)
-{
-    if (value)
-        apply(*value);
-}
-
-// The line's fields in file order, each one that the line has and a control can show. The path
-// comes last so that it wins over the extension change that restoring the format box makes.
-void applySettings(const SettingsLine& line, const MainControls& c)
-{
-    applyField(line.pageAddress, [&](const QString& address) { appendAddresses(c.ComboUrl, {address}); });
-    setCheckValue(c.Check1, line.monitorBox);
-    applyField(line.keywordRoad, [&](bool on) { setOptionChecked(c.OptionNext[0], on); });
-    applyField(line.keyword, [&](const QString& keyword) { c.TextNext->setText(keyword); });
-    applyField(line.pageNumberRoad, [&](bool on) { setOptionChecked(c.OptionNext[1], on); });
-    applyField(line.firstPage, [&](const QString& page) { c.TextPage[0]->setText(page); });
-    applyField(line.lastPage, [&](const QString& page) { c.TextPage[1]->setText(page); });
-    setCheckValue(c.CheckType, line.formatBox);
-    applyField(line.delayMs, [&](int delay) { c.HScroll1->setValue(delay); });
-    applyField(line.outputPath, [&](const QString& path) { c.Textfile->setText(path); });
-    showEncoding(c, line.encoding);
-    showSourceColumn(c, line.sourceColumn);
-}
-
-}  // namespace
 
 QString recoveredRunMessage(const QDateTime& savedAt)
 {
@@ -79,7 +12,7 @@ QString recoveredRunMessage(const QDateTime& savedAt)
         .arg(savedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-Result<void, SettingsReadFailure> readHistoryFile(const QString& appFolder, MainControls& controls,
+Result<void, SettingsReadFailure> readHistoryFile(const QString& appFolder, CollectionSession& session,
                                                   RecoveredRun* recovered)
 {
     QDateTime recoveredAt;
@@ -88,16 +21,13 @@ Result<void, SettingsReadFailure> readHistoryFile(const QString& appFolder, Main
         return Failure{read.error()};
     if (!read->has_value())
         return {};
-    const SavedHistory history = parseHistory(**read);
-    const SettingsLine line = readSettingsLine(history.settings);
-    applySettings(line, controls);
-    if (recoveredAt.isValid()) {
-        if (line.run && controls.Check2)
-            setCheckValue(controls.Check2, line.run->linkModeBox);
+    const SavedFile file = recoveredAt.isValid() ? SavedFile::Recovery : SavedFile::Regular;
+    const SettingsLine line = readHistory(parseHistory(**read), session.settings(), file);
+    session.setSettings(line.settings);
+    if (file == SavedFile::Recovery) {
         recovered->position = line.run;
         recovered->savedAt = recoveredAt;
     }
-    controls.List1->addItems(history.fieldList);
     return {};
 }
 
@@ -108,7 +38,7 @@ void addOpenBrowserWindows(MainControls& controls)
     Q_UNUSED(controls);
 }
 
-Result<void, SettingsReadFailure> readFavoritesFile(const QString& appFolder, MainControls& controls,
+Result<void, SettingsReadFailure> readFavoritesFile(const QString& appFolder, CollectionSession& session,
                                                     RecoveredRun* recovered)
 {
     QDateTime recoveredAt;
@@ -128,10 +58,10 @@ Result<void, SettingsReadFailure> readFavoritesFile(const QString& appFolder, Ma
         return Failure{read.error()};
     if (!read->has_value())
         return {};
-    const int listedBefore = controls.ComboUrl->count();
+    const int listedBefore = static_cast<int>(session.settings().addresses.entries.size());
     std::optional<int> index;
     const QStringList listed = listedAddresses(**read, savedIndex, &index);
-    appendAddresses(controls.ComboUrl, listed);
+    session.appendAddresses(listed);
     if (index)
         recovered->position->selectedAddress = savedIndex == -1 ? -1 : listedBefore + *index;
     return {};
