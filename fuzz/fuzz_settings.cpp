@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (selected)
         require(*selected >= -1);
 
-    std::optional<int> index;
-    const QStringList listed = vintrel::listedAddresses(text, selected, &index);
+    std::optional<int> index = selected;
+    const QStringList listed = vintrel::listedAddresses(text, 0, index);
     if (index)
         require(*index >= -1 && *index < listed.size());
 

@@ -48,7 +48,14 @@ SettingsReadFailure keepUnreadableCopy(const QString& path)
             true};
 }
 
-SavedText readTextFile(const QString& path, UnreadableFile unreadable)
+Failure<QString> writeError(const QString& path, const QString& reason)
+{
+    return {QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason)};
+}
+
+}  // namespace
+
+SavedText readSavedText(const QString& path, UnreadableFile unreadable)
 {
     QFile file(path);
     if (!file.exists())
@@ -70,34 +77,6 @@ SavedText readTextFile(const QString& path, UnreadableFile unreadable)
         return Failure{keepUnreadableCopy(path)};
     }
     return std::optional<QString>(QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size())));
-}
-
-Failure<QString> writeError(const QString& path, const QString& reason)
-{
-    return {QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason)};
-}
-
-}  // namespace
-
-SavedText readSavedText(const QString& path, QDateTime* recoveredAt, UnreadableFile unreadable)
-{
-    // A recovery file that cannot be taken gives way to the regular file when its bytes are
-    // kept as "<name>.unreadable"; when they are kept nowhere else, the read fails, since the
-    // regular file would otherwise be written and the recovery file removed with its bytes.
-    if (recoveredAt) {
-        const QFileInfo recovery(path + kRecoverySuffix);
-        const QFileInfo regular(path);
-        if (recovery.isFile() && (!regular.exists() || recovery.lastModified() > regular.lastModified())) {
-            SavedText read = readTextFile(recovery.filePath(), unreadable);
-            if (read && read->has_value()) {
-                *recoveredAt = recovery.lastModified();
-                return read;
-            }
-            if (!read && read.error().keepFile)
-                return read;
-        }
-    }
-    return readTextFile(path, unreadable);
 }
 
 Result<void, QString> writeFileWhole(const QString& path, const QByteArray& bytes, Durability durability)

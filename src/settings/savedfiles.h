@@ -5,7 +5,6 @@
 #include "base/result.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -24,15 +23,12 @@ struct SettingsReadFailure {
     bool keepFile = false;
 };
 
-// The file's text read as start-up reads it. Missing: none. given recoveredAt, the recovery
-// file is read instead when it was written after the regular one (or there is no regular one),
-// and *recoveredAt receives its time. An undecodable file is copied beside itself as
-// "<name>.unreadable" first, for a reader that will rewrite it (UnreadableFile::KeepACopy);
-// a reader that never writes it leaves it alone.
+// The file's text. Missing: none. An undecodable file is copied beside itself as
+// "<name>.unreadable" first, for a reader that will rewrite it (UnreadableFile::KeepACopy); a
+// reader that never writes it leaves it alone.
 enum class UnreadableFile { KeepACopy, LeaveAlone };
 using SavedText = Result<std::optional<QString>, SettingsReadFailure>;
-SavedText readSavedText(const QString& path, QDateTime* recoveredAt = nullptr,
-                        UnreadableFile unreadable = UnreadableFile::KeepACopy);
+SavedText readSavedText(const QString& path, UnreadableFile unreadable = UnreadableFile::KeepACopy);
 
 // Replaces the file whole or not at all. OnTheDisk: the bytes and the new name have reached
 // the disk when it returns. A failure's reason names the file.

@@ -61,19 +61,26 @@ SettingsLine readHistory(const SavedHistory& history, const CollectionSettings& 
     return line;
 }
 
-QStringList listedAddresses(const QString& text, std::optional<int> savedIndex, std::optional<int>* index)
+QStringList listedAddresses(const QString& text)
 {
+    std::optional<int> none;
+    return listedAddresses(text, 0, none);
+}
+
+QStringList listedAddresses(const QString& text, int before, std::optional<int>& selected)
+{
+    const std::optional<int> savedLine = selected;
+    if (savedLine != -1)
+        selected.reset();
     QStringList listed;
-    if (index && savedIndex == -1)
-        *index = -1;
     const QStringList lines = splitLines(text);
     for (int i = 0; i < lines.size(); ++i) {
         if (!isBlankLine(lines[i]))
             listed.append(lines[i]);
         // A blank entry is not read back: the one before it stands for it, so the next entry
         // is still the next one opened.
-        if (index && savedIndex == i)
-            *index = static_cast<int>(listed.size()) - 1;
+        if (savedLine == i)
+            selected = before + static_cast<int>(listed.size()) - 1;
     }
     return listed;
 }
@@ -97,11 +104,6 @@ QString favoritesText(const QStringList& addresses)
     for (const QString& address : addresses)
         text += address + kLineEnd;
     return text + kLineEnd;
-}
-
-QString runLockPath(const QString& folder)
-{
-    return QDir(folder).filePath(QStringLiteral("recovery.lock"));
 }
 
 CollectionSettings settingsFromSaved(const std::optional<SavedHistory>& history, const QStringList& favorites,

@@ -5,8 +5,8 @@
 // settingsfields.h's, the files on the disk savedfiles.h's.
 //
 // history.ini: the settings line, then the field list, one entry a line. favorites.ini: the
-// address list, one entry a line. A run's recovery files ("<name>.recovery") have the same
-// formats; history.ini.recovery's line holds the run as well.
+// address list, one entry a line. A run's recovery files ("<name>.recovery", read through
+// runstatefolder.h) have the same formats; history.ini.recovery's line holds the run as well.
 #pragma once
 
 #include "base/result.h"
@@ -40,10 +40,12 @@ bool isBlankLine(const QString& line);
 // changed; a recovery file's holds where the run stood.
 SettingsLine readHistory(const SavedHistory& history, const CollectionSettings& settings, SavedFile file = SavedFile::Regular);
 
-// The entries of favorites.ini's text, blank lines left out. savedIndex, a line of the text,
-// becomes the index of that entry (a blank line counts as the entry before it) in *index.
-QStringList listedAddresses(const QString& text, std::optional<int> savedIndex = std::nullopt,
-                            std::optional<int>* index = nullptr);
+// The entries of favorites.ini's text, blank lines left out.
+QStringList listedAddresses(const QString& text);
+// The same, listed after `before` entries of an address list. selected, a line of the text as a
+// run's recovery file saved it, becomes the index of its entry in the whole list (a blank line
+// counts as the entry before it); -1 (nothing selected) stays, a line the text lacks is none.
+QStringList listedAddresses(const QString& text, int before, std::optional<int>& selected);
 
 // The texts written: the settings line and the field list, CR LF after each and one more; the
 // address list likewise.
@@ -63,11 +65,6 @@ Result<void, QString> writeHistoryFile(const QString& folder, const CollectionSe
                                        const QString& pageAddress, RecoveryFile recovery = RecoveryFile::Remove);
 Result<void, QString> writeFavoritesFile(const QString& folder, const QStringList& addresses,
                                          RecoveryFile recovery = RecoveryFile::Remove);
-
-// A lock file beside the recovery files, held by a run from its first step to its end:
-// recovery files under a live lock belong to a run still going on, not to one that was
-// interrupted.
-QString runLockPath(const QString& folder);
 
 // The collection settings the files describe, as the window's session holds them after reading
 // them into a fresh window: the address list is the page address of history.ini and then

@@ -759,7 +759,7 @@ TEST_F(SettingsFiles, RunStateIsWrittenOnlyOnceTheOutputIsOnTheDisk)
     QStringList stateAtSync;  // the page the state named when the output was synced
     RunStateFolder state(dir.path(), [&](const QString& path) {
         synced << path;
-        const SavedText text = readSavedText(history() + QStringLiteral(".recovery"), nullptr, UnreadableFile::LeaveAlone);
+        const SavedText text = readSavedText(history() + QStringLiteral(".recovery"), UnreadableFile::LeaveAlone);
         stateAtSync << (text && text->has_value() ? parseHistory(**text).settings.value(kPageAddressField) : QStringLiteral("none"));
         return Result<void, QString>();
     });
@@ -773,7 +773,7 @@ TEST_F(SettingsFiles, RunStateIsWrittenOnlyOnceTheOutputIsOnTheDisk)
     const Result<void, QString> written = failing.write(session, QStringLiteral("http://a/3"));
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(), QStringLiteral("磁盘错误"));
-    const SavedText text = readSavedText(history() + QStringLiteral(".recovery"), nullptr, UnreadableFile::LeaveAlone);
+    const SavedText text = readSavedText(history() + QStringLiteral(".recovery"), UnreadableFile::LeaveAlone);
     ASSERT_TRUE(text && text->has_value());
     EXPECT_EQ(parseHistory(**text).settings.value(kPageAddressField), QStringLiteral("http://a/2"));
 }
