@@ -21,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
 
     const vintrel::SavedHistory history = vintrel::parseHistory(text);
-    const vintrel::SettingsLine line = vintrel::readSettingsLine(history.settings);
+    const vintrel::SettingsLine line = vintrel::readHistory(history, vintrel::CollectionSettings(), vintrel::SavedFile::Recovery);
     const std::optional<int> selected = line.run ? line.run->selectedAddress : std::nullopt;
     if (selected)
         require(*selected >= -1);
 
-    std::optional<int> index;
-    const QStringList listed = vintrel::listedAddresses(text, selected, &index);
+    std::optional<int> index = selected;
+    const QStringList listed = vintrel::listedAddresses(text, 0, index);
     if (index)
         require(*index >= -1 && *index < listed.size());
 
@@ -38,10 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     require(settings.addresses.selected() == settings.addresses.current);
 
     // The settings written as a line and read back into fresh settings are the same settings.
-    vintrel::CollectionSettings reread;
-    reread.outputPath = QStringLiteral("/elsewhere/新建记录.csv");
-    vintrel::applySettingsLine(
-        vintrel::readSettingsLine(vintrel::settingsLineFields(vintrel::settingsLineOf(settings, QStringLiteral("P")))), reread);
+    vintrel::CollectionSettings fresh;
+    fresh.outputPath = QStringLiteral("/elsewhere/新建记录.csv");
+    const vintrel::SettingsLine written{QStringLiteral("P"), settings, std::nullopt};
+    vintrel::CollectionSettings reread =
+        vintrel::readSettingsLine(vintrel::settingsLineFields(written), vintrel::SavedFile::Regular, fresh).settings;
     reread.addresses = settings.addresses;
     reread.fields = settings.fields;
     reread.linkMode = settings.linkMode;

@@ -87,8 +87,9 @@ Frmmain::Frmmain(const QString& programFolder, Dialogs* dialogs, QWidget* parent
 
     connectWindowHandlers();
     wireFieldList(m_controls, *m_dialogs, [] { return QApplication::clipboard()->text(); }, &m_commands);
-    startUp(programFolder);
+    // Start-up reads the settings files into the session, which the controls then show.
     bindSessionToWindow(m_session, m_controls, *m_dialogs);
+    startUp(programFolder);
     const CollectingCommands commands = wireCollectingCommands(m_controls, m_variables, m_session, *m_dialogs, &m_commands,
                                                                limits, [this] { saveRunState(); });
     // A page that a next-page click changed in place is filtered as a loaded page is.
@@ -174,10 +175,10 @@ void Frmmain::startUp(const QString& programFolder)
         if (!told.isEmpty())
             callFromEventLoop(this, [this, told] { m_dialogs->inform(told, noticeTitle()); });
     }
-    const Result<void, SettingsReadFailure> historyRead = readHistoryFile(m_variables.AppFolder, c, interrupted);
+    const Result<void, SettingsReadFailure> historyRead = readHistoryFile(m_variables.AppFolder, m_session, interrupted);
     QCoreApplication::processEvents();
     addOpenBrowserWindows(c);
-    const Result<void, SettingsReadFailure> favoritesRead = readFavoritesFile(m_variables.AppFolder, c, interrupted);
+    const Result<void, SettingsReadFailure> favoritesRead = readFavoritesFile(m_variables.AppFolder, m_session, interrupted);
     // A file start-up could not take is told once the window is up; one whose bytes are kept
     // nowhere else is not rewritten at shutdown.
     for (const auto& read : {historyRead, favoritesRead}) {
@@ -366,11 +367,12 @@ void Frmmain::check1Click()
                                      : QStringLiteral("Kessane   网页动态采集模式(&B)..."));
 }
 
-// The last four characters give way to the format's extension, whatever they are; a path
-// shorter than that is replaced by the extension alone. A greyed box is no tick.
+// The output path takes the format's extension, as it does when a settings file changes the box.
+// Connected before the binding takes the box into the session, it finds the session still
+// holding the box as it was, and so sees the change.
 void Frmmain::checkTypeClick()
 {
-    m_controls.Textfile->setText(withFormatExtension(m_controls.Textfile->text(), m_controls.CheckType->checkState() == Qt::Checked));
+    m_session.editSettings([this](CollectionSettings& s) { changeFormatBox(s, checkValueShownIn(m_controls.CheckType)); });
 }
 
 void Frmmain::showCaretPosition()

@@ -65,10 +65,10 @@ Result<QStringList, StartFailure> readAddressFile(const QString& path)
 Result<HeadlessSetup, StartFailure> prepareRun(const CollectOptions& options, const QString& settingsFolder)
 {
     const QDir folder(settingsFolder);
-    const SavedText history = readSavedText(folder.filePath(kHistoryFileName), nullptr, UnreadableFile::LeaveAlone);
+    const SavedText history = readSavedText(folder.filePath(kHistoryFileName), UnreadableFile::LeaveAlone);
     if (!history)
         return Failure{StartFailure{kExitUsage, history.error().message}};
-    const SavedText favorites = readSavedText(folder.filePath(kFavoritesFileName), nullptr, UnreadableFile::LeaveAlone);
+    const SavedText favorites = readSavedText(folder.filePath(kFavoritesFileName), UnreadableFile::LeaveAlone);
     if (!favorites)
         return Failure{StartFailure{kExitUsage, favorites.error().message}};
     if (!history->has_value()) {

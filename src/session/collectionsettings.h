@@ -64,20 +64,49 @@ struct CollectionSettings {
     bool stopAtKnown = false;
 
     // A settings file may leave a box greyed, which no click can do: the box keeps that look
-    // and the file gets it back. A greyed format box means records; a greyed mode box means
-    // the mode is on (its switch flips at every change of the box).
+    // and the file gets it back (see SettingsBox for what greyed stands for).
     struct GreyedBoxes {
         bool articleFormat = false;
         bool monitorMode = false;
         bool linkMode = false;
         bool operator==(const GreyedBoxes&) const = default;
     } greyed;
-    // Whether each box shows greyed: only while its value is the one greyed stands for.
-    bool formatBoxGreyed() const { return greyed.articleFormat && !articleFormat; }
-    bool monitorBoxGreyed() const { return greyed.monitorMode && monitorMode; }
-    bool linkModeBoxGreyed() const { return greyed.linkMode && linkMode; }
 
     bool operator==(const CollectionSettings&) const = default;
 };
+
+// A check box as the window shows it and the settings files hold it.
+enum class CheckValue { Clear = 0, Checked = 1, Greyed = 2 };
+
+// A box that a settings file may leave greyed: the setting it shows, its greyed flag, and the
+// value of the setting that a greyed box stands for.
+struct SettingsBox {
+    bool CollectionSettings::*setting;
+    bool CollectionSettings::GreyedBoxes::*greyed;
+    bool greyedMeans;
+};
+
+// A greyed format box is no tick: records.
+inline constexpr SettingsBox kFormatBox{&CollectionSettings::articleFormat, &CollectionSettings::GreyedBoxes::articleFormat,
+                                        false};
+// A greyed mode box means the mode is on (its switch flips at every change of the box).
+inline constexpr SettingsBox kMonitorBox{&CollectionSettings::monitorMode, &CollectionSettings::GreyedBoxes::monitorMode,
+                                         true};
+inline constexpr SettingsBox kLinkModeBox{&CollectionSettings::linkMode, &CollectionSettings::GreyedBoxes::linkMode, true};
+
+// What the box shows: greyed only while its setting is the value greyed stands for.
+inline CheckValue checkValueOf(const CollectionSettings& settings, const SettingsBox& box)
+{
+    if (settings.greyed.*box.greyed && settings.*box.setting == box.greyedMeans)
+        return CheckValue::Greyed;
+    return settings.*box.setting ? CheckValue::Checked : CheckValue::Clear;
+}
+
+// The box set as a click or a settings file sets it.
+inline void setCheckValue(CollectionSettings& settings, const SettingsBox& box, CheckValue value)
+{
+    settings.*box.setting = value == CheckValue::Greyed ? box.greyedMeans : value == CheckValue::Checked;
+    settings.greyed.*box.greyed = value == CheckValue::Greyed;
+}
 
 }  // namespace vintrel

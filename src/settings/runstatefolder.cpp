@@ -23,20 +23,30 @@ namespace {
 const QString kPrintedLinksName = QStringLiteral("harvested.txt");
 const QString kAppendNoteName = QStringLiteral("append-note.json");
 
-// The recovery file's settings line: the ten fields of history.ini that describe the session's
-// settings, the browser at pageAddress, then the run's position and the output file's choices.
-QStringList recoveryFields(const CollectionSession& session, const QString& pageAddress)
-{
-    const CollectionSettings& settings = session.settings();
-    SettingsLine line = settingsLineOf(settings, pageAddress);
-    line.run = RunPosition{settings.addresses.current, settings.addresses.text, session.linkPattern(),
-                           checkValueOf(settings.linkMode, settings.linkModeBoxGreyed()), session.lastAppended()};
-    return settingsLineFields(line);
-}
-
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// A settings file as a window's start-up reads it (see readHistoryFile): its recovery file in
+// its place when an interrupted run wrote that later; *recoveredAt then receives its time.
+SavedText readNewerOf(const QString& path, QDateTime* recoveredAt)
+{
+    if (recoveredAt) {
+        const QFileInfo recovery(path + kRecoverySuffix);
+        const QFileInfo regular(path);
+        if (recovery.isFile() && (!regular.exists() || recovery.lastModified() > regular.lastModified())) {
+            SavedText read = readSavedText(recovery.filePath());
+            if (read && read->has_value()) {
+                *recoveredAt = recovery.lastModified();
+                return read;
+            }
+            // The regular file would be written at shutdown and the recovery file removed.
+            if (!read && read.error().keepFile)
+                return read;
+        }
+    }
+    return readSavedText(path);
 }
 
 // The two recovery files' texts for the session's state, the browser at pageAddress.
@@ -45,10 +55,13 @@ struct StateTexts {
     QString favorites;
 };
 
+// The recovery file's settings line describes the session's settings, the browser at
+// pageAddress, and where the run stands.
 StateTexts stateTexts(const CollectionSession& session, const QString& pageAddress)
 {
     const CollectionSettings& settings = session.settings();
-    return {historyText(recoveryFields(session, pageAddress), settings.fields), favoritesText(settings.addresses.entries)};
+    const RunPosition run{settings.addresses.current, settings.addresses.text, session.linkPattern(), session.lastAppended()};
+    return {historyText(SettingsLine{pageAddress, settings, run}), favoritesText(settings.addresses.entries)};
 }
 
 // Favorites first: a crash between the two files then repeats a step rather than losing its
@@ -91,6 +104,55 @@ std::optional<NotedAppend> readAppendNote(const QByteArray& json)
 
 }  // namespace
 
+QString runLockPath(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("recovery.lock"));
+}
+
+Result<void, SettingsReadFailure> readHistoryFile(const QString& folder, CollectionSession& session, RecoveredRun* recovered)
+{
+    QDateTime recoveredAt;
+    const SavedText read = readNewerOf(QDir(folder).filePath(kHistoryFileName), recovered ? &recoveredAt : nullptr);
+    if (!read)
+        return Failure{read.error()};
+    if (!read->has_value())
+        return {};
+    const SavedFile file = recoveredAt.isValid() ? SavedFile::Recovery : SavedFile::Regular;
+    const SettingsLine line = readHistory(parseHistory(**read), session.settings(), file);
+    session.setSettings(line.settings);
+    if (file == SavedFile::Recovery) {
+        recovered->position = line.run;
+        recovered->savedAt = recoveredAt;
+    }
+    return {};
+}
+
+Result<void, SettingsReadFailure> readFavoritesFile(const QString& folder, CollectionSession& session, RecoveredRun* recovered)
+{
+    QDateTime recoveredAt;
+    const SavedText read = readNewerOf(QDir(folder).filePath(kFavoritesFileName), recovered ? &recoveredAt : nullptr);
+    // The saved line counts the lines of the recovery file that was written with it.
+    std::optional<int> selected;
+    if (recovered && recovered->position) {
+        if (recoveredAt.isValid())
+            selected = recovered->position->selectedAddress;
+        recovered->position->selectedAddress.reset();
+    }
+    if (recovered) {
+        if (recoveredAt.isValid() && (!recovered->savedAt.isValid() || recovered->savedAt < recoveredAt))
+            recovered->savedAt = recoveredAt;
+    }
+    if (!read)
+        return Failure{read.error()};
+    if (!read->has_value())
+        return {};
+    const QStringList listed = listedAddresses(**read, static_cast<int>(session.settings().addresses.entries.size()), selected);
+    session.appendAddresses(listed);
+    if (selected)
+        recovered->position->selectedAddress = selected;
+    return {};
+}
+
 Result<void, QString> syncFileToDisk(const QString& path)
 {
     QFile file(path);
@@ -125,26 +187,23 @@ Result<void, std::pair<RunStateFolder::TakeFailure, QString>> RunStateFolder::ta
 Result<std::optional<ResumePoint>, QString> RunStateFolder::read() const
 {
     const QDir dir(m_folder);
-    const SavedText history = readSavedText(dir.filePath(kHistoryFileName + kRecoverySuffix), nullptr, UnreadableFile::LeaveAlone);
+    const SavedText history = readSavedText(dir.filePath(kHistoryFileName + kRecoverySuffix), UnreadableFile::LeaveAlone);
     if (!history)
         return Failure{history.error().message};
     if (!history->has_value())
         return std::optional<ResumePoint>();
-    const SavedText favorites = readSavedText(dir.filePath(kFavoritesFileName + kRecoverySuffix), nullptr, UnreadableFile::LeaveAlone);
+    const SavedText favorites = readSavedText(dir.filePath(kFavoritesFileName + kRecoverySuffix), UnreadableFile::LeaveAlone);
     if (!favorites)
         return Failure{favorites.error().message};
 
-    const SettingsLine line = readSettingsLine(parseHistory(**history).settings);
+    const SettingsLine line = readHistory(parseHistory(**history), CollectionSettings(), SavedFile::Recovery);
     if (!line.run)
         return Failure{QStringLiteral("状态文件“%1”不完整").arg(shown(dir.filePath(kHistoryFileName + kRecoverySuffix)))};
     ResumePoint point;
     point.pageAddress = line.pageAddress.value_or(QString());
-    point.firstPage = line.firstPage.value_or(QString());
+    point.firstPage = line.settings.firstPage;
     point.position = *line.run;
-    std::optional<int> index;
-    if (favorites->has_value())
-        point.addresses = listedAddresses(**favorites, line.run->selectedAddress, &index);
-    point.position.selectedAddress = index.value_or(-1);
+    point.addresses = listedAddresses(favorites->value_or(QString()), 0, point.position.selectedAddress);
     QFile printed(dir.filePath(kPrintedLinksName));
     if (printed.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : printed.readAll().split('\n')) {

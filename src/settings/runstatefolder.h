@@ -1,10 +1,11 @@
 // The state of an automatic run, kept in a folder: its lock, held from the run's first step to
 // its end, and after each step the recovery files (the formats of history.ini and
-// favorites.ini; the settings line adds the run's position, see savedsettings.h) written from
+// favorites.ini; the settings line adds the run's position, see settingsfields.h) written from
 // the session, plus the addresses a harvesting run without a window has printed. An
-// interrupted run leaves them: the window reads them at its next start (beside its settings
-// files), a run without a window reads them with --resume (in its state folder). A run that
-// reached its last page removes them.
+// interrupted run leaves them: the window reads them at its next start in place of the settings
+// files beside them (readHistoryFile, readFavoritesFile), a run without a window reads them
+// with --resume (in its state folder). A run that reached its last page removes them. Recovery
+// files are read here only.
 //
 // An append in a run and the state that names it cannot be written in one step, so the state
 // is written ahead: before the bytes go into the output file (under its lock), a note in the
@@ -20,6 +21,7 @@
 #include "session/appendedpage.h"
 #include "settings/savedsettings.h"
 
+#include <QDateTime>
 #include <QLockFile>
 #include <QString>
 #include <QStringList>
@@ -32,12 +34,43 @@ namespace vintrel {
 
 class CollectionSession;
 
+// A lock file beside the recovery files, held by a run from its first step to its end:
+// recovery files under a live lock belong to a run still going on, not to one that was
+// interrupted.
+QString runLockPath(const QString& folder);
+
+// What start-up took from the recovery files of a run that never reached its shutdown, beyond
+// the settings that the reads set at once.
+struct RecoveredRun {
+    QDateTime savedAt;  // when the newest recovery file read was written; invalid: none was read
+    // Where the run stood; none when the file read holds no position. Its selected address is
+    // an index of the restored list, none when the list read is not the one it was saved with.
+    std::optional<RunPosition> position;
+
+    bool restored() const { return savedAt.isValid(); }
+};
+
+// A window's start-up, its settings files in folder: history.ini read into the session's
+// settings (readHistory). A missing file changes nothing. Given recovered, an interrupted run's
+// history.ini.recovery is read instead when it was written later (or history.ini is missing),
+// and where the run stood goes to *recovered. A file that cannot be opened or decoded changes
+// nothing either and fails; an undecodable one is copied beside it as "<name>.unreadable"
+// first. A newer recovery file that cannot be taken gives way to the regular file when its
+// bytes are kept in such a copy; when they are kept nowhere else, the read fails.
+Result<void, SettingsReadFailure> readHistoryFile(const QString& folder, CollectionSession& session,
+                                                  RecoveredRun* recovered = nullptr);
+// Then favorites.ini's entries appended to the session's address list, as readHistoryFile reads
+// its file. Given recovered (as readHistoryFile left it), favorites.ini.recovery is read instead
+// when it is newer, and the selected entry becomes an index of the list as it now stands.
+Result<void, SettingsReadFailure> readFavoritesFile(const QString& folder, CollectionSession& session,
+                                                    RecoveredRun* recovered = nullptr);
+
 // Where an interrupted run stood.
 struct ResumePoint {
     QString pageAddress;           // the page the run had reached
     QString firstPage;             // the page counter
     QStringList addresses;         // the address list
-    RunPosition position;          // its selected address an index of addresses
+    RunPosition position;          // its selected address an index of addresses (none: unknown)
     QStringList printedLinks;      // harvesting: the addresses already printed
 };
 

@@ -27,11 +27,18 @@ namespace vintrel {
 
 namespace {
 
-// The format box's third, greyed state (a settings file may give it; the user cannot) is no
-// tick: record format, as the run without a window reads the same file.
-bool articleFormatShownIn(const QCheckBox* box)
+// Qt numbers a check box's states otherwise than the files do.
+Qt::CheckState checkStateOf(CheckValue value)
 {
-    return box->checkState() == Qt::Checked;
+    switch (value) {
+    case CheckValue::Checked:
+        return Qt::Checked;
+    case CheckValue::Greyed:
+        return Qt::PartiallyChecked;
+    case CheckValue::Clear:
+        break;
+    }
+    return Qt::Unchecked;
 }
 
 PageTurnRoad roadShownIn(const MainControls& c)
@@ -46,7 +53,7 @@ CollectionSettings settingsShownIn(const MainControls& c)
     CollectionSettings s;
     s.addresses = {addressEntries(c.ComboUrl), c.ComboUrl->currentIndex(), c.ComboUrl->currentText()};
     s.fields = fieldEntries(c.List1);
-    s.articleFormat = articleFormatShownIn(c.CheckType);
+    setCheckValue(s, kFormatBox, checkValueShownIn(c.CheckType));
     s.road = roadShownIn(c);
     s.keyword = c.TextNext->text();
     s.firstPage = c.TextPage[0]->text();
@@ -55,10 +62,8 @@ CollectionSettings settingsShownIn(const MainControls& c)
     s.outputPath = c.Textfile->text();
     s.encoding = chosenEncoding(c);
     s.sourceColumn = chosenSourceColumn(c);
-    s.monitorMode = c.Check1->isChecked();
-    s.linkMode = c.Check2->isChecked();
-    s.greyed = {c.CheckType->checkState() == Qt::PartiallyChecked, c.Check1->checkState() == Qt::PartiallyChecked,
-                c.Check2->checkState() == Qt::PartiallyChecked};
+    setCheckValue(s, kMonitorBox, checkValueShownIn(c.Check1));
+    setCheckValue(s, kLinkModeBox, checkValueShownIn(c.Check2));
     return s;
 }
 
@@ -69,12 +74,10 @@ void setText(QLineEdit* edit, const QString& text)
         edit->setText(text);
 }
 
-// A greyed box shows a value that greyed stands for: a mode on, records (see GreyedBoxes).
-void setCheckState(QCheckBox* box, bool checked, bool greyed)
+void showCheckValue(QCheckBox* box, CheckValue value)
 {
-    const Qt::CheckState state = greyed ? Qt::PartiallyChecked : checked ? Qt::Checked : Qt::Unchecked;
-    if (box->checkState() != state)
-        box->setCheckState(state);
+    if (box->checkState() != checkStateOf(value))
+        box->setCheckState(checkStateOf(value));
 }
 
 // Entries added at the end keep the box as it is; any other change lists the entries anew, the
@@ -115,7 +118,7 @@ void showSettings(const MainControls& c, const CollectionSettings& s)
         c.List1->clear();
         c.List1->addItems(s.fields);
     }
-    setCheckState(c.CheckType, s.articleFormat, s.formatBoxGreyed());
+    showCheckValue(c.CheckType, checkValueOf(s, kFormatBox));
     setOptionChecked(c.OptionNext[0], s.road == PageTurnRoad::ByLink);
     setOptionChecked(c.OptionNext[1], s.road == PageTurnRoad::ByPageNumber);
     setText(c.TextNext, s.keyword);
@@ -126,8 +129,8 @@ void showSettings(const MainControls& c, const CollectionSettings& s)
     setText(c.Textfile, s.outputPath);
     showEncoding(c, s.encoding);
     showSourceColumn(c, s.sourceColumn);
-    setCheckState(c.Check1, s.monitorMode, s.monitorBoxGreyed());
-    setCheckState(c.Check2, s.linkMode, s.linkModeBoxGreyed());
+    showCheckValue(c.Check1, checkValueOf(s, kMonitorBox));
+    showCheckValue(c.Check2, checkValueOf(s, kLinkModeBox));
 }
 
 // Asks the session to close when the window closes or goes away; showing it again takes that back.
@@ -154,6 +157,19 @@ private:
 };
 
 }  // namespace
+
+CheckValue checkValueShownIn(const QCheckBox* box)
+{
+    switch (box->checkState()) {
+    case Qt::Checked:
+        return CheckValue::Checked;
+    case Qt::PartiallyChecked:
+        return CheckValue::Greyed;
+    case Qt::Unchecked:
+        break;
+    }
+    return CheckValue::Clear;
+}
 
 QStringList addressEntries(const QComboBox* combo)
 {
@@ -277,24 +293,14 @@ void bindSettingsToWindow(CollectionSession& session, const MainControls& contro
     });
 
     // stateChanged, not toggled: a box that goes from ticked to greyed stays "checked".
-    QObject::connect(c.CheckType, &QCheckBox::stateChanged, &session, [c, edit] {
-        edit([c](CollectionSettings& s) {
-            s.articleFormat = articleFormatShownIn(c.CheckType);
-            s.greyed.articleFormat = c.CheckType->checkState() == Qt::PartiallyChecked;
+    const auto bindBox = [&session, edit](QCheckBox* box, const SettingsBox& setting) {
+        QObject::connect(box, &QCheckBox::stateChanged, &session, [box, setting, edit] {
+            edit([box, setting](CollectionSettings& s) { setCheckValue(s, setting, checkValueShownIn(box)); });
         });
-    });
-    QObject::connect(c.Check1, &QCheckBox::stateChanged, &session, [c, edit] {
-        edit([c](CollectionSettings& s) {
-            s.monitorMode = c.Check1->isChecked();
-            s.greyed.monitorMode = c.Check1->checkState() == Qt::PartiallyChecked;
-        });
-    });
-    QObject::connect(c.Check2, &QCheckBox::stateChanged, &session, [c, edit] {
-        edit([c](CollectionSettings& s) {
-            s.linkMode = c.Check2->isChecked();
-            s.greyed.linkMode = c.Check2->checkState() == Qt::PartiallyChecked;
-        });
-    });
+    };
+    bindBox(c.CheckType, kFormatBox);
+    bindBox(c.Check1, kMonitorBox);
+    bindBox(c.Check2, kLinkModeBox);
     for (QRadioButton* option : c.OptionNext) {
         QObject::connect(option, &QRadioButton::toggled, &session, [c, edit] {
             edit([c](CollectionSettings& s) { s.road = roadShownIn(c); });

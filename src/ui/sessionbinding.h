@@ -43,6 +43,10 @@ void closeSessionWithWindow(CollectionSession& session, QWidget* window);
 // All four, with the window's status cell.
 void bindSessionToWindow(CollectionSession& session, const MainControls& controls, Dialogs& dialogs);
 
+// What a box shows, as the settings files hold it (greyed: partially checked). What that means
+// for its setting is the box's own (SettingsBox).
+CheckValue checkValueShownIn(const QCheckBox* box);
+
 // The entries the address box and the field list show, in order.
 QStringList addressEntries(const QComboBox* combo);
 QStringList fieldEntries(const QListWidget* list);

@@ -1,6 +1,8 @@
-// history.ini (settings line + field list) and favorites.ini (address list): GB18030 text,
-// CR LF line ends, read at start-up into the controls. Shutdown writes the session's settings
-// (savedsettings.h), which the controls' edits reach through the binding.
+// The window's start-up around its settings files: history.ini (settings line + field list) and
+// favorites.ini (address list), GB18030 text with CR LF line ends, are read into the session
+// (runstatefolder.h: readHistoryFile, readFavoritesFile), and the controls show what the
+// session holds through the binding (sessionbinding.h). Shutdown writes the session's settings
+// (savedsettings.h), which the controls' edits reach through the same binding.
 //
 // An automatic run also keeps its state beside them, after each of its steps, in
 // "history.ini.recovery" and "favorites.ini.recovery" (runstatefolder.h writes them from the
@@ -11,45 +13,18 @@
 // it twice.
 #pragma once
 
-#include "base/result.h"
-#include "session/collectionsession.h"
-#include "settings/savedsettings.h"
 #include "ui/maincontrols.h"
 
 #include <QDateTime>
 #include <QString>
 
-#include <optional>
-
 namespace vintrel {
-
-// What start-up took from the recovery files of a run that never reached its shutdown, beyond
-// the controls that the reads set at once.
-struct RecoveredRun {
-    QDateTime savedAt;  // when the newest recovery file read was written; invalid: none was read
-    // Where the run stood; none when the file read holds no position. Its selected address is
-    // an index of the restored list, none when the list read is not the one it was saved with.
-    std::optional<RunPosition> position;
-
-    bool restored() const { return savedAt.isValid(); }
-};
 
 // What status cell 2 says at start-up after restoring an interrupted run.
 QString recoveredRunMessage(const QDateTime& savedAt);
 
-// Start-up: read history.ini into the controls (settings in field order, then the field list).
-// A missing file changes nothing. Given recovered, history.ini.recovery is read instead when it
-// is newer, and what it holds beyond history.ini goes to *recovered. A file that cannot be
-// opened or decoded changes nothing either and fails; an undecodable one is copied beside it as
-// "<name>.unreadable" first.
-Result<void, SettingsReadFailure> readHistoryFile(const QString& appFolder, MainControls& controls,
-                                                  RecoveredRun* recovered = nullptr);
-// Start-up: add the addresses of the desktop's open browser windows (none on this platform).
+// Start-up, between the two files: add the addresses of the desktop's open browser windows
+// (none on this platform).
 void addOpenBrowserWindows(MainControls& controls);
-// Start-up: append the lines of favorites.ini to the address list. Given recovered (as
-// readHistoryFile left it), favorites.ini.recovery is read instead when it is newer, and the
-// selected entry becomes an index of the list as it now stands.
-Result<void, SettingsReadFailure> readFavoritesFile(const QString& appFolder, MainControls& controls,
-                                                    RecoveredRun* recovered = nullptr);
 
 }  // namespace vintrel

@@ -222,7 +222,7 @@ TEST_F(SettingsFiles, ReadsHistoryIntoTheControls)
         SCOPED_TRACE(c.name);
         writeFile(history(), c.file);
         Window w;
-        ASSERT_TRUE(readHistoryFile(folder(), w.controls).ok());
+        ASSERT_TRUE(readHistoryFile(folder(), w.session).ok());
         const Restored& r = c.restored;
         EXPECT_EQ(w.addresses(), r.addresses);
         EXPECT_EQ(w.combo->currentIndex(), -1);
@@ -251,8 +251,8 @@ TEST_F(SettingsFiles, MissingOrUndecodableFilesChangeNothing)
         if (history)
             writeFile(this->history(), *history);
         Window w;
-        EXPECT_EQ(readHistoryFile(folder(), w.controls).ok(), history == nullptr);
-        EXPECT_TRUE(readFavoritesFile(folder(), w.controls).ok());
+        EXPECT_EQ(readHistoryFile(folder(), w.session).ok(), history == nullptr);
+        EXPECT_TRUE(readFavoritesFile(folder(), w.session).ok());
         EXPECT_TRUE(w.addresses().isEmpty());
         EXPECT_TRUE(w.fields().isEmpty());
         EXPECT_EQ(w.check1->checkState(), Qt::Unchecked);
@@ -270,7 +270,7 @@ TEST_F(SettingsFiles, UndecodableFileIsKeptBesideItBeforeItIsRewritten)
     writeFile(history(), notGb18030);
     for (int start = 0; start < 2; ++start) {
         Window w;
-        EXPECT_FALSE(readHistoryFile(folder(), w.controls).ok());
+        EXPECT_FALSE(readHistoryFile(folder(), w.session).ok());
     }
     EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable")), notGb18030);
     EXPECT_EQ(readFile(history() + QStringLiteral(".unreadable.2")), notGb18030);
@@ -310,8 +310,8 @@ TEST_F(SettingsFiles, AFileThatCannotBeTakenIsToldAndKeptWhenNoCopyHoldsIt)
             std::optional<SettingsReadFailure> failure;
             const auto read = [&] {
                 const Result<void, SettingsReadFailure> r = name == QStringLiteral("history.ini")
-                                                                ? readHistoryFile(fresh.path(), w.controls)
-                                                                : readFavoritesFile(fresh.path(), w.controls);
+                                                                ? readHistoryFile(fresh.path(), w.session)
+                                                                : readFavoritesFile(fresh.path(), w.session);
                 if (!r)
                     failure = r.error();
             };
@@ -342,8 +342,8 @@ TEST_F(SettingsFiles, AFileThatCannotBeTakenIsToldAndKeptWhenNoCopyHoldsIt)
         }
     }
     Window w;
-    EXPECT_TRUE(readHistoryFile(folder(), w.controls).ok()) << "a missing file is no failure";
-    EXPECT_TRUE(readFavoritesFile(folder(), w.controls).ok());
+    EXPECT_TRUE(readHistoryFile(folder(), w.session).ok()) << "a missing file is no failure";
+    EXPECT_TRUE(readFavoritesFile(folder(), w.session).ok());
 }
 
 // Favorites follow the history's address and the open browser windows (none here), blank
@@ -353,9 +353,9 @@ TEST_F(SettingsFiles, ReadsFavoritesAfterTheHistoryAddress)
     writeFile(history(), "P0,0\r\n");
     writeFile(favorites(), gb("A\r\n\r\n  \r\n 下一页 \nB,C\r\n\r\n"));
     Window w;
-    ASSERT_TRUE(readHistoryFile(folder(), w.controls).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), w.session).ok());
     addOpenBrowserWindows(w.controls);
-    ASSERT_TRUE(readFavoritesFile(folder(), w.controls).ok());
+    ASSERT_TRUE(readFavoritesFile(folder(), w.session).ok());
     EXPECT_EQ(w.addresses(), QStringList({"P0", "A", " 下一页 ", "B,C"}));
     EXPECT_EQ(w.combo->currentIndex(), -1);
     EXPECT_EQ(w.combo->currentText(), QString());
@@ -400,8 +400,8 @@ TEST_F(SettingsFiles, WrittenSettingsReadBackUnchanged)
               gb("about:blank,2,False,\"下一页,>\",True,\"\"\"3\"\"\", 9 ,1,32767,\"/d/a,\"\"b\"\".txt\""));
 
     Window b;
-    ASSERT_TRUE(readHistoryFile(folder(), b.controls).ok());
-    ASSERT_TRUE(readFavoritesFile(folder(), b.controls).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), b.session).ok());
+    ASSERT_TRUE(readFavoritesFile(folder(), b.session).ok());
     EXPECT_EQ(b.addresses(), QStringList({"about:blank", "http://h/?a=1,2", " B "}));
     EXPECT_EQ(b.check1->checkState(), Qt::PartiallyChecked);
     EXPECT_FALSE(b.option0->isChecked());
@@ -445,13 +445,13 @@ TEST_F(SettingsFiles, OutputChoicesFollowTheRecoveryFieldsWhenNotTheDefaults)
     EXPECT_EQ(withoutWindow.outputPath, kDefaultPath);
 
     Window b;
-    ASSERT_TRUE(readHistoryFile(folder(), b.controls).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), b.session).ok());
     EXPECT_TRUE(b.controls.menuEncoding[1]->isChecked());
     EXPECT_FALSE(b.controls.menuEncoding[0]->isChecked());
     EXPECT_TRUE(b.controls.menuSourceColumn->isChecked());
 
     writeFile(history(), olderLine);
-    ASSERT_TRUE(readHistoryFile(folder(), b.controls).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), b.session).ok());
     EXPECT_TRUE(b.controls.menuEncoding[0]->isChecked());
     EXPECT_FALSE(b.controls.menuSourceColumn->isChecked());
     const CollectionSettings fromOlder = settingsFromSaved(parseHistory(decoded(olderLine)), QStringList(), kDefaultPath);
@@ -474,7 +474,7 @@ TEST_F(SettingsFiles, RecoveryFilesKeepTheOutputChoices)
               gb("about:blank,0,True,下一页,False,1,100,0,10,/prog/新建记录.csv,-1,,,0,,,utf-8,1\r\n\r\n"));
     Window b;
     RecoveredRun recovered;
-    ASSERT_TRUE(readHistoryFile(folder(), b.controls, &recovered).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), b.session, &recovered).ok());
     EXPECT_TRUE(recovered.position);
     EXPECT_TRUE(b.controls.menuEncoding[1]->isChecked());
     EXPECT_TRUE(b.controls.menuSourceColumn->isChecked());
@@ -514,7 +514,7 @@ TEST_F(SettingsFiles, SavesTheBrowsersAddress)
     EXPECT_TRUE(readFile(history()).startsWith("\"http://h/list?ids=1,2\",0,True,"));
 
     Window b;
-    ASSERT_TRUE(readHistoryFile(folder(), b.controls).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), b.session).ok());
     EXPECT_EQ(b.addresses(), QStringList({"http://h/list?ids=1,2"}));
     EXPECT_EQ(b.textfile->text(), kDefaultPath);
 }
@@ -608,9 +608,9 @@ TEST_F(SettingsFiles, RecoveryFilesHoldTheRunAndAreReadInPlaceOfTheRegularOnes)
     }
     Window b;
     RecoveredRun recovered;
-    ASSERT_TRUE(readHistoryFile(folder(), b.controls, &recovered).ok());
+    ASSERT_TRUE(readHistoryFile(folder(), b.session, &recovered).ok());
     addOpenBrowserWindows(b.controls);
-    ASSERT_TRUE(readFavoritesFile(folder(), b.controls, &recovered).ok());
+    ASSERT_TRUE(readFavoritesFile(folder(), b.session, &recovered).ok());
     EXPECT_EQ(b.addresses(), QStringList({"about:blank", "A", "B,1", "C"})) << "the blank entry is dropped";
     EXPECT_EQ(b.page0->text(), QStringLiteral("7"));
     EXPECT_EQ(b.fields(), QStringList({"姓名：", "性别："}));
@@ -638,18 +638,18 @@ TEST(SettingsLineCodec, KeepsAGrownPagesTailAfterTheOutputChoices)
     line.run->lastAppended = AppendedPage{QStringLiteral("http://h/grow.htm?kind=a,b"), AppendedPage::digestOf(QStringLiteral("x")),
                                           true, {0, 1, 0xfedcba9876543210ULL}};
     for (const FileEncoding encoding : {FileEncoding::Gb18030, FileEncoding::Utf8}) {
-        line.encoding = encoding;
+        line.settings.encoding = encoding;
         const QStringList fields = settingsLineFields(line);
         ASSERT_EQ(fields.size(), kWithGrownTailCount);
         EXPECT_EQ(fields[kGrownTailField], QStringLiteral("0.1.fedcba9876543210"));
-        const SettingsLine read = readSettingsLine(fields);
+        const SettingsLine read = readSettingsLine(fields, SavedFile::Recovery);
         ASSERT_TRUE(read.run);
         EXPECT_EQ(read.run->lastAppended, line.run->lastAppended);
-        EXPECT_EQ(read.encoding, encoding);
+        EXPECT_EQ(read.settings.encoding, encoding);
     }
     QStringList broken = settingsLineFields(line);
     broken[kGrownTailField] = QStringLiteral("12.zz");
-    EXPECT_TRUE(readSettingsLine(broken).run->lastAppended->grownTail.isEmpty());
+    EXPECT_TRUE(readSettingsLine(broken, SavedFile::Recovery).run->lastAppended->grownTail.isEmpty());
     line.run->lastAppended->grownTail.clear();
     EXPECT_EQ(settingsLineFields(line).size(), kWithOutputChoicesCount) << "no tail, no field";
 }
@@ -695,8 +695,8 @@ TEST_F(SettingsFiles, RecoveryFileIsReadOnlyWhenItIsTheNewer)
         }
         Window w;
         RecoveredRun recovered;
-        ASSERT_TRUE(readHistoryFile(dir, w.controls, &recovered).ok());
-        ASSERT_TRUE(readFavoritesFile(dir, w.controls, &recovered).ok());
+        ASSERT_TRUE(readHistoryFile(dir, w.session, &recovered).ok());
+        ASSERT_TRUE(readFavoritesFile(dir, w.session, &recovered).ok());
         EXPECT_EQ(w.addresses(), c.addresses);
         EXPECT_EQ(recovered.restored(), c.restored);
         if (c.restored)
@@ -731,8 +731,8 @@ TEST_F(SettingsFiles, ANewerRecoveryFileNoCopyHoldsIsToldAndNotPassedOver)
             const FileSizeLimit limit(16);  // no copy can be made
             ASSERT_TRUE(limit.active());
             const Result<void, SettingsReadFailure> r = name == QStringLiteral("history.ini")
-                                                            ? readHistoryFile(dir, w.controls, &recovered)
-                                                            : readFavoritesFile(dir, w.controls, &recovered);
+                                                            ? readHistoryFile(dir, w.session, &recovered)
+                                                            : readFavoritesFile(dir, w.session, &recovered);
             if (!r)
                 failure = r.error();
         }
@@ -759,7 +759,7 @@ TEST_F(SettingsFiles, RunStateIsWrittenOnlyOnceTheOutputIsOnTheDisk)
     QStringList stateAtSync;  // the page the state named when the output was synced
     RunStateFolder state(dir.path(), [&](const QString& path) {
         synced << path;
-        const SavedText text = readSavedText(history() + QStringLiteral(".recovery"), nullptr, UnreadableFile::LeaveAlone);
+        const SavedText text = readSavedText(history() + QStringLiteral(".recovery"), UnreadableFile::LeaveAlone);
         stateAtSync << (text && text->has_value() ? parseHistory(**text).settings.value(kPageAddressField) : QStringLiteral("none"));
         return Result<void, QString>();
     });
@@ -773,7 +773,7 @@ TEST_F(SettingsFiles, RunStateIsWrittenOnlyOnceTheOutputIsOnTheDisk)
     const Result<void, QString> written = failing.write(session, QStringLiteral("http://a/3"));
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(), QStringLiteral("磁盘错误"));
-    const SavedText text = readSavedText(history() + QStringLiteral(".recovery"), nullptr, UnreadableFile::LeaveAlone);
+    const SavedText text = readSavedText(history() + QStringLiteral(".recovery"), UnreadableFile::LeaveAlone);
     ASSERT_TRUE(text && text->has_value());
     EXPECT_EQ(parseHistory(**text).settings.value(kPageAddressField), QStringLiteral("http://a/2"));
 }
