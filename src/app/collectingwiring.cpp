@@ -8,6 +8,9 @@
 #include "paging/linkharvester.h"
 #include "ui/dialogs.h"
 #include "ui/maincontrols.h"
+#include "ui/outputchoices.h"
+
+#include <QAction>
 
 namespace vintrel {
 
@@ -30,6 +33,27 @@ CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariable
     if (runStepDone)
         QObject::connect(run.harvester, &LinkHarvester::harvested, owner, runStepDone);
     hookCollectingButtons(controls, run, owner);
+    // The key of only new records: asked for, and told when it names no field position. Cancel
+    // keeps it; 0 is the whole record.
+    if (QAction* keyItem = controls.menuRecordKey) {
+        const MainControls c = controls;
+        QObject::connect(keyItem, &QAction::triggered, owner, [c, &dialogs] {
+            const QString current = c.menuRecordKey->data().toString();
+            const QString answer = dialogs.askText(recordKeyPrompt(), QStringLiteral("记录的键"), current.isEmpty() ? QStringLiteral("0") : current).trimmed();
+            if (answer.isEmpty())
+                return;
+            if (answer == QLatin1String("0")) {
+                showRecordKey(c, QString());
+                return;
+            }
+            const Result<RecordKey, QString> key = RecordKey::parse(answer);
+            if (!key) {
+                dialogs.inform(key.error(), noticeTitle());
+                return;
+            }
+            showRecordKey(c, key->text());
+        });
+    }
     return CollectingCommands{run.pageTurner, run.output};
 }
 

@@ -213,7 +213,7 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     Result<FileEncoding, QString> written = Failure{QString()};
     if (isDatabasePath(path)) {
         written = appendToDatabase(text, source);
-    } else if (settings.onlyNew && !text.isEmpty()) {
+    } else if (settings.appendsOnlyNew() && !text.isEmpty()) {
         const Result<SeenRecords*, QString> seen = seenRecords();
         if (!seen) {
             written = Failure{seen.error()};
@@ -244,6 +244,8 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     // Cleared before a run turns the page: the next-page command may show a box, during which a
     // new capture can arrive, and its result must not be wiped.
     m_session.setPendingResult(QString());
+    if (settings.appendsOnlyNew() || isDatabasePath(path))
+        m_session.setStatus(QStringLiteral("新记录%1条，已有%2条：%3").arg(m_fresh).arg(m_known).arg(source));
     // Every record known: nothing reached the file, yet the page is done with as one appended.
     const bool allKnown = m_fresh == 0 && m_known > 0;
     emit appended(allKnown ? QString() : text);
@@ -299,7 +301,7 @@ Result<void, QString> OutputFile::checkOutput()
             return Failure{database.error()};
         return {};
     }
-    if (!m_session.settings().onlyNew)
+    if (!m_session.settings().appendsOnlyNew())
         return {};
     const Result<SeenRecords*, QString> seen = seenRecords();
     if (!seen)

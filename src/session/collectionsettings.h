@@ -62,6 +62,8 @@ struct CollectionSettings {
     bool onlyNew = false;
     QString recordKey;
     bool stopAtKnown = false;
+    // Stopping where the known begins needs to know what is new.
+    bool appendsOnlyNew() const { return onlyNew || stopAtKnown; }
 
     // A settings file may leave a box greyed, which no click can do: the box keeps that look
     // and the file gets it back (see SettingsBox for what greyed stands for).

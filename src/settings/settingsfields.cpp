@@ -87,6 +87,11 @@ bool outputChoicesAreDefaults(const SettingsLine& line)
     return line.settings.encoding == FileEncoding::Gb18030 && !line.settings.sourceColumn;
 }
 
+bool onlyNewIsDefault(const SettingsLine& line)
+{
+    return !line.settings.onlyNew && line.settings.recordKey.isEmpty() && !line.settings.stopAtKnown;
+}
+
 // A text setting, read and written as it stands.
 LineField textField(int position, QString CollectionSettings::*setting)
 {
@@ -233,6 +238,33 @@ const std::vector<LineField>& lineFields()
                        return std::nullopt;
                    return grownTailText(line.run->lastAppended->grownTail);
                }}),
+
+        // Only new records: written together, when any is not the default. The key's commas
+        // would split the line: it is kept with dots.
+        {.position = kOnlyNewField,
+         .read = [](const QString& text, SettingsLine& line) { line.settings.onlyNew = SavedNumber(text) == 1; },
+         .write = [](const SettingsLine& line) -> std::optional<QString> {
+             if (onlyNewIsDefault(line))
+                 return std::nullopt;
+             return line.settings.onlyNew ? QStringLiteral("1") : QStringLiteral("0");
+         },
+         .missing = Missing::ReadsAsEmpty},
+        {.position = kRecordKeyField,
+         .read = [](const QString& text, SettingsLine& line) { line.settings.recordKey = QString(text).replace(u'.', u','); },
+         .write = [](const SettingsLine& line) -> std::optional<QString> {
+             if (onlyNewIsDefault(line))
+                 return std::nullopt;
+             return QString(line.settings.recordKey).replace(u',', u'.');
+         },
+         .missing = Missing::ReadsAsEmpty},
+        {.position = kStopAtKnownField,
+         .read = [](const QString& text, SettingsLine& line) { line.settings.stopAtKnown = SavedNumber(text) == 1; },
+         .write = [](const SettingsLine& line) -> std::optional<QString> {
+             if (onlyNewIsDefault(line))
+                 return std::nullopt;
+             return line.settings.stopAtKnown ? QStringLiteral("1") : QStringLiteral("0");
+         },
+         .missing = Missing::ReadsAsEmpty},
     };
     return fields;
 }

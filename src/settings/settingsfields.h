@@ -68,6 +68,16 @@ enum GrownPageField {
     kWithGrownTailCount
 };
 
+// After a recovery line's grown tail (a regular line leaves it empty): only new records, its key
+// and whether the known ends the run. Written together, when any is not the default; older lines
+// read as off.
+enum OnlyNewField {
+    kOnlyNewField = kWithGrownTailCount,  // "0" or "1"
+    kRecordKeyField,                       // field positions joined by dots ("1.3"); empty: the whole line
+    kStopAtKnownField,                     // "0" or "1"
+    kWithOnlyNewCount
+};
+
 // Where a run stood, as its recovery file keeps it after the ten fields of history.ini (its
 // links/items box is one of the settings).
 struct RunPosition {

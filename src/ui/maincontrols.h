@@ -69,6 +69,11 @@ struct MainControls {
     // of a new file (0 GB18030, 1 UTF-8; one checked) and the source column.
     std::array<QAction*, 2> menuEncoding{};
     QAction* menuSourceColumn = nullptr;
+    // Only new records (outputchoices.h): the choice, stopping where the known begins, and the
+    // key (its text in the item's data; a click asks for it).
+    QAction* menuOnlyNew = nullptr;
+    QAction* menuStopAtKnown = nullptr;
+    QAction* menuRecordKey = nullptr;
 };
 
 struct WindowVariables {

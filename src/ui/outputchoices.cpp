@@ -34,6 +34,13 @@ void createOutputChoices(MainControls& c)
     c.menuEncoding[1]->setToolTip(QStringLiteral("新建的输出文件用 UTF-8 编码，开头加字节顺序标记；已有内容的文件按它自己的编码追加"));
     c.menuSourceColumn = checkItem(box, QStringLiteral("menuSourceColumn"), QStringLiteral("加来源网址列(&W)"));
     c.menuSourceColumn->setToolTip(QStringLiteral("每条记录最后加一列网页地址；文章格式每篇前加一行“来源：网址”"));
+    c.menuOnlyNew = checkItem(box, QStringLiteral("menuOnlyNew"), QStringLiteral("只追加新记录(&N)"));
+    c.menuOnlyNew->setToolTip(QStringLiteral("输出文件中已有的记录不再追加（已采集记录的索引在输出文件旁的 .seen 文件中）"));
+    c.menuStopAtKnown = checkItem(box, QStringLiteral("menuStopAtKnown"), QStringLiteral("遇到没有新记录的页即停止(&K)"));
+    c.menuStopAtKnown->setToolTip(QStringLiteral("新的记录排在前面的列表：一页（或一轮）没有新记录，采集到此为止"));
+    c.menuRecordKey = new QAction(box);
+    c.menuRecordKey->setObjectName(QStringLiteral("menuRecordKey"));
+    showRecordKey(c, QString());
 
     box->setContextMenuPolicy(Qt::CustomContextMenu);
     const MainControls controls = c;
@@ -51,6 +58,10 @@ QMenu* outputChoicesMenu(const MainControls& c)
     menu->addActions({c.menuEncoding[0], c.menuEncoding[1]});
     menu->addSeparator();
     menu->addAction(c.menuSourceColumn);
+    if (c.menuOnlyNew) {
+        menu->addSeparator();
+        menu->addActions({c.menuOnlyNew, c.menuStopAtKnown, c.menuRecordKey});
+    }
     return menu;
 }
 
@@ -75,6 +86,37 @@ void showSourceColumn(const MainControls& c, bool on)
 {
     if (c.menuSourceColumn && c.menuSourceColumn->isChecked() != on)
         c.menuSourceColumn->setChecked(on);
+}
+
+OnlyNewChoices chosenOnlyNew(const MainControls& c)
+{
+    if (!c.menuOnlyNew)
+        return {};
+    return {c.menuOnlyNew->isChecked(), c.menuStopAtKnown->isChecked(), c.menuRecordKey->data().toString()};
+}
+
+void showOnlyNew(const MainControls& c, const OnlyNewChoices& choices)
+{
+    if (!c.menuOnlyNew)
+        return;
+    if (c.menuOnlyNew->isChecked() != choices.onlyNew)
+        c.menuOnlyNew->setChecked(choices.onlyNew);
+    if (c.menuStopAtKnown->isChecked() != choices.stopAtKnown)
+        c.menuStopAtKnown->setChecked(choices.stopAtKnown);
+    if (c.menuRecordKey->data().toString() != choices.recordKey)
+        showRecordKey(c, choices.recordKey);
+}
+
+void showRecordKey(const MainControls& c, const QString& key)
+{
+    c.menuRecordKey->setData(key);
+    // Its text last: the change it signals carries the key already.
+    c.menuRecordKey->setText(key.isEmpty() ? QStringLiteral("记录的键：整条记录(&J)…") : QStringLiteral("记录的键：第%1个字段(&J)…").arg(key));
+}
+
+QString recordKeyPrompt()
+{
+    return QStringLiteral("哪些字段相同即为同一条记录？写字段的序号（从1数起），以逗号分开，例如 1,3；写 0 即整条记录：");
 }
 
 }  // namespace vintrel

@@ -7,6 +7,8 @@
 
 #include "codepage/fileencoding.h"
 
+#include <QString>
+
 class QLineEdit;
 class QMenu;
 
@@ -27,5 +29,18 @@ FileEncoding chosenEncoding(const MainControls& c);
 bool chosenSourceColumn(const MainControls& c);
 void showEncoding(const MainControls& c, FileEncoding encoding);
 void showSourceColumn(const MainControls& c, bool on);
+
+// Only new records, as the items show it.
+struct OnlyNewChoices {
+    bool onlyNew = false;
+    bool stopAtKnown = false;
+    QString recordKey;
+};
+OnlyNewChoices chosenOnlyNew(const MainControls& c);
+void showOnlyNew(const MainControls& c, const OnlyNewChoices& choices);
+// The key item's text and data; a change of it is signalled by the item's changed().
+void showRecordKey(const MainControls& c, const QString& key);
+// What the key's item asks.
+QString recordKeyPrompt();
 
 }  // namespace vintrel

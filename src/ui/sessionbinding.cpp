@@ -62,6 +62,10 @@ CollectionSettings settingsShownIn(const MainControls& c)
     s.outputPath = c.Textfile->text();
     s.encoding = chosenEncoding(c);
     s.sourceColumn = chosenSourceColumn(c);
+    const OnlyNewChoices onlyNew = chosenOnlyNew(c);
+    s.onlyNew = onlyNew.onlyNew;
+    s.stopAtKnown = onlyNew.stopAtKnown;
+    s.recordKey = onlyNew.recordKey;
     setCheckValue(s, kMonitorBox, checkValueShownIn(c.Check1));
     setCheckValue(s, kLinkModeBox, checkValueShownIn(c.Check2));
     return s;
@@ -129,6 +133,7 @@ void showSettings(const MainControls& c, const CollectionSettings& s)
     setText(c.Textfile, s.outputPath);
     showEncoding(c, s.encoding);
     showSourceColumn(c, s.sourceColumn);
+    showOnlyNew(c, {s.onlyNew, s.stopAtKnown, s.recordKey});
     showCheckValue(c.Check1, checkValueOf(s, kMonitorBox));
     showCheckValue(c.Check2, checkValueOf(s, kLinkModeBox));
 }
@@ -326,6 +331,19 @@ void bindSettingsToWindow(CollectionSession& session, const MainControls& contro
                 s.sourceColumn = chosenSourceColumn(c);
             });
         });
+    }
+    if (c.menuOnlyNew) {
+        const auto takeOnlyNew = [c, edit] {
+            edit([c](CollectionSettings& s) {
+                const OnlyNewChoices onlyNew = chosenOnlyNew(c);
+                s.onlyNew = onlyNew.onlyNew;
+                s.stopAtKnown = onlyNew.stopAtKnown;
+                s.recordKey = onlyNew.recordKey;
+            });
+        };
+        QObject::connect(c.menuOnlyNew, &QAction::toggled, &session, takeOnlyNew);
+        QObject::connect(c.menuStopAtKnown, &QAction::toggled, &session, takeOnlyNew);
+        QObject::connect(c.menuRecordKey, &QAction::changed, &session, takeOnlyNew);
     }
 
     QObject::connect(&session, &CollectionSession::settingsChanged, c.List1,

@@ -84,5 +84,44 @@ TEST_F(OutputChoicesByHand, PickedInThePathBoxMenuTheyReachTheFileAndTheSavedSet
     EXPECT_TRUE(again.session().settings().sourceColumn);
 }
 
+// Only new records, its key and its stop, picked in the same menu: a record saved twice reaches
+// the file once, and the choices come back with the window.
+TEST_F(OutputChoicesByHand, OnlyNewRecordsPickedInTheMenuWritesARecordOnceAndIsSaved)
+{
+    const QString out = QDir(folder.path()).filePath(QStringLiteral("out.csv"));
+    {
+        Frmmain window(folder.path(), &dialogs);
+        MainControls& c = window.controls();
+        c.Textfile->setText(out);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(xsession::activate(window.winId()));
+
+        ASSERT_NO_FATAL_FAILURE(pick(window, c.menuOnlyNew));
+        ASSERT_NO_FATAL_FAILURE(pick(window, c.menuStopAtKnown));
+        dialogs.answers = {QStringLiteral("x"), QStringLiteral(" 1 , 3 ")};
+        ASSERT_NO_FATAL_FAILURE(pick(window, c.menuRecordKey));  // a key that names no field: told
+        ASSERT_EQ(dialogs.informed.size(), 1);
+        ASSERT_NO_FATAL_FAILURE(pick(window, c.menuRecordKey));
+        const CollectionSettings& s = window.session().settings();
+        EXPECT_TRUE(s.onlyNew);
+        EXPECT_TRUE(s.stopAtKnown);
+        EXPECT_EQ(s.recordKey, QStringLiteral("1,3"));
+
+        for (const QString& price : {QStringLiteral("100元"), QStringLiteral("120元")}) {
+            window.session().showResult(QStringLiteral("张三,男,本科,") + price, QStringLiteral("http://h.example/a"));
+            QTest::mouseClick(c.CommandSave, Qt::LeftButton);
+        }
+        EXPECT_EQ(readFile(out), gb18030(QStringLiteral("张三,男,本科,100元\r\n")));
+        EXPECT_EQ(window.session().status(), QStringLiteral("新记录0条，已有1条：http://h.example/a"));
+        window.close();  // saves the settings
+    }
+
+    Frmmain again(folder.path(), &dialogs);
+    EXPECT_TRUE(again.controls().menuOnlyNew->isChecked());
+    EXPECT_TRUE(again.controls().menuStopAtKnown->isChecked());
+    EXPECT_EQ(again.session().settings().recordKey, QStringLiteral("1,3"));
+}
+
 }  // namespace
 }  // namespace vintrel

@@ -309,7 +309,12 @@ INSTANTIATE_TEST_SUITE_P(
         SavedFieldRow{"UnknownEncodingIsGb18030", kEncodingField, "utf-16",
                       [](const CollectionSettings& s) { return s.encoding == FileEncoding::Gb18030; }},
         SavedFieldRow{"SourceColumn", kSourceColumnField, "1",
-                      [](const CollectionSettings& s) { return s.sourceColumn && s.encoding == FileEncoding::Gb18030; }}),
+                      [](const CollectionSettings& s) { return s.sourceColumn && s.encoding == FileEncoding::Gb18030; }},
+        SavedFieldRow{"OnlyNew", kOnlyNewField, "1",
+                      [](const CollectionSettings& s) { return s.onlyNew && !s.stopAtKnown && s.recordKey.isEmpty(); }},
+        SavedFieldRow{"RecordKey", kRecordKeyField, "2.4",
+                      [](const CollectionSettings& s) { return !s.onlyNew && s.recordKey == QStringLiteral("2,4"); }},
+        SavedFieldRow{"StopAtKnown", kStopAtKnownField, "1", [](const CollectionSettings& s) { return s.stopAtKnown; }}),
     [](const ::testing::TestParamInfo<SavedFieldRow>& info) { return std::string(info.param.name); });
 
 // ---- The same rows in the window and without one -------------------------------------------
