@@ -120,6 +120,11 @@ public:
     // is shown.
     virtual void requestDocumentActivity(std::function<void(std::optional<DocumentActivity>)> done) = 0;
 
+    // The seconds a server that answered a load with 429 or 503 asks to wait (its Retry-After),
+    // by asking the address again (HEAD): the engine does not give a load's response headers.
+    // None when the answer has no usable Retry-After, or none came within a few seconds.
+    virtual void requestRetryAfter(const QUrl& address, std::function<void(std::optional<qint64>)> done) = 0;
+
     // Scrolls the shown document to its end, as a reader who wants more of a list does: the
     // window, or, when the document itself cannot scroll, the scrollable element that holds
     // most of its text. Reports nothing; a change it brings shows in the change stamp.

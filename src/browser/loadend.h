@@ -22,9 +22,11 @@ struct LoadEnd {
     bool unresponsive = false;  // the renderer stopped answering and was ended by us
 
     bool loaded() const { return kind == Kind::Loaded; }
-    // A failure that may go away by itself: a time-out, a network error or a server error (5xx).
-    // A client error (4xx) will not.
-    bool worthRetrying() const { return kind == Kind::Failed && (httpStatus == 0 || httpStatus >= 500); }
+    // A failure that may go away by itself: a time-out, a network error, a server error (5xx),
+    // or too many requests (429). Another client error (4xx) will not.
+    bool worthRetrying() const { return kind == Kind::Failed && (httpStatus == 0 || httpStatus >= 500 || askedToWait()); }
+    // The server asks to be asked again later: 429 "Too Many Requests", 503 "Service Unavailable".
+    bool askedToWait() const { return kind == Kind::Failed && (httpStatus == 429 || httpStatus == 503); }
 };
 
 // Test runs make these short; the program uses the defaults.

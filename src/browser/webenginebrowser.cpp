@@ -4,7 +4,12 @@
 #include "browserpage.h"
 #include "codepage/linebreaks.h"
 #include "pagewatch.h"
+#include "retryafter.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
@@ -302,6 +307,21 @@ void WebEngineBrowser::answerAllRequests()
     pending.swap(m_pending);
     for (auto& [id, request] : pending)
         request.finish(QVariant(), AnswerFor::Lost);
+}
+
+void WebEngineBrowser::requestRetryAfter(const QUrl& address, std::function<void(std::optional<qint64>)> done)
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    QNetworkRequest request(address);
+    request.setHeader(QNetworkRequest::UserAgentHeader, m_page->profile()->httpUserAgent());
+    request.setTransferTimeout(kRetryAfterAnswerMs);
+    QNetworkReply* reply = m_network->head(request);
+    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+        reply->deleteLater();
+        const QByteArray value = reply->rawHeader("Retry-After");
+        done(value.isEmpty() ? std::nullopt : retryAfterSeconds(value, QDateTime::currentDateTimeUtc()));
+    });
 }
 
 }  // namespace vintrel

@@ -25,6 +25,8 @@ class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 class QWebEngineView;
 
+class QNetworkAccessManager;
+
 namespace vintrel {
 
 class BrowserPage;
@@ -53,10 +55,13 @@ public:
     void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override;
     void requestChangeStamp(std::function<void(std::optional<QString>)> done) override;
     void requestDocumentActivity(std::function<void(std::optional<DocumentActivity>)> done) override;
+    void requestRetryAfter(const QUrl& address, std::function<void(std::optional<qint64>)> done) override;
     void scrollToEnd() override;
     void filterPageContent(const ContentFilterOptions& options, const QString& siteKey) override;
 
 private:
+    static constexpr int kRetryAfterAnswerMs = 10000;
+
     enum class AnswerFor {
         Current,  // the load now shown
         Stale,    // a load that has been left
@@ -84,6 +89,7 @@ private:
     PageScripts m_scripts;
     TimeLimits m_limits;
     PageWatch* m_watch = nullptr;
+    QNetworkAccessManager* m_network = nullptr;  // asks a server for its Retry-After
     QPointer<QWebEngineView> m_view;
     QPointer<BrowserPage> m_page;
     quint64 m_generation = 0;

@@ -3,12 +3,20 @@
 #include "browser/browserhost.h"
 #include "session/collectionsession.h"
 
+#include <QDateTime>
+#include <QPointer>
+
+#include <algorithm>
+#include <array>
+
 namespace vintrel {
 
 namespace {
 
 constexpr int kRetries = 2;         // after the first failure
 constexpr int kRendererReloads = 1;
+// The pauses when a server that asks to wait does not say how long.
+constexpr std::array<qint64, 3> kPausesSeconds = {5, 15, 45};
 
 }  // namespace
 
@@ -55,6 +63,7 @@ void LoadRecovery::countFor(const QUrl& page)
         return;
     m_page = page;
     m_failures = 0;
+    m_waits = 0;
     m_rendererLosses = 0;
 }
 
@@ -64,6 +73,7 @@ void LoadRecovery::loadEnded(const LoadEnd& end)
         // A renderer that keeps going away on the same page is counted across its loads.
         countFor(end.url);
         m_failures = 0;
+        m_waits = 0;
         return;
     }
     if (!inAutomaticRun()) {
@@ -85,6 +95,13 @@ void LoadRecovery::loadEnded(const LoadEnd& end)
         }
         return;
     }
+    if (end.askedToWait()) {
+        if (m_waits < static_cast<int>(kPausesSeconds.size()))
+            waitAsAsked(end);
+        else
+            endRun(end);
+        return;
+    }
     if (end.worthRetrying() && m_failures++ < kRetries) {
         m_session.setStatus(QStringLiteral("网页未能载入：%1，%2秒后再试（第%3次）")
                                 .arg(reason(end))
@@ -97,6 +114,27 @@ void LoadRecovery::loadEnded(const LoadEnd& end)
     endRun(end);
 }
 
+void LoadRecovery::waitAsAsked(const LoadEnd& end)
+{
+    const int attempt = m_waits++;
+    m_retryUrl = end.url;
+    const QPointer<LoadRecovery> self(this);
+    m_browser.requestRetryAfter(end.url, [self, end, attempt](std::optional<qint64> asked) {
+        if (!self || !self->m_session.running() || self->m_session.closing() || self->m_retryUrl != end.url)
+            return;
+        const qint64 seconds = asked ? std::min(*asked, kLongestWaitSeconds) : kPausesSeconds[std::size_t(attempt)];
+        const QString message = QStringLiteral("服务器要求稍后再试（HTTP %1）：%2秒后（%3）第%4次重新载入 %5")
+                                    .arg(end.httpStatus)
+                                    .arg(seconds)
+                                    .arg(QDateTime::currentDateTime().addSecs(seconds).toString(QStringLiteral("HH:mm:ss")))
+                                    .arg(attempt + 1)
+                                    .arg(end.url.toString());
+        self->m_session.setStatus(message);
+        emit self->waiting(message);
+        self->m_retry.start(static_cast<int>(seconds * 1000));
+    });
+}
+
 void LoadRecovery::loadAgain()
 {
     if (m_session.running() && !m_retryUrl.isEmpty())
@@ -107,6 +145,7 @@ void LoadRecovery::endRun(const LoadEnd& end)
 {
     m_retry.stop();
     m_failures = 0;
+    m_waits = 0;
     m_rendererLosses = 0;
     m_page.clear();
     m_session.endRun({RunEnd::Kind::PageFailed,

@@ -1,6 +1,12 @@
 // What an automatic run does when the page it waits for does not load.
 //
-// A time-out, a network error or a server error (5xx) is tried again, twice, a few seconds
+// A server that answers 429 "Too Many Requests" or 503 "Service Unavailable" is waited out: the
+// page is loaded again after the time its Retry-After asks for (at most kLongestWait), or, without
+// one, after a pause that grows (5 s, 15 s, 45 s); three times, then the run ends as below. What
+// is waited for, and until when, is told (the status text; waiting(), which a run without a
+// window prints). The wait ends when the run does (a stop, SIGTERM).
+//
+// Any other time-out, network error or server error (5xx) is tried again, twice, a few seconds
 // apart; the window stays responsive meanwhile, and the wait ends when the window closes or
 // the run is switched off. A client error (4xx) or a third failure ends the run (the session's
 // page-failed end), with a box that names the address and the reason. A renderer that went away (it crashed,
@@ -34,11 +40,19 @@ public:
     // The words that name why a load failed, as the box and the status text show them.
     QString reason(const LoadEnd& end) const;
 
+    // The longest a server's Retry-After is followed.
+    static constexpr qint64 kLongestWaitSeconds = 600;
+
+signals:
+    // A server asked the run to wait: what, and until when, in the user's words.
+    void waiting(const QString& message);
+
 private:
     void loadEnded(const LoadEnd& end);
     bool inAutomaticRun() const;
     void countFor(const QUrl& page);
     void retryLater(const LoadEnd& end);
+    void waitAsAsked(const LoadEnd& end);
     void loadAgain();
     void endRun(const LoadEnd& end);
 
@@ -50,6 +64,7 @@ private:
     QUrl m_retryUrl;
     QUrl m_page;                // the page the counts below are for
     int m_failures = 0;         // failed loads of it since it last loaded
+    int m_waits = 0;            // times a server asked to wait for it since it last loaded
     int m_rendererLosses = 0;   // times its renderer went away
 };
 

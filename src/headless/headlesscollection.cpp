@@ -1,6 +1,7 @@
 #include "headless/headlesscollection.h"
 
 #include "browser/webenginebrowser.h"
+#include "capture/loadrecovery.h"
 #include "capture/outputfile.h"
 #include "collecting/collectionrun.h"
 #include "collecting/runcommands.h"
@@ -92,6 +93,8 @@ HeadlessCollection::HeadlessCollection(QWebEngineProfile* profile, HeadlessSetup
     connect(m_commands->output, &OutputFile::encodingKept, this, &HeadlessCollection::reportError);
     // So is a grown page whose rounds do not join: records may be missing between them.
     connect(m_commands->run, &CollectionRun::warned, this, &HeadlessCollection::reportError);
+    // A wait a server asked for is told also under --quiet: the run may stand still for minutes.
+    connect(m_commands->recovery, &LoadRecovery::waiting, this, &HeadlessCollection::reportError);
     connect(&m_session, &CollectionSession::runEnded, this, &HeadlessCollection::runEnded);
     connect(&m_session, &CollectionSession::outcomeTold, this,
             [this](const RunEnd& end) { reportError(end.message.trimmed()); });

@@ -2,6 +2,7 @@
 // on purpose, and what it does with a page whose script never yields.
 #include "fixtureserver.h"
 #include "webenginebrowser.h"
+#include "retryafter.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -12,7 +13,9 @@
 
 #include <signal.h>
 
+#include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -218,6 +221,47 @@ TEST_F(LoadEndTest, OnlyANavigationOfTheDocumentCountsAsALoadStarting)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, kPatience));
     ASSERT_EQ(started.size(), 1) << "the clicks that went nowhere started loads";
     EXPECT_EQ(started.first().first().toUrl().toString(QUrl::FullyEncoded), address(QStringLiteral("landed.htm")));
+}
+
+TEST(RetryAfter, ReadsSecondsAndHttpDates)
+{
+    const QDateTime now = QDateTime::fromString(QStringLiteral("2026-12-14T06:15:00Z"), Qt::ISODate);
+    struct Row {
+        const char* value;
+        std::optional<qint64> seconds;
+    };
+    const Row rows[] = {
+        {"120", 120},
+        {" 7 ", 7},
+        {"0", 0},
+        {"Mon, 14 Dec 2026 06:16:30 GMT", 90},
+        {"Mon, 14 Dec 2026 06:00:00 GMT", 0},  // past: no wait
+        {"99999999999999999999999", std::numeric_limits<qint64>::max()},
+        {"-5", std::nullopt},
+        {"1.5", std::nullopt},
+        {"soon", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(retryAfterSeconds(QByteArray(row.value), now), row.seconds) << row.value;
+}
+
+// The real browser asks the server how long to wait, as its answer to a HEAD says.
+TEST(RetryAfter, TheBrowserAsksTheServer)
+{
+    FixtureServer server(QStringLiteral(VINTREL_FIXTURES_DIR "/browser"));
+    ASSERT_TRUE(server.listen());
+    FixtureServer::Response busy = FixtureServer::status(429);
+    busy.headers.append({QByteArrayLiteral("Retry-After"), QByteArrayLiteral("42")});
+    server.setResponse(QStringLiteral("busy.htm"), busy);
+    WebEngineBrowser browser;
+    for (const auto& [path, expected] : {std::pair{QStringLiteral("busy.htm"), std::optional<qint64>(42)},
+                                         std::pair{QStringLiteral("links.htm"), std::optional<qint64>()}}) {
+        std::optional<std::optional<qint64>> answer;
+        browser.requestRetryAfter(server.url(path), [&answer](std::optional<qint64> seconds) { answer = seconds; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 15000)) << path.toStdString();
+        EXPECT_EQ(*answer, expected) << path.toStdString();
+    }
 }
 
 }  // namespace

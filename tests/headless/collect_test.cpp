@@ -19,6 +19,8 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -1475,6 +1477,96 @@ TEST_F(SqliteOutput, AFileItCannotUseEndsTheRunAndStaysAsItWas)
         EXPECT_EQ(readFile(db), before);
         EXPECT_EQ(server.requestedPaths().size(), asked);
     }
+}
+
+// ---- Servers that ask the run to wait -----------------------------------------------------------
+
+// An answer of a server that asks to be asked again later.
+FixtureServer::Response askedToWait(int status, const QByteArray& retryAfter)
+{
+    FixtureServer::Response response = FixtureServer::status(status);
+    if (!retryAfter.isEmpty())
+        response.headers.append({QByteArrayLiteral("Retry-After"), retryAfter});
+    return response;
+}
+
+// Retry-After as seconds and as an HTTP date, and a 503 without it: the page is loaded again
+// after the wait, the wait is told (also under --quiet), and every page is in the file once.
+TEST_F(LongRun, AServerThatAsksToWaitIsWaitedOut)
+{
+    serve(4);
+    const QString out = output("out.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
+    const QByteArray inTwoSeconds =
+        QLocale::c().toString(QDateTime::currentDateTimeUtc().addSecs(3), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1();
+    struct Case {
+        const char* name;
+        FixtureServer::Response answer;
+        QString told;
+    };
+    const QList<Case> cases = {
+        {"seconds", askedToWait(429, "2"), QStringLiteral("服务器要求稍后再试（HTTP 429）：2秒后")},
+        {"date", askedToWait(429, inTwoSeconds), QStringLiteral("服务器要求稍后再试（HTTP 429）：")},
+        {"none", askedToWait(503, QByteArray()), QStringLiteral("服务器要求稍后再试（HTTP 503）：5秒后")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(out);
+        // The load's answer, and the answer to the question how long to wait.
+        server.queueResponses(pagePath(2), {c.answer, c.answer});
+        const Finished run = collect({QStringLiteral("--quiet")});
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.code, 0) << run.errorLines.join(u'\n').toStdString();
+        EXPECT_TRUE(std::any_of(run.errorLines.cbegin(), run.errorLines.cend(),
+                                [&c](const QString& line) { return line.startsWith(c.told); }))
+            << run.errorLines.join(u'\n').toStdString();
+        EXPECT_EQ(readFile(out), allPages(1, 4));
+    }
+}
+
+// A server that never stops asking: after the last wait the run ends as at a failed page (no
+// empty line, exit 1, its state kept), and a resumed run goes on from that page once it answers.
+TEST_F(LongRun, AServerThatKeepsAskingEndsTheRunResumably)
+{
+    serve(4);
+    const QString out = output("out.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
+    server.setResponse(pagePath(2), askedToWait(429, "1"));
+    const Finished refused = collect({});
+    ASSERT_TRUE(refused.ended);
+    EXPECT_EQ(refused.code, 1) << refused.errorLines.join(u'\n').toStdString();
+    EXPECT_TRUE(refused.errorLines.join(u'\n').contains(QStringLiteral("服务器返回HTTP状态码429")))
+        << refused.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(readFile(out), allPages(1, 1));
+
+    serve(4);
+    const Finished resumed = collect({QStringLiteral("--resume")});
+    EXPECT_EQ(resumed.code, 0) << resumed.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(readFile(out), allPages(1, 4));
+}
+
+// SIGTERM during a wait of a minute ends the run at once, and it resumes exactly.
+TEST_F(LongRun, SigtermDuringAWaitEndsTheRunAtOnce)
+{
+    serve(4);
+    const QString out = output("out.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
+    server.setResponse(pagePath(2), askedToWait(429, "60"));
+    CollectProcess run({QStringLiteral("--settings"), settingsFolder.path()});
+    const QString page = QLatin1Char('/') + pagePath(2);
+    // The second request of the page asks how long to wait; its answer starts the wait.
+    ASSERT_TRUE(waitUntil([&] { return server.requestedPaths().count(page) >= 2; }, kPatience));
+    QTest::qWait(500);
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    ::kill(static_cast<pid_t>(run.process().processId()), SIGTERM);
+    const Finished stopped = run.wait();
+    EXPECT_LT(sinceStop.elapsed(), 10000) << "the run waited on";
+    EXPECT_EQ(stopped.code, 143) << stopped.errorLines.join(u'\n').toStdString();
+
+    serve(4);
+    EXPECT_EQ(collect({QStringLiteral("--resume")}).code, 0);
+    EXPECT_EQ(readFile(out), allPages(1, 4));
 }
 
 }  // namespace

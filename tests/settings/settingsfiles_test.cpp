@@ -496,6 +496,7 @@ public:
     void collectLinkHrefs(std::function<void(std::optional<QStringList>)> done) override { done(std::nullopt); }
     void requestChangeStamp(std::function<void(std::optional<QString>)> done) override { done(std::nullopt); }
     void requestDocumentActivity(std::function<void(std::optional<DocumentActivity>)> done) override { done(std::nullopt); }
+    void requestRetryAfter(const QUrl&, std::function<void(std::optional<qint64>)> done) override { done(std::nullopt); }
     void scrollToEnd() override {}
     void filterPageContent(const ContentFilterOptions&, const QString&) override {}
 

@@ -44,6 +44,11 @@ public:
             onActivityRequest();
         done(activity);
     }
+    void requestRetryAfter(const QUrl& address, std::function<void(std::optional<qint64>)> done) override
+    {
+        retryAfterAsked.append(address);
+        done(retryAfter);
+    }
     void scrollToEnd() override
     {
         ++scrolls;
@@ -81,6 +86,8 @@ public:
     int pageTextRequests = 0;
     int changeStampRequests = 0;
     int activityRequests = 0;
+    std::optional<qint64> retryAfter;  // the server's Retry-After, in seconds
+    QList<QUrl> retryAfterAsked;
     int linkRequests = 0;
     int refreshes = 0;
     int scrolls = 0;
