@@ -4,6 +4,7 @@
 #include "app/clipboardmonitor.h"
 #include "app/commandbuttons.h"
 #include "capture/outputfile.h"
+#include "session/collectionsession.h"
 #include "collecting/runcommands.h"
 #include "paging/linkharvester.h"
 #include "ui/dialogs.h"
@@ -11,6 +12,8 @@
 #include "ui/outputchoices.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QScrollBar>
 
 namespace vintrel {
 
@@ -33,6 +36,33 @@ CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariable
     if (runStepDone)
         QObject::connect(run.harvester, &LinkHarvester::harvested, owner, runStepDone);
     hookCollectingButtons(controls, run, owner);
+    // The pace, where the delay is set: the delay bar's context menu asks for it.
+    if (QScrollBar* delayBar = controls.HScroll1) {
+        delayBar->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(delayBar, &QWidget::customContextMenuRequested, owner, [delayBar, &session, &dialogs](const QPoint& at) {
+            auto* menu = new QMenu(delayBar);
+            menu->setObjectName(QStringLiteral("HScroll1Menu"));
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            const int pace = session.settings().paceMs;
+            QAction* item = menu->addAction(pace > 0 ? QStringLiteral("每页至少间隔%1秒(&P)…").arg(paceText(pace))
+                                                     : QStringLiteral("每页至少间隔几秒(&P)…"));
+            item->setObjectName(QStringLiteral("menuPace"));
+            item->setToolTip(QStringLiteral("两页开始载入之间至少隔这么久（在延时之外）；网站答得慢时随之放慢"));
+            QObject::connect(item, &QAction::triggered, delayBar, [&session, &dialogs] {
+                const QString answer = dialogs.askText(QStringLiteral("每页开始载入之间至少间隔几秒？（0 即不限，最多3600）"),
+                                                       QStringLiteral("采集的节奏"), paceText(session.settings().paceMs)).trimmed();
+                if (answer.isEmpty())
+                    return;  // Cancel
+                const std::optional<int> paceMs = paceMsOf(answer);
+                if (!paceMs) {
+                    dialogs.inform(QStringLiteral("“%1”不是0到3600之间的秒数").arg(answer), noticeTitle());
+                    return;
+                }
+                session.editSettings([&paceMs](CollectionSettings& s) { s.paceMs = *paceMs; });
+            });
+            menu->popup(delayBar->mapToGlobal(at));
+        });
+    }
     // The key of only new records: asked for, and told when it names no field position. Cancel
     // keeps it; 0 is the whole record.
     if (QAction* keyItem = controls.menuRecordKey) {

@@ -92,6 +92,8 @@ Result<HeadlessSetup, StartFailure> prepareRun(const CollectOptions& options, co
         s.stopAtKnown = true;
     if (options.recordKey)
         s.recordKey = *options.recordKey;
+    if (options.paceMs)
+        s.paceMs = *options.paceMs;
     if (!options.addressesFile.isEmpty()) {
         Result<QStringList, StartFailure> addresses = readAddressFile(options.addressesFile);
         if (!addresses)

@@ -1,6 +1,7 @@
 #include "headless/collectoptions.h"
 
 #include "capture/seenrecords.h"
+#include "session/collectionsettings.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -20,7 +21,7 @@ Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments
         QLatin1String name;
         QString CollectOptions::*target;  // null: the harvest pattern or the encoding
     };
-    const std::array<ValueOption, 7> valueOptions = {{
+    const std::array<ValueOption, 8> valueOptions = {{
         {QLatin1String("settings"), &CollectOptions::settingsFolder},
         {QLatin1String("addresses"), &CollectOptions::addressesFile},
         {QLatin1String("output"), &CollectOptions::outputFile},
@@ -28,6 +29,7 @@ Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments
         {QLatin1String("harvest"), nullptr},
         {QLatin1String("encoding"), nullptr},
         {QLatin1String("key"), nullptr},
+        {QLatin1String("pace"), nullptr},
     }};
     QCommandLineParser parser;
     for (const QString& flag : {QStringLiteral("collect"), QStringLiteral("resume"), QStringLiteral("quiet"),
@@ -62,6 +64,10 @@ Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments
             options.encoding = fileEncodingNamed(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
             if (!options.encoding)
                 return Failure{QStringLiteral("Unknown encoding '%1' for '--encoding': use gb18030 or utf-8.").arg(value)};
+        } else if (option.name == QLatin1String("pace")) {
+            options.paceMs = paceMsOf(value);
+            if (!options.paceMs)
+                return Failure{QStringLiteral("Unusable '--pace %1': give seconds from 0 to 3600, such as 2 or 0.5.").arg(value)};
         } else if (option.name == QLatin1String("key")) {
             if (const Result<RecordKey, QString> key = RecordKey::parse(value); !key)
                 return Failure{QStringLiteral("Unusable '--key %1': give field positions from 1, separated by commas, such as 1,3.").arg(value)};
@@ -79,7 +85,8 @@ QString collectHelpText()
         "Usage: vintrel --collect [--settings DIR] [--addresses FILE] [--output FILE]\n"
         "                         [--harvest PATTERN] [--encoding gb18030|utf-8]\n"
         "                         [--source-column] [--only-new] [--key LIST]\n"
-        "                         [--stop-at-known] [--state DIR] [--resume] [--quiet]\n"
+        "                         [--stop-at-known] [--pace SECONDS] [--state DIR]\n"
+        "                         [--resume] [--quiet]\n"
         "\n"
         "Runs the saved automatic collection without a window (no display needed).\n"
         "\n"
@@ -106,6 +113,9 @@ QString collectHelpText()
         "                     whole record line; as saved)\n"
         "  --stop-at-known    end the run at the first page that brings no new record\n"
         "                     (a listing with the newest first); implies --only-new\n"
+        "  --pace SECONDS     at least SECONDS between the start of one page's load and\n"
+        "                     the next, on top of the delay; longer when the last page\n"
+        "                     took longer to load (default: as saved)\n"
         "  --harvest PATTERN  print every link address matching PATTERN (* ? #) over the\n"
         "                     pages walked, once each, to standard output; append nothing\n"
         "  --state DIR        keep the run's state and lock in DIR (default: a folder\n"

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <limits>
 
 namespace vintrel {
@@ -79,6 +80,22 @@ PageTurner::PageTurner(CollectionSession& session, BrowserHost& browser, ShownDo
         m_navigationStarted = true;
         m_navigationWait.stop();
         m_inPlace.stop();
+        m_sinceLastStart.start();
+    });
+    connect(&browser, &BrowserHost::loadEnded, this, [this] {
+        if (m_sinceLastStart.isValid())
+            m_lastLoadMs = m_sinceLastStart.elapsed();
+    });
+    m_pace.setSingleShot(true);
+    m_pace.setTimerType(Qt::PreciseTimer);
+    connect(&m_pace, &QTimer::timeout, this, [this] {
+        if (m_session.running())
+            turn();
+    });
+    // A stop ends the pace's wait with the run.
+    connect(&session, &CollectionSession::runningChanged, this, [this](bool on) {
+        if (!on)
+            m_pace.stop();
     });
     connect(&m_inPlace, &DocumentChangeWatch::settled, this, &PageTurner::changedInPlace);
     // Only the scroll's watch has a limit: rows that came are the next page, else none comes.
@@ -90,6 +107,21 @@ void PageTurner::run()
 {
     m_navigationWait.stop();
     m_inPlace.stop();
+    m_pace.stop();
+    const int pace = m_session.settings().paceMs;
+    if (pace > 0 && m_session.running() && m_sinceLastStart.isValid()) {
+        const qint64 wait = std::max<qint64>(pace, m_lastLoadMs) - m_sinceLastStart.elapsed();
+        if (wait > 0) {
+            m_pace.start(static_cast<int>(wait));
+            return;
+        }
+    }
+    turn();
+}
+
+void PageTurner::turn()
+{
+    m_sinceLastStart.start();  // an in-place turn starts no load
     switch (pageTurnModeOf(m_session.settings())) {
     case PageTurnMode::Keyword:
         byKeyword();

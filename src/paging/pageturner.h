@@ -19,6 +19,10 @@
 // and watched as after an in-place click: rows that arrive within the scroll wait are the next
 // page; no change is the last page, and so, at once, is a document where nothing can change it
 // (no script) or, as soon as it is, one whose scripts have nothing under way.
+// With a pace (the session's paceMs), a turn waits until that long has passed since the last
+// page began to load or was turned in place, or, when that page took longer to load, that long:
+// a slow server slows the run down with it.
+//
 // Each in-place change of one document is another version of it (ShownDocument); its versions
 // stop at the number in the last-page box (100 when it holds no page number), so that a list that
 // grows for ever ends.
@@ -27,6 +31,7 @@
 #include "browser/documentchangewatch.h"
 #include "browser/loadend.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -85,6 +90,7 @@ signals:
     void turnedInPlace();
 
 private:
+    void turn();
     void byKeyword();
     void byPageNumber();
     void byAddressList();
@@ -100,6 +106,9 @@ private:
     BrowserHost& m_browser;
     ShownDocument& m_shown;
     QTimer m_navigationWait;
+    QTimer m_pace;
+    QElapsedTimer m_sinceLastStart;  // of a load or an in-place turn
+    qint64 m_lastLoadMs = 0;         // how long the last load took
     DocumentChangeWatch m_inPlace;
     QString m_stampBeforeClick;
     quint64 m_turn = 0;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vintrel {
 
 // How the next page is found.
@@ -39,6 +41,23 @@ struct AddressList {
 constexpr int kMinimumDelayMs = 10;
 constexpr int kMaximumDelayMs = 32767;
 
+// The longest pace a run takes: an hour between pages.
+inline constexpr int kLongestPaceMs = 3'600'000;
+// A pace as the user writes it: seconds, a decimal number from 0 to an hour ("1.5"). None for
+// another text.
+inline std::optional<int> paceMsOf(const QString& seconds)
+{
+    bool number = false;
+    const double value = seconds.trimmed().toDouble(&number);
+    if (!number || !(value >= 0) || value * 1000 > kLongestPaceMs)
+        return std::nullopt;
+    return static_cast<int>(value * 1000 + 0.5);
+}
+inline QString paceText(int paceMs)
+{
+    return QString::number(paceMs / 1000.0, 'g', 10);
+}
+
 struct CollectionSettings {
     AddressList addresses;  // the start page, the page-number template, the address-list road
     QStringList fields;                                    // the field list, in order
@@ -64,6 +83,9 @@ struct CollectionSettings {
     bool stopAtKnown = false;
     // Stopping where the known begins needs to know what is new.
     bool appendsOnlyNew() const { return onlyNew || stopAtKnown; }
+    // The pace: at least this long between the start of one page's load (or in-place turn) and
+    // the next, on top of the delay; longer when the last page took longer to load. 0: none.
+    int paceMs = 0;
 
     // A settings file may leave a box greyed, which no click can do: the box keeps that look
     // and the file gets it back (see SettingsBox for what greyed stands for).

@@ -265,6 +265,16 @@ const std::vector<LineField>& lineFields()
              return line.settings.stopAtKnown ? QStringLiteral("1") : QStringLiteral("0");
          },
          .missing = Missing::ReadsAsEmpty},
+
+        // The pace in seconds; a text that is no such number is none.
+        {.position = kPaceField,
+         .read = [](const QString& text, SettingsLine& line) { line.settings.paceMs = paceMsOf(text).value_or(0); },
+         .write = [](const SettingsLine& line) -> std::optional<QString> {
+             if (line.settings.paceMs <= 0)
+                 return std::nullopt;
+             return paceText(line.settings.paceMs);
+         },
+         .missing = Missing::ReadsAsEmpty},
     };
     return fields;
 }

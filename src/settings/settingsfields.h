@@ -78,6 +78,12 @@ enum OnlyNewField {
     kWithOnlyNewCount
 };
 
+// After them: the pace, in seconds (a decimal number), written when there is one.
+enum PaceField {
+    kPaceField = kWithOnlyNewCount,
+    kWithPaceCount
+};
+
 // Where a run stood, as its recovery file keeps it after the ten fields of history.ini (its
 // links/items box is one of the settings).
 struct RunPosition {

@@ -48,9 +48,10 @@ PageTurnRoad roadShownIn(const MainControls& c)
                                           : PageTurnRoad::Neither;
 }
 
-CollectionSettings settingsShownIn(const MainControls& c)
+// What the controls show, over s: a setting that no control shows (the pace, which its menu
+// item asks for) keeps its value.
+CollectionSettings settingsShownIn(const MainControls& c, CollectionSettings s)
 {
-    CollectionSettings s;
     s.addresses = {addressEntries(c.ComboUrl), c.ComboUrl->currentIndex(), c.ComboUrl->currentText()};
     s.fields = fieldEntries(c.List1);
     setCheckValue(s, kFormatBox, checkValueShownIn(c.CheckType));
@@ -249,7 +250,7 @@ void bindSettingsToWindow(CollectionSession& session, const MainControls& contro
     };
     auto state = std::make_shared<State>();
     const MainControls c = controls;
-    session.setSettings(settingsShownIn(c));
+    session.setSettings(settingsShownIn(c, session.settings()));
 
     // Each control's edit changes its own part of the settings.
     using Edit = std::function<void(CollectionSettings&)>;
@@ -354,7 +355,7 @@ void bindSettingsToWindow(CollectionSession& session, const MainControls& contro
                          showSettings(c, s);
                          state->showing = false;
                          // What a control cannot show is what it shows (a delay out of range).
-                         session.setSettings(settingsShownIn(c));
+                         session.setSettings(settingsShownIn(c, s));
                      });
 }
 

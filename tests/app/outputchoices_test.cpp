@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -43,6 +44,11 @@ protected:
         }, 10000)) << "the path box's menu did not open";
         // The box's own edit items (undo, cut, copy, paste, ...) stay, before the choices.
         EXPECT_GT(menu->actions().indexOf(item), 5) << "the path box lost its edit items";
+        ASSERT_NO_FATAL_FAILURE(clickItem(menu, item));
+    }
+
+    static void clickItem(QMenu* menu, QAction* item)
+    {
         ASSERT_TRUE(xsession::clickAt(menu->mapToGlobal(menu->actionGeometry(item).center())));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }, 10000)) << "the menu stayed open";
     }
@@ -121,6 +127,36 @@ TEST_F(OutputChoicesByHand, OnlyNewRecordsPickedInTheMenuWritesARecordOnceAndIsS
     EXPECT_TRUE(again.controls().menuOnlyNew->isChecked());
     EXPECT_TRUE(again.controls().menuStopAtKnown->isChecked());
     EXPECT_EQ(again.session().settings().recordKey, QStringLiteral("1,3"));
+}
+
+// The pace, where the delay is set: a right click on the delay bar asks for it; a text that is
+// no number of seconds is told and changes nothing; the pace comes back with the window.
+TEST_F(OutputChoicesByHand, APaceSetOnTheDelayBarIsKeptAndSaved)
+{
+    {
+        Frmmain window(folder.path(), &dialogs);
+        QScrollBar* bar = window.controls().HScroll1;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(xsession::activate(window.winId()));
+        dialogs.answers = {QStringLiteral("soon"), QStringLiteral("1.5")};
+        for (int pick = 0; pick < 2; ++pick) {
+            const int delay = bar->value();
+            ASSERT_TRUE(xsession::clickAt(bar->mapToGlobal(bar->rect().center()), 3));
+            QMenu* menu = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                return menu && menu->isVisible() && menu->objectName() == QStringLiteral("HScroll1Menu");
+            }, 10000)) << "the delay bar's menu did not open";
+            ASSERT_NO_FATAL_FAILURE(clickItem(menu, menu->actions().first()));
+            EXPECT_EQ(bar->value(), delay) << "the right click moved the delay";
+        }
+        EXPECT_EQ(dialogs.informed.size(), 1);
+        EXPECT_EQ(window.session().settings().paceMs, 1500);
+        window.close();  // saves the settings
+    }
+    Frmmain again(folder.path(), &dialogs);
+    EXPECT_EQ(again.session().settings().paceMs, 1500);
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ TEST(CollectHelp, ListsEveryOptionAndExitCodeWithoutADisplay)
     const QString text = QString::fromUtf8(run.out);
     for (const char* option : {"--settings DIR", "--addresses FILE", "--output FILE", "--harvest PATTERN",
                                "--encoding gb18030|utf-8", "--source-column", "--only-new", "--key LIST",
-                               "--stop-at-known", "--state DIR", "--resume", "--quiet",
+                               "--stop-at-known", "--pace SECONDS", "--state DIR", "--resume", "--quiet",
                                "QTWEBENGINE_DISABLE_SANDBOX=1", "130/143"})
         EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
 }
@@ -316,7 +316,9 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const CollectionSettings& s) { return s.onlyNew && !s.stopAtKnown && s.recordKey.isEmpty(); }},
         SavedFieldRow{"RecordKey", kRecordKeyField, "2.4",
                       [](const CollectionSettings& s) { return !s.onlyNew && s.recordKey == QStringLiteral("2,4"); }},
-        SavedFieldRow{"StopAtKnown", kStopAtKnownField, "1", [](const CollectionSettings& s) { return s.stopAtKnown; }}),
+        SavedFieldRow{"StopAtKnown", kStopAtKnownField, "1", [](const CollectionSettings& s) { return s.stopAtKnown; }},
+        SavedFieldRow{"Pace", kPaceField, "1.5", [](const CollectionSettings& s) { return s.paceMs == 1500; }},
+        SavedFieldRow{"PaceThatIsNoNumber", kPaceField, "soon", [](const CollectionSettings& s) { return s.paceMs == 0; }}),
     [](const ::testing::TestParamInfo<SavedFieldRow>& info) { return std::string(info.param.name); });
 
 // ---- The same rows in the window and without one -------------------------------------------
@@ -1567,6 +1569,30 @@ TEST_F(LongRun, SigtermDuringAWaitEndsTheRunAtOnce)
     serve(4);
     EXPECT_EQ(collect({QStringLiteral("--resume")}).code, 0);
     EXPECT_EQ(readFile(out), allPages(1, 4));
+}
+
+// A pace of a second: the server sees the pages' requests at least a second apart, where the
+// run without one asks for them as fast as it can.
+TEST_F(LongRun, APaceKeepsTheLoadsApart)
+{
+    serve(5);
+    const QString out = output("out.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> arrivals;
+    QObject::connect(&server, &FixtureServer::requested, &server, [&](const QString& target) {
+        if (target.startsWith(QStringLiteral("/p_")))
+            arrivals.append(clock.elapsed());
+    });
+    const Finished paced = collect({QStringLiteral("--pace"), QStringLiteral("1")});
+    EXPECT_EQ(paced.code, 0) << paced.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(readFile(out), allPages(1, 5));
+    ASSERT_EQ(arrivals.size(), 5);
+    for (qsizetype i = 1; i < arrivals.size(); ++i)
+        EXPECT_GE(arrivals[i] - arrivals[i - 1], 950) << "pages " << i << " and " << i + 1;
+
+    EXPECT_EQ(collect({QStringLiteral("--pace"), QStringLiteral("soon")}).code, 2);
 }
 
 }  // namespace
