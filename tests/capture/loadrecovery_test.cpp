@@ -81,6 +81,7 @@ class RunEnding : public LoadRecoveryTest, public ::testing::WithParamInterface<
 TEST_P(RunEnding, LoadsThePageAgainAsOftenAsItsFailureAllowsThenEndsTheRun)
 {
     const Ending& c = GetParam();
+    w.browser.retryAfter = 0;  // a server that asks to wait asks for no time
     failEveryLoadWith(c.end);
     ASSERT_TRUE(runEnded());
     QTest::qWait(300);  // a further retry, if one were due, would come now
@@ -92,7 +93,10 @@ TEST_P(RunEnding, LoadsThePageAgainAsOftenAsItsFailureAllowsThenEndsTheRun)
 INSTANTIATE_TEST_SUITE_P(
     Failures, RunEnding,
     ::testing::Values(
-        Ending{"ServerError", failed(503), 2, "网页“http://site/list_2.htm”无法采集：服务器返回HTTP状态码503，自动连续采集已停止。"},
+        Ending{"ServerError", failed(500), 2, "网页“http://site/list_2.htm”无法采集：服务器返回HTTP状态码500，自动连续采集已停止。"},
+        // 429 and 503 ask to wait: waited out three times.
+        Ending{"TooManyRequests", failed(429), 3, "网页“http://site/list_2.htm”无法采集：服务器返回HTTP状态码429，自动连续采集已停止。"},
+        Ending{"Unavailable", failed(503), 3, "网页“http://site/list_2.htm”无法采集：服务器返回HTTP状态码503，自动连续采集已停止。"},
         Ending{"NetworkError", failed(0, QStringLiteral("net::ERR_CONNECTION_REFUSED")), 2,
                "网页“http://site/list_2.htm”无法采集：网络错误 net::ERR_CONNECTION_REFUSED，自动连续采集已停止。"},
         Ending{"TimedOut", timedOut(), 2, "网页“http://site/list_2.htm”无法采集：60秒内没有载入完成，自动连续采集已停止。"},
