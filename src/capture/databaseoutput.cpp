@@ -145,10 +145,9 @@ Result<void, QString> DatabaseOutput::open()
         return Failure{failure(QStringLiteral("所在的文件夹不存在"))};
     if (onNetworkFileSystem(info.absolutePath()))
         return Failure{failure(QStringLiteral("在网络文件系统上，SQLite 在那里不能安全地加锁：请写到本机的磁盘上（几台机器各写一个数据库，之后合并）"))};
-    if (!m_article && m_key.fields.size() > 0 && m_key.fields.back() > m_columns.size()) {
-        for (const int field : m_key.fields)
-            if (field > m_columns.size())
-                return Failure{QStringLiteral("记录的键中的第%1个字段不存在：字段列表只有%2个值").arg(field).arg(m_columns.size())};
+    for (const int field : m_article ? QList<int>() : m_key.fields) {
+        if (field > m_columns.size())
+            return Failure{QStringLiteral("记录的键中的第%1个字段不存在：字段列表只有%2个值").arg(field).arg(m_columns.size())};
     }
     if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const QString reason = QString::fromUtf8(sqlite3_errmsg(m_db));

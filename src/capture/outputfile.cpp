@@ -191,6 +191,11 @@ QString withSourceAddress(const QString& text, const QString& address, bool arti
     return lines.join(QStringLiteral("\r\n"));
 }
 
+bool countsKnownRecords(const CollectionSettings& settings)
+{
+    return settings.appendsOnlyNew() || isDatabasePath(settings.outputPath);
+}
+
 OutputFile::OutputFile(CollectionSession& session, QObject* parent) : QObject(parent), m_session(session) {}
 
 AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
@@ -244,7 +249,7 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     // Cleared before a run turns the page: the next-page command may show a box, during which a
     // new capture can arrive, and its result must not be wiped.
     m_session.setPendingResult(QString());
-    if (settings.appendsOnlyNew() || isDatabasePath(path))
+    if (countsKnownRecords(settings))
         m_session.setStatus(QStringLiteral("新记录%1条，已有%2条：%3").arg(m_fresh).arg(m_known).arg(source));
     // Every record known: nothing reached the file, yet the page is done with as one appended.
     const bool allKnown = m_fresh == 0 && m_known > 0;

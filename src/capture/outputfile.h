@@ -24,6 +24,7 @@
 namespace vintrel {
 
 class CollectionSession;
+struct CollectionSettings;
 
 // An append about to be made, while the file's lock is held: its bytes go at offset, the
 // file's size before them.
@@ -59,6 +60,10 @@ Result<FileEncoding, QString> appendLineToFile(const QString& path, const QStrin
 // (empty lines stay empty), quoted as a CSV value when it holds a comma, a double quote or a
 // line break. The records' own values are left as they are.
 QString withSourceAddress(const QString& text, const QString& address, bool article);
+
+// Whether the appends of these settings tell new records from known ones: with only new
+// records, or into a database (whose table keeps each record once).
+bool countsKnownRecords(const CollectionSettings& settings);
 
 enum class AppendOutcome {
     Written,    // the text and CR LF are in the file

@@ -170,7 +170,7 @@ void HeadlessCollection::interrupt(int signalNumber)
 void HeadlessCollection::pageAppended(const QString& text)
 {
     ++m_pages;
-    const bool onlyNew = m_session.settings().appendsOnlyNew() || isDatabasePath(m_session.settings().outputPath);
+    const bool onlyNew = countsKnownRecords(m_session.settings());
     const qint64 records = onlyNew ? m_commands->output->newInLastAppend() : recordCount(text, m_session.settings().articleFormat);
     m_records += records;
     if (onlyNew) {
@@ -236,7 +236,7 @@ void HeadlessCollection::runEnded(const RunEnd& end)
     else
         reportError(message);
     const QString seconds = QString::number(m_clock.elapsed() / 1000.0, 'f', 1);
-    if ((m_session.settings().appendsOnlyNew() || isDatabasePath(m_session.settings().outputPath)) && !m_setup.harvestPattern)
+    if (countsKnownRecords(m_session.settings()) && !m_setup.harvestPattern)
         report(QStringLiteral("共%1页，新记录%2条，已有%3条，用时%4秒").arg(m_pages).arg(m_records).arg(m_known).arg(seconds));
     else
         report(QStringLiteral("共%1页，%2%3条，用时%4秒")

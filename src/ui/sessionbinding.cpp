@@ -48,6 +48,13 @@ PageTurnRoad roadShownIn(const MainControls& c)
                                           : PageTurnRoad::Neither;
 }
 
+void takeOnlyNew(CollectionSettings& s, const OnlyNewChoices& choices)
+{
+    s.onlyNew = choices.onlyNew;
+    s.stopAtKnown = choices.stopAtKnown;
+    s.recordKey = choices.recordKey;
+}
+
 // What the controls show, over s: a setting that no control shows (the pace, which its menu
 // item asks for) keeps its value.
 CollectionSettings settingsShownIn(const MainControls& c, CollectionSettings s)
@@ -63,10 +70,7 @@ CollectionSettings settingsShownIn(const MainControls& c, CollectionSettings s)
     s.outputPath = c.Textfile->text();
     s.encoding = chosenEncoding(c);
     s.sourceColumn = chosenSourceColumn(c);
-    const OnlyNewChoices onlyNew = chosenOnlyNew(c);
-    s.onlyNew = onlyNew.onlyNew;
-    s.stopAtKnown = onlyNew.stopAtKnown;
-    s.recordKey = onlyNew.recordKey;
+    takeOnlyNew(s, chosenOnlyNew(c));
     setCheckValue(s, kMonitorBox, checkValueShownIn(c.Check1));
     setCheckValue(s, kLinkModeBox, checkValueShownIn(c.Check2));
     return s;
@@ -334,17 +338,12 @@ void bindSettingsToWindow(CollectionSession& session, const MainControls& contro
         });
     }
     if (c.menuOnlyNew) {
-        const auto takeOnlyNew = [c, edit] {
-            edit([c](CollectionSettings& s) {
-                const OnlyNewChoices onlyNew = chosenOnlyNew(c);
-                s.onlyNew = onlyNew.onlyNew;
-                s.stopAtKnown = onlyNew.stopAtKnown;
-                s.recordKey = onlyNew.recordKey;
-            });
+        const auto onlyNewEdited = [c, edit] {
+            edit([c](CollectionSettings& s) { takeOnlyNew(s, chosenOnlyNew(c)); });
         };
-        QObject::connect(c.menuOnlyNew, &QAction::toggled, &session, takeOnlyNew);
-        QObject::connect(c.menuStopAtKnown, &QAction::toggled, &session, takeOnlyNew);
-        QObject::connect(c.menuRecordKey, &QAction::changed, &session, takeOnlyNew);
+        QObject::connect(c.menuOnlyNew, &QAction::toggled, &session, onlyNewEdited);
+        QObject::connect(c.menuStopAtKnown, &QAction::toggled, &session, onlyNewEdited);
+        QObject::connect(c.menuRecordKey, &QAction::changed, &session, onlyNewEdited);
     }
 
     QObject::connect(&session, &CollectionSession::settingsChanged, c.List1,
