@@ -5,6 +5,7 @@
 
 #include "loadend.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -71,6 +72,13 @@ inline bool mayBring(const std::optional<DocumentActivity>& activity, Awaited wh
     return !activity || activity->mayBring(what);
 }
 
+// What a server answered when asked for a site's robots.txt.
+struct RobotsTxtAnswer {
+    int status = 0;    // the HTTP status of the last answer; 0 when none came (network, time-out)
+    QByteArray body;   // of a 2xx answer, at most kRobotsTxtBytes of it
+};
+inline constexpr qsizetype kRobotsTxtBytes = 512 * 1024;
+
 enum class KeywordClick {
     Clicked,     // an element matched and was clicked
     NotFound,    // no element matched and no element has the keyword as its id
@@ -125,6 +133,15 @@ public:
     // None when the answer has no usable Retry-After, or none came within a few seconds.
     virtual void requestRetryAfter(const QUrl& address, std::function<void(std::optional<qint64>)> done) = 0;
 
+    // The robots.txt of the site an address belongs to (its scheme, host and port), fetched
+    // outside the page with the browser's user agent and no cookies, redirects followed up to
+    // five times. A browser that cannot fetch answers that nothing came.
+    virtual void requestRobotsTxt(const QUrl& address, std::function<void(RobotsTxtAnswer)> done)
+    {
+        Q_UNUSED(address);
+        done({});
+    }
+
     // Scrolls the shown document to its end, as a reader who wants more of a list does: the
     // window, or, when the document itself cannot scroll, the scrollable element that holds
     // most of its text. Reports nothing; a change it brings shows in the change stamp.
@@ -140,6 +157,11 @@ public:
     // browser of the same kind, which takes the request's page over), or in place when it
     // returns null or no chooser is set.
     void setNewWindowChooser(std::function<BrowserHost*()> chooser) { m_newWindowChooser = std::move(chooser); }
+
+    // Asked before every load of the top document (an address opened, a link or button
+    // clicked, a form sent, a server's redirect) once set: a load it answers false for does not
+    // start, and nothing reports it.
+    void setNavigationFilter(std::function<bool(const QUrl&)> mayLoad) { m_navigationFilter = std::move(mayLoad); }
 
 signals:
     void statusTextChanged(const QString& text);
@@ -158,9 +180,11 @@ signals:
 
 protected:
     BrowserHost* chooseNewWindow() const { return m_newWindowChooser ? m_newWindowChooser() : nullptr; }
+    bool mayNavigate(const QUrl& url) const { return !m_navigationFilter || m_navigationFilter(url); }
 
 private:
     std::function<BrowserHost*()> m_newWindowChooser;
+    std::function<bool(const QUrl&)> m_navigationFilter;
 };
 
 }  // namespace vintrel

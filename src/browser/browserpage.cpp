@@ -30,6 +30,11 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
             });
 }
 
+bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
+{
+    return !isMainFrame || !m_mayLoad || m_mayLoad(url);
+}
+
 void BrowserPage::javaScriptAlert(const QUrl&, const QString&) {}
 
 bool BrowserPage::javaScriptConfirm(const QUrl&, const QString& msg)

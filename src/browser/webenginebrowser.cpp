@@ -18,6 +18,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <memory>
 #include <vector>
 
 namespace vintrel {
@@ -55,6 +56,7 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile* profile, QWidget* parentWi
     // The page is the view's child: whoever deletes the view (this object, or the window it
     // was put in) deletes the page with it, always before the profile.
     m_page = new BrowserPage(profile ? profile : QWebEngineProfile::defaultProfile(), m_view);
+    m_page->setNavigationFilter([this](const QUrl& url) { return mayNavigate(url); });
     // The count of the work each document has under way, kept in its own world from its start.
     QWebEngineScript pendingWork;
     pendingWork.setName(QStringLiteral("vintrel-pending-work"));
@@ -311,17 +313,53 @@ void WebEngineBrowser::answerAllRequests()
 
 void WebEngineBrowser::requestRetryAfter(const QUrl& address, std::function<void(std::optional<qint64>)> done)
 {
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::UserAgentHeader, m_page->profile()->httpUserAgent());
     request.setTransferTimeout(kRetryAfterAnswerMs);
-    QNetworkReply* reply = m_network->head(request);
+    QNetworkReply* reply = network().head(request);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const QByteArray value = reply->rawHeader("Retry-After");
         done(value.isEmpty() ? std::nullopt : retryAfterSeconds(value, QDateTime::currentDateTimeUtc()));
     });
+}
+
+void WebEngineBrowser::requestRobotsTxt(const QUrl& address, std::function<void(RobotsTxtAnswer)> done)
+{
+    QUrl site = address.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    site.setPath(QStringLiteral("/robots.txt"));
+    QNetworkRequest request(site);
+    request.setHeader(QNetworkRequest::UserAgentHeader, m_page->profile()->httpUserAgent());
+    request.setTransferTimeout(kRobotsTxtAnswerMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+    QNetworkReply* reply = network().get(request);
+    // A file larger than anyone reads is cut where reading stops.
+    auto body = std::make_shared<QByteArray>();
+    connect(reply, &QNetworkReply::readyRead, this, [reply, body] {
+        body->append(reply->read(kRobotsTxtBytes - body->size()));
+        if (body->size() >= kRobotsTxtBytes)
+            reply->close();
+    });
+    connect(reply, &QNetworkReply::finished, this, [reply, body, done = std::move(done)] {
+        reply->deleteLater();
+        if (body->size() < kRobotsTxtBytes)
+            body->append(reply->read(kRobotsTxtBytes - body->size()));
+        RobotsTxtAnswer answer;
+        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() == QNetworkReply::TooManyRedirectsError && answer.status == 0)
+            answer.status = 310;  // still a redirect after five: the file is not there
+        if (answer.status >= 200 && answer.status < 300)
+            answer.body = *body;
+        done(answer);
+    });
+}
+
+QNetworkAccessManager& WebEngineBrowser::network()
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    return *m_network;
 }
 
 }  // namespace vintrel

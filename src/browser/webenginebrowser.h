@@ -56,11 +56,13 @@ public:
     void requestChangeStamp(std::function<void(std::optional<QString>)> done) override;
     void requestDocumentActivity(std::function<void(std::optional<DocumentActivity>)> done) override;
     void requestRetryAfter(const QUrl& address, std::function<void(std::optional<qint64>)> done) override;
+    void requestRobotsTxt(const QUrl& address, std::function<void(RobotsTxtAnswer)> done) override;
     void scrollToEnd() override;
     void filterPageContent(const ContentFilterOptions& options, const QString& siteKey) override;
 
 private:
     static constexpr int kRetryAfterAnswerMs = 10000;
+    static constexpr int kRobotsTxtAnswerMs = 10000;
 
     enum class AnswerFor {
         Current,  // the load now shown
@@ -73,6 +75,7 @@ private:
         Finish finish;
     };
 
+    QNetworkAccessManager& network();
     void connectPage();
     void load(const QUrl& url);
     void openNewWindowRequest(QWebEngineNewWindowRequest& request);
@@ -89,7 +92,7 @@ private:
     PageScripts m_scripts;
     TimeLimits m_limits;
     PageWatch* m_watch = nullptr;
-    QNetworkAccessManager* m_network = nullptr;  // asks a server for its Retry-After
+    QNetworkAccessManager* m_network = nullptr;  // asks a server for its Retry-After, its robots.txt
     QPointer<QWebEngineView> m_view;
     QPointer<BrowserPage> m_page;
     quint64 m_generation = 0;

@@ -104,6 +104,7 @@ Result<HeadlessSetup, StartFailure> prepareRun(const CollectOptions& options, co
     }
     setup.harvestPattern = options.harvestPattern;
     setup.quiet = options.quiet;
+    setup.robots = options.robots;
     if (setup.harvestPattern) {
         if (Result<WildcardPattern> pattern = WildcardPattern::parse(setup.harvestPattern->toStdString()); !pattern)
             return Failure{StartFailure{kExitUsage, QString::fromStdString(pattern.error())}};

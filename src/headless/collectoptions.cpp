@@ -34,7 +34,7 @@ Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments
     QCommandLineParser parser;
     for (const QString& flag : {QStringLiteral("collect"), QStringLiteral("resume"), QStringLiteral("quiet"),
                                 QStringLiteral("source-column"), QStringLiteral("only-new"),
-                                QStringLiteral("stop-at-known"), QStringLiteral("help")})
+                                QStringLiteral("stop-at-known"), QStringLiteral("robots"), QStringLiteral("help")})
         parser.addOption(QCommandLineOption(flag));
     for (const ValueOption& option : valueOptions)
         parser.addOption(QCommandLineOption(option.name, QString(), QStringLiteral("value")));
@@ -50,6 +50,7 @@ Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments
     options.sourceColumn = parser.isSet(QStringLiteral("source-column"));
     options.stopAtKnown = parser.isSet(QStringLiteral("stop-at-known"));
     options.onlyNew = parser.isSet(QStringLiteral("only-new")) || options.stopAtKnown;
+    options.robots = parser.isSet(QStringLiteral("robots"));
     options.help = parser.isSet(QStringLiteral("help"));
     for (const ValueOption& option : valueOptions) {
         if (!parser.isSet(option.name))
@@ -85,8 +86,8 @@ QString collectHelpText()
         "Usage: vintrel --collect [--settings DIR] [--addresses FILE] [--output FILE]\n"
         "                         [--harvest PATTERN] [--encoding gb18030|utf-8]\n"
         "                         [--source-column] [--only-new] [--key LIST]\n"
-        "                         [--stop-at-known] [--pace SECONDS] [--state DIR]\n"
-        "                         [--resume] [--quiet]\n"
+        "                         [--stop-at-known] [--pace SECONDS] [--robots]\n"
+        "                         [--state DIR] [--resume] [--quiet]\n"
         "\n"
         "Runs the saved automatic collection without a window (no display needed).\n"
         "\n"
@@ -113,9 +114,11 @@ QString collectHelpText()
         "                     whole record line; as saved)\n"
         "  --stop-at-known    end the run at the first page that brings no new record\n"
         "                     (a listing with the newest first); implies --only-new\n"
-        "  --pace SECONDS     at least SECONDS between the start of one page's load and\n"
-        "                     the next, on top of the delay; longer when the last page\n"
-        "                     took longer to load (default: as saved)\n"
+        "  --pace SECONDS     at least SECONDS from the end of one page's load to the\n"
+        "                     start of the next, on top of the delay (default: as saved)\n"
+        "  --robots           obey each site's robots.txt for the agent Vintrel (or *):\n"
+        "                     a disallowed next page ends the run (exit 0), a disallowed\n"
+        "                     address of a list is skipped; a Crawl-delay is a pace\n"
         "  --harvest PATTERN  print every link address matching PATTERN (* ? #) over the\n"
         "                     pages walked, once each, to standard output; append nothing\n"
         "  --state DIR        keep the run's state and lock in DIR (default: a folder\n"

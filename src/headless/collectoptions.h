@@ -2,7 +2,8 @@
 //
 //     vintrel --collect [--settings DIR] [--addresses FILE] [--output FILE] [--harvest PATTERN]
 //                       [--encoding gb18030|utf-8] [--source-column] [--only-new] [--key LIST]
-//                       [--stop-at-known] [--pace SECONDS] [--state DIR] [--resume] [--quiet]
+//                       [--stop-at-known] [--pace SECONDS] [--robots] [--state DIR] [--resume]
+//                       [--quiet]
 //
 // Each option that takes a value takes it as the next argument or after "="; the options are
 // read by QCommandLineParser, whose words a usage error uses.
@@ -29,6 +30,7 @@ struct CollectOptions {
     std::optional<QString> recordKey;      // none: as saved
     bool stopAtKnown = false;              // false: as saved; on, it turns only-new on too
     std::optional<int> paceMs;             // none: as saved
+    bool robots = false;                   // obey robots.txt
     QString stateFolder;      // empty: one beside the settings, for this run
     bool resume = false;
     bool quiet = false;

@@ -7,6 +7,7 @@
 #include "collecting/runcommands.h"
 #include "paging/linkharvester.h"
 #include "paging/pageturner.h"
+#include "paging/robotsgate.h"
 #include "session/queuedcall.h"
 
 #include <QWidget>
@@ -95,6 +96,14 @@ HeadlessCollection::HeadlessCollection(QWebEngineProfile* profile, HeadlessSetup
     connect(m_commands->run, &CollectionRun::warned, this, &HeadlessCollection::reportError);
     // A wait a server asked for is told also under --quiet: the run may stand still for minutes.
     connect(m_commands->recovery, &LoadRecovery::waiting, this, &HeadlessCollection::reportError);
+    if (m_setup.robots) {
+        m_robots = new RobotsGate(*m_browser, this);
+        connect(m_robots, &RobotsGate::refused, this, &HeadlessCollection::robotsRefused);
+        connect(m_robots, &RobotsGate::crawlDelayAsked, this, [this](const QString& site, int ms) {
+            m_commands->pageTurner->setLeastPace(ms);
+            report(QStringLiteral("%1 的 robots.txt 要求每页间隔%2秒").arg(site, QString::number(ms / 1000.0)));
+        });
+    }
     connect(&m_session, &CollectionSession::runEnded, this, &HeadlessCollection::runEnded);
     connect(&m_session, &CollectionSession::outcomeTold, this,
             [this](const RunEnd& end) { reportError(end.message.trimmed()); });
@@ -150,7 +159,36 @@ void HeadlessCollection::start()
             });
         });
     }
-    m_browser->navigate(first);
+    loadFirstPage(first);
+}
+
+void HeadlessCollection::loadFirstPage(const QString& address)
+{
+    if (!m_robots) {
+        m_browser->navigate(address);
+        return;
+    }
+    // The robots.txt of every site the run is known to visit comes first.
+    m_robots->prepare(QStringList{address} + m_session.settings().addresses.entries, [this, address] {
+        if (m_session.running())
+            m_browser->navigate(address);
+    });
+}
+
+// A page that robots.txt disallows was not loaded: an address of a list is passed over, the
+// next page of any other road ends the run, as a last page does (nothing was lost).
+void HeadlessCollection::robotsRefused(const QUrl& address, const QString& why)
+{
+    if (!m_session.running())
+        return;
+    const QString page = address.toDisplayString();
+    if (!m_setup.harvestPattern && pageTurnModeOf(m_session.settings()) == PageTurnMode::AddressList) {
+        reportError(QStringLiteral("robots.txt 不允许采集（%1），跳过：%2").arg(why, page));
+        m_commands->pageTurner->run();
+        return;
+    }
+    m_session.endRun({RunEnd::Kind::LastPage, QStringLiteral("robots.txt 不允许采集（%1），到此为止：%2").arg(why, page),
+                      RunEnd::Weight::Remark});
 }
 
 void HeadlessCollection::interrupt(int signalNumber)

@@ -26,6 +26,7 @@ class QWebEngineProfile;
 
 namespace vintrel {
 
+class RobotsGate;
 class WebEngineBrowser;
 struct RunCommands;
 
@@ -44,6 +45,7 @@ struct HeadlessSetup {
     std::optional<QString> harvestPattern;  // harvest links instead of collecting records
     std::optional<ResumePoint> resume;      // go on from here
     bool quiet = false;
+    bool robots = false;  // obey the sites' robots.txt
     TimeLimits limits;
 };
 
@@ -64,6 +66,8 @@ signals:
     void finished(int exitCode);
 
 private:
+    void loadFirstPage(const QString& address);
+    void robotsRefused(const QUrl& address, const QString& why);
     void pageAppended(const QString& text);
     void linksFound(const QStringList& links);
     void harvested(int count);
@@ -77,6 +81,7 @@ private:
     CollectionSession m_session;
     std::unique_ptr<WebEngineBrowser> m_browser;
     std::unique_ptr<RunCommands> m_commands;
+    RobotsGate* m_robots = nullptr;
     QSet<QString> m_printed;
     QElapsedTimer m_clock;
     int m_pages = 0;

@@ -80,12 +80,10 @@ PageTurner::PageTurner(CollectionSession& session, BrowserHost& browser, ShownDo
         m_navigationStarted = true;
         m_navigationWait.stop();
         m_inPlace.stop();
-        m_sinceLastStart.start();
     });
-    connect(&browser, &BrowserHost::loadEnded, this, [this] {
-        if (m_sinceLastStart.isValid())
-            m_lastLoadMs = m_sinceLastStart.elapsed();
-    });
+    // The pace counts from the end of a load: by then the server has had the request, however
+    // long the browser took to send it.
+    connect(&browser, &BrowserHost::loadEnded, this, [this] { m_sinceLastPage.start(); });
     m_pace.setSingleShot(true);
     m_pace.setTimerType(Qt::PreciseTimer);
     connect(&m_pace, &QTimer::timeout, this, [this] {
@@ -108,9 +106,9 @@ void PageTurner::run()
     m_navigationWait.stop();
     m_inPlace.stop();
     m_pace.stop();
-    const int pace = m_session.settings().paceMs;
-    if (pace > 0 && m_session.running() && m_sinceLastStart.isValid()) {
-        const qint64 wait = std::max<qint64>(pace, m_lastLoadMs) - m_sinceLastStart.elapsed();
+    const int pace = std::max(m_session.settings().paceMs, m_leastPaceMs);
+    if (pace > 0 && m_session.running() && m_sinceLastPage.isValid()) {
+        const qint64 wait = pace - m_sinceLastPage.elapsed();
         if (wait > 0) {
             m_pace.start(static_cast<int>(wait));
             return;
@@ -121,7 +119,7 @@ void PageTurner::run()
 
 void PageTurner::turn()
 {
-    m_sinceLastStart.start();  // an in-place turn starts no load
+    m_sinceLastPage.start();  // an in-place turn ends no load
     switch (pageTurnModeOf(m_session.settings())) {
     case PageTurnMode::Keyword:
         byKeyword();

@@ -20,8 +20,8 @@
 // page; no change is the last page, and so, at once, is a document where nothing can change it
 // (no script) or, as soon as it is, one whose scripts have nothing under way.
 // With a pace (the session's paceMs), a turn waits until that long has passed since the last
-// page began to load or was turned in place, or, when that page took longer to load, that long:
-// a slow server slows the run down with it.
+// page finished loading or was turned in place: the server sees the requests at least that far
+// apart, and a slow server slows the run down by its own load times.
 //
 // Each in-place change of one document is another version of it (ShownDocument); its versions
 // stop at the number in the last-page box (100 when it holds no page number), so that a list that
@@ -79,6 +79,8 @@ public:
     // In a run without a page-turn road (an address list of one entry), the page collected was
     // the last one. Off in the window: its user opens the next page by hand.
     void setNoRoadIsLastPage(bool on) { m_noRoadIsLastPage = on; }
+    // A pace the run keeps whatever its settings say (a site's Crawl-delay), in ms.
+    void setLeastPace(int ms) { m_leastPaceMs = ms; }
     // The page brought nothing new: the page the run turned to is the one it came from, or a
     // round of a page that changes in place added nothing. In address-list mode the list goes
     // on (an address listed twice in a row), otherwise there is no next page.
@@ -107,12 +109,12 @@ private:
     ShownDocument& m_shown;
     QTimer m_navigationWait;
     QTimer m_pace;
-    QElapsedTimer m_sinceLastStart;  // of a load or an in-place turn
-    qint64 m_lastLoadMs = 0;         // how long the last load took
+    QElapsedTimer m_sinceLastPage;  // since a load ended or an in-place turn
     DocumentChangeWatch m_inPlace;
     QString m_stampBeforeClick;
     quint64 m_turn = 0;
     int m_scrollWaitMs = TimeLimits{}.scrollWaitMs;
+    int m_leastPaceMs = 0;
     bool m_navigationStarted = false;
     bool m_noRoadIsLastPage = false;
 };

@@ -164,7 +164,7 @@ TEST(CollectHelp, ListsEveryOptionAndExitCodeWithoutADisplay)
     const QString text = QString::fromUtf8(run.out);
     for (const char* option : {"--settings DIR", "--addresses FILE", "--output FILE", "--harvest PATTERN",
                                "--encoding gb18030|utf-8", "--source-column", "--only-new", "--key LIST",
-                               "--stop-at-known", "--pace SECONDS", "--state DIR", "--resume", "--quiet",
+                               "--stop-at-known", "--pace SECONDS", "--robots", "--state DIR", "--resume", "--quiet",
                                "QTWEBENGINE_DISABLE_SANDBOX=1", "130/143"})
         EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
 }
@@ -1594,6 +1594,113 @@ TEST_F(LongRun, APaceKeepsTheLoadsApart)
 
     EXPECT_EQ(collect({QStringLiteral("--pace"), QStringLiteral("soon")}).code, 2);
 }
+
+FixtureServer::Response robotsText(const char* text)
+{
+    FixtureServer::Response answer;
+    answer.contentType = "text/plain";
+    answer.body = text;
+    return answer;
+}
+
+// Pages of the numbered site that robots.txt keeps a run from: the server never sees them.
+class RobotsRun : public LongRun {
+protected:
+    void serveRobots(FixtureServer::Response answer) { server.setResponse(QStringLiteral("robots.txt"), answer); }
+    QStringList pagesRequested() const
+    {
+        QStringList pages;
+        for (const QString& target : server.requestedPaths()) {
+            if (target.startsWith(QStringLiteral("/p_")))
+                pages.append(target.mid(1));
+        }
+        return pages;
+    }
+};
+
+// On the keyword road the next page that robots.txt disallows ends the run, which says why
+// and where, as a last page does; its Crawl-delay keeps the pages apart.
+TEST_F(RobotsRun, ADisallowedNextPageEndsTheRunAndItsCrawlDelayIsThePace)
+{
+    serveRobots(robotsText("# the crawlers' rules\r\nUser-agent: *\r\nDisallow: /p_3\r\nCrawl-delay: 1\r\n"));
+    const QString out = output("out.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> arrivals;
+    QObject::connect(&server, &FixtureServer::requested, &server, [&](const QString& target) {
+        if (target.startsWith(QStringLiteral("/p_")))
+            arrivals.append(clock.elapsed());
+    });
+
+    const Finished run = collect({QStringLiteral("--robots")});
+    EXPECT_EQ(run.code, 0) << run.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(readFile(out), allPages(1, 2));
+    EXPECT_EQ(pagesRequested(), (QStringList{pagePath(1), pagePath(2)}));
+    EXPECT_EQ(server.requestedPaths().count(QStringLiteral("/robots.txt")), 1);
+    const QString told = run.errorLines.join(u'\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("Disallow: /p_3")) && told.contains(url(pagePath(3)))) << told.toStdString();
+    ASSERT_EQ(arrivals.size(), 2);
+    EXPECT_GE(arrivals[1] - arrivals[0], 950);
+
+    // Without the choice the same run walks every page.
+    QFile::remove(out);
+    EXPECT_EQ(collect({}).code, 0);
+    EXPECT_EQ(readFile(out), allPages());
+}
+
+struct RobotsRow {
+    const char* name;
+    FixtureServer::Response robots;
+    QList<int> collected;  // of the list p_1.htm, p_2.htm, p_3.htm, p_4.htm?from=3, p_5.htm
+};
+
+class RobotsOnAList : public RobotsRun, public ::testing::WithParamInterface<RobotsRow> {};
+
+// On an address list a disallowed address is passed over and named; the rest is collected.
+TEST_P(RobotsOnAList, SkipsTheAddressesItDisallows)
+{
+    const RobotsRow& row = GetParam();
+    serveRobots(row.robots);
+    const QStringList paths = {pagePath(1), pagePath(2), pagePath(3), pagePath(4) + QStringLiteral("?from=3"), pagePath(5)};
+    QByteArray listed;
+    for (const QString& path : paths)
+        listed += url(path).toUtf8() + '\n';
+    const QString list = output("list.txt");
+    ASSERT_NO_FATAL_FAILURE(writeFile(list, listed));
+    const QString out = output("out.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
+
+    const Finished run = collect({QStringLiteral("--addresses"), list, QStringLiteral("--robots"), QStringLiteral("--quiet")});
+    EXPECT_EQ(run.code, 0) << run.errorLines.join(u'\n').toStdString();
+    QByteArray expected;
+    QStringList requested;
+    for (int n = 1; n <= paths.size(); ++n) {
+        const bool collected = row.collected.contains(n);
+        if (collected) {
+            expected += pageLines(n);
+            requested.append(paths[n - 1]);
+        } else {
+            EXPECT_TRUE(run.errorLines.join(u'\n').contains(url(paths[n - 1]))) << "page " << n << " not named";
+        }
+    }
+    if (expected.isEmpty())
+        EXPECT_FALSE(QFile::exists(out)) << "nothing collected, nothing written";
+    else
+        EXPECT_EQ(readFile(out), expected) << asText(readFile(out));
+    EXPECT_EQ(pagesRequested(), requested);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RobotsOnAList,
+    ::testing::Values(
+        // The longest rule wins; "$" ends a rule, so the address with a query is disallowed.
+        RobotsRow{"StarGroup", robotsText("User-agent: *\nDisallow: /p_2\nDisallow: /p_4\nAllow: /p_4.htm$\n"), {1, 3, 5}},
+        // A group for the agent itself is the only one read.
+        RobotsRow{"AgentGroup", robotsText("User-agent: *\nDisallow: /\n\nUser-agent: vintrel/2\nDisallow: /p_3\n"), {1, 2, 4, 5}},
+        RobotsRow{"Missing", FixtureServer::status(404), {1, 2, 3, 4, 5}},
+        RobotsRow{"ServerError", FixtureServer::status(503), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vintrel
