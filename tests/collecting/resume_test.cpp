@@ -283,6 +283,9 @@ TEST_F(ResumeAfterCrash, HarvestingRunKeepsEveryAddress)
 TEST_F(ResumeAfterCrash, AGrownPageIsGrownAgainWithoutAppendingUntilPastTheKill)
 {
     writeSettings("grow.htm?kind=button", QStringLiteral("0,True,加载更多,False,1,100,0,10"));
+    // The fourth batch never comes while the first run waits for it.
+    server.queueResponses(QStringLiteral("/batch.txt"),
+                          {FixtureServer::status(200), FixtureServer::status(200), FixtureServer::neverAnswer()});
     runAndKillAt(QStringLiteral("/batch.txt?n=4"), {QStringLiteral("collect")});
     const QByteArray everyone = readFile(QStringLiteral(VINTREL_FIXTURES_DIR "/collecting/people_1-15.csv"));
     ASSERT_EQ(readFile(outputPath), firstLines(everyone, 9));

@@ -1024,7 +1024,8 @@ TEST_F(LongRun, RunsSharingAFileKilledAtAnyInstantEachPageIsInTheFileOnce)
 {
     const QString out = output("out.csv");
     ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
-    constexpr int kHalf = 15;
+    constexpr int kHalf = 40;  // a half that one try cannot finish while the other is killed
+    serve(2 * kHalf);
     QString first;
     QString second;
     for (int n = 1; n <= 2 * kHalf; ++n)
