@@ -86,7 +86,12 @@ protected:
         QSignalSpy loaded(&browser(), &BrowserHost::documentComplete);
         browser().navigate(url(path));
         ASSERT_TRUE(loaded.wait(kPatience)) << "the page never loaded: " << path;
+        settle();
     }
+
+    // The window's commands take a load's end from the event loop: they have seen this one
+    // before the test goes on (a run switched on now must not take it for its first page).
+    static void settle() { QCoreApplication::sendPostedEvents(); }
 
     // Opens the filter menu from the middle status cell and clicks an item.
     void clickFilterItem(int index)
@@ -104,6 +109,7 @@ protected:
         QSignalSpy loaded(&browser(), &BrowserHost::documentComplete);
         clickFilterItem(index);
         ASSERT_TRUE(loaded.wait(kPatience)) << "item " << index << " reloads the page";
+        settle();
     }
 
     static QVariant evaluate(BrowserHost& browser, const QString& script)
