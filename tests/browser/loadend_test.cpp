@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <signal.h>
 
 #include <limits>
@@ -159,10 +161,15 @@ TEST_F(LoadEndTest, AScriptThatNeverYieldsDuringTheLoadTimesOutAndItsRendererIsE
 
 TEST_F(LoadEndTest, APageThatStopsAnsweringAfterItsLoadIsEndedAndEveryRequestAnswered)
 {
+    QSignalSpy titled(&browser, &BrowserHost::titleChanged);
     const std::optional<LoadEnd> loaded = open(QStringLiteral("loop-late.htm"));
     ASSERT_TRUE(loaded);
     ASSERT_EQ(loaded->kind, LoadEnd::Kind::Loaded);
     const qint64 hungPid = rendererPid();
+    // The page names itself just before it stops answering: the click comes after that.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return std::any_of(titled.cbegin(), titled.cend(), [](const QList<QVariant>& t) { return t.value(0).toString() == QStringLiteral("停下"); });
+    }, kPatience));
 
     QSignalSpy ended(&browser, &BrowserHost::loadEnded);
     auto click = std::make_shared<std::optional<KeywordClick>>();
