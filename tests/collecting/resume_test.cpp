@@ -112,7 +112,9 @@ protected:
                 return server.requestedPaths().contains(target) || child.state() == QProcess::NotRunning;
             },
             kPatience);
-        ASSERT_TRUE(reached && child.state() == QProcess::Running) << "the run never asked for " << target.toStdString();
+        ASSERT_TRUE(reached && child.state() == QProcess::Running)
+            << "the run never asked for " << target.toStdString() << "; it asked for "
+            << server.requestedPaths().join(u' ').toStdString();
         killChild();
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
     }

@@ -44,11 +44,8 @@ int main(int argc, char** argv)
     window.show();
     MainControls& c = window.controls();
 
-    bool started = false;
-    QObject::connect(c.WebBrowser1, &BrowserHost::documentComplete, &window, [&](const QUrl& url) {
-        if (started || url.scheme() == QLatin1String("about"))
-            return;
-        started = true;
+    // What a user does on the page the window opened: the run's switches, then the command.
+    auto startRun = [&](const QUrl& url) {
         if (harvest) {
             c.Check2->click();
             c.CheckAuto->click();
@@ -61,6 +58,16 @@ int main(int argc, char** argv)
         }
         std::printf("run started on %s\n", qPrintable(url.toString()));
         std::fflush(stdout);
+    };
+    bool started = false;
+    QObject::connect(c.WebBrowser1, &BrowserHost::documentComplete, &window, [&](const QUrl& url) {
+        if (started || url.scheme() == QLatin1String("about"))
+            return;
+        started = true;
+        // From the event loop, as a user's clicks come: the window's commands take this load's
+        // end from there too, and must have seen it before the run is switched on, or the run
+        // would take the page twice (once for its load, once for 采集) and turn it twice.
+        QMetaObject::invokeMethod(&window, [&, url] { startRun(url); }, Qt::QueuedConnection);
     });
     return app.exec();
 }
