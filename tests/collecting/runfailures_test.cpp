@@ -330,8 +330,12 @@ TEST_F(RunFailureTest, HarvestingEndsAtALastPageLinkingToItself)
 TEST_F(RunFailureTest, AHungPageIsStoppedAndAnotherAddressOpensAfterwards)
 {
     server.setResponse(QStringLiteral("list_2.htm"), sitePage("list_2-loop.htm"));
+    QString title;
+    QObject::connect(&browser(), &BrowserHost::titleChanged, window.get(), [&title](const QString& t) { title = t; });
     browser().navigate(url(QStringLiteral("list_2.htm")));
     ASSERT_TRUE(waitUntil([&] { return browser().lastLoadEnd().url.toString() == url(QStringLiteral("list_2.htm")); }, kPatience));
+    // The page names itself just before it stops answering: 采集 is clicked after that.
+    ASSERT_TRUE(waitUntil([&] { return title == QStringLiteral("停下"); }, kPatience));
     const QString shown = c().Text1->toPlainText();
     c().CommandTiqu->click();
 
