@@ -15,7 +15,6 @@
 #include "robots/robotsrules.h"
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -41,8 +40,6 @@ public:
     // Fetches the robots.txt of every site among the addresses not known yet, then calls ready
     // (at once when all are known).
     void prepare(const QStringList& addresses, std::function<void()> ready);
-    // The longest Crawl-delay of the sites known, in ms; 0 when none asked for one.
-    int crawlDelayMs() const { return m_crawlDelayMs; }
 
 signals:
     // A load the gate did not let start: the address and why ("Disallow: /private/").
@@ -63,7 +60,7 @@ private:
     BrowserHost& m_browser;
     std::map<QString, Site> m_sites;
     std::map<QString, std::vector<std::function<void()>>> m_fetching;
-    int m_crawlDelayMs = 0;
+    int m_crawlDelayMs = 0;  // the longest a site has asked for
 };
 
 }  // namespace vintrel

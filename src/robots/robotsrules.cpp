@@ -194,6 +194,25 @@ std::optional<double> readDelay(std::string_view value)
     return seconds;
 }
 
+// A path with its query in comparison form; an empty one is "/".
+Units pathUnits(std::string_view pathAndQuery)
+{
+    return comparisonUnits(pathAndQuery.empty() ? "/" : pathAndQuery, false);
+}
+
+// An Allow or Disallow value as it is matched: its pieces between the wildcards, and whether a
+// closing "$" anchors it to the end of the path.
+struct Pattern {
+    std::vector<Units> pieces;
+    bool anchored = false;
+};
+
+Pattern patternOf(std::string_view value)
+{
+    const bool anchored = !value.empty() && value.back() == '$';
+    return {piecesOf(anchored ? value.substr(0, value.size() - 1) : value), anchored};
+}
+
 bool isRobotsFile(std::u16string_view path)
 {
     return path.substr(0, path.find(u'?')) == u"/robots.txt";
@@ -203,11 +222,8 @@ bool isRobotsFile(std::u16string_view path)
 
 bool RobotsRules::patternMatches(std::string_view pattern, std::string_view pathAndQuery)
 {
-    const bool anchored = !pattern.empty() && pattern.back() == '$';
-    if (anchored)
-        pattern.remove_suffix(1);
-    const Units path = comparisonUnits(pathAndQuery.empty() ? "/" : pathAndQuery, false);
-    return piecesMatch(piecesOf(pattern), anchored, path);
+    const Pattern compiled = patternOf(pattern);
+    return piecesMatch(compiled.pieces, compiled.anchored, pathUnits(pathAndQuery));
 }
 
 RobotsRules RobotsRules::parse(std::string_view body, std::string_view agent)
@@ -275,8 +291,9 @@ RobotsRules RobotsRules::parse(std::string_view body, std::string_view agent)
         Rule rule;
         rule.allow = allow;
         rule.written = std::string(value);
-        rule.anchored = value.back() == '$';
-        rule.pieces = piecesOf(rule.anchored ? value.substr(0, value.size() - 1) : value);
+        Pattern compiled = patternOf(value);
+        rule.anchored = compiled.anchored;
+        rule.pieces = std::move(compiled.pieces);
         group.rules.push_back(std::move(rule));
     }
 
@@ -309,7 +326,7 @@ RobotsRules RobotsRules::disallowingAll()
 
 RobotsRules::Verdict RobotsRules::check(std::string_view pathAndQuery) const
 {
-    const Units path = comparisonUnits(pathAndQuery.empty() ? "/" : pathAndQuery, false);
+    const Units path = pathUnits(pathAndQuery);
     if (isRobotsFile(path))
         return {};
     if (m_disallowAll)

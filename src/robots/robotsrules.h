@@ -46,7 +46,8 @@ public:
     std::optional<double> crawlDelaySeconds() const;
 
     // Whether one Allow or Disallow value matches a path with its query, both compared with their
-    // percent-escapes brought to one form. Used by check(); open for tests and the fuzz target.
+    // percent-escapes brought to one form: the match check() makes for each rule, open for tests
+    // and the fuzz target.
     static bool patternMatches(std::string_view pattern, std::string_view pathAndQuery);
 
 private:
