@@ -801,6 +801,24 @@ protected:
 
     void serve(int pages) { serveNumberedPages(server, pages); }
 
+    // From now on, when each numbered page's request reaches the server, in ms: measured by the
+    // server, not by the run.
+    const QList<qint64>& timePageArrivals()
+    {
+        m_sinceTimed.start();
+        QObject::connect(&server, &FixtureServer::requested, &server, [this](const QString& target) {
+            if (target.startsWith(QStringLiteral("/p_")))
+                m_arrivals.append(m_sinceTimed.elapsed());
+        });
+        return m_arrivals;
+    }
+
+    static void expectApart(const QList<qint64>& arrivals, qint64 ms)
+    {
+        for (qsizetype i = 1; i < arrivals.size(); ++i)
+            EXPECT_GE(arrivals[i] - arrivals[i - 1], ms) << "pages " << i << " and " << i + 1;
+    }
+
     static QString pagePath(int n) { return numberedPagePath(n); }
     static QByteArray pageLines(int n) { return numberedPageLines(n); }
     static QByteArray allPages(int from = 1, int to = kPages) { return numberedPagesLines(from, to); }
@@ -820,6 +838,10 @@ protected:
         });
         return run.wait();
     }
+
+private:
+    QElapsedTimer m_sinceTimed;
+    QList<qint64> m_arrivals;
 };
 
 // The engine refuses a page's 201st navigation within a while: a run's next-page click must
@@ -1579,19 +1601,12 @@ TEST_F(LongRun, APaceKeepsTheLoadsApart)
     serve(5);
     const QString out = output("out.csv");
     ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
-    QElapsedTimer clock;
-    clock.start();
-    QList<qint64> arrivals;
-    QObject::connect(&server, &FixtureServer::requested, &server, [&](const QString& target) {
-        if (target.startsWith(QStringLiteral("/p_")))
-            arrivals.append(clock.elapsed());
-    });
+    const QList<qint64>& arrivals = timePageArrivals();
     const Finished paced = collect({QStringLiteral("--pace"), QStringLiteral("1")});
     EXPECT_EQ(paced.code, 0) << paced.errorLines.join(u'\n').toStdString();
     EXPECT_EQ(readFile(out), allPages(1, 5));
     ASSERT_EQ(arrivals.size(), 5);
-    for (qsizetype i = 1; i < arrivals.size(); ++i)
-        EXPECT_GE(arrivals[i] - arrivals[i - 1], 950) << "pages " << i << " and " << i + 1;
+    expectApart(arrivals, 950);
 
     EXPECT_EQ(collect({QStringLiteral("--pace"), QStringLiteral("soon")}).code, 2);
 }
@@ -1626,13 +1641,7 @@ TEST_F(RobotsRun, ADisallowedNextPageEndsTheRunAndItsCrawlDelayIsThePace)
     serveRobots(robotsText("# the crawlers' rules\r\nUser-agent: *\r\nDisallow: /p_3\r\nCrawl-delay: 1\r\n"));
     const QString out = output("out.csv");
     ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
-    QElapsedTimer clock;
-    clock.start();
-    QList<qint64> arrivals;
-    QObject::connect(&server, &FixtureServer::requested, &server, [&](const QString& target) {
-        if (target.startsWith(QStringLiteral("/p_")))
-            arrivals.append(clock.elapsed());
-    });
+    const QList<qint64>& arrivals = timePageArrivals();
 
     const Finished run = collect({QStringLiteral("--robots")});
     EXPECT_EQ(run.code, 0) << run.errorLines.join(u'\n').toStdString();
@@ -1642,7 +1651,7 @@ TEST_F(RobotsRun, ADisallowedNextPageEndsTheRunAndItsCrawlDelayIsThePace)
     const QString told = run.errorLines.join(u'\n');
     EXPECT_TRUE(told.contains(QStringLiteral("Disallow: /p_3")) && told.contains(url(pagePath(3)))) << told.toStdString();
     ASSERT_EQ(arrivals.size(), 2);
-    EXPECT_GE(arrivals[1] - arrivals[0], 950);
+    expectApart(arrivals, 950);
 
     // Without the choice the same run walks every page.
     QFile::remove(out);
