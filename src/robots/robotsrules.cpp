@@ -228,8 +228,14 @@ bool RobotsRules::patternMatches(std::string_view pattern, std::string_view path
 
 RobotsRules RobotsRules::parse(std::string_view body, std::string_view agent)
 {
-    if (body.substr(0, byteOrderMark.size()) == byteOrderMark)
-        body.remove_prefix(byteOrderMark.size());
+    // A mark cut short is skipped as a whole one is: left in place, its bytes would join the
+    // first line's key, and that line (the group's user-agent, as a rule) would be lost.
+    for (std::size_t length = byteOrderMark.size(); length > 0; --length) {
+        if (body.starts_with(byteOrderMark.substr(0, length))) {
+            body.remove_prefix(length);
+            break;
+        }
+    }
     // A body beyond the limit loses its last, cut line as well: half a path would be a different rule.
     if (body.size() > maxBodyBytes) {
         body = body.substr(0, maxBodyBytes);

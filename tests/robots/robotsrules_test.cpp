@@ -121,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"CR", "User-agent: *\rDisallow: /private/\r", "a", "/private/x", false, "Disallow: /private/"},
         VerdictCase{"blank lines keep the group", "User-agent: *\r\n\r\n\n\rDisallow: /private/", "a", "/private/x", false, "Disallow: /private/"},
         VerdictCase{"BOM", "\xEF\xBB\xBFUser-agent: *\nDisallow: /private/\n", "a", "/private/x", false, "Disallow: /private/"},
+        // a mark cut short by the server or an editor still is no part of the first line
+        VerdictCase{"a BOM's first byte", "\xEFUser-agent: *\nDisallow: /private/\n", "a", "/private/x", false, "Disallow: /private/"},
+        VerdictCase{"a BOM's first two bytes", "\xEF\xBBUser-agent: *\nDisallow: /private/\n", "a", "/private/x", false, "Disallow: /private/"},
         VerdictCase{"keys in any case", "USER-AGENT: *\ndisALLOW: /private/", "a", "/private/x", false, "Disallow: /private/"},
         VerdictCase{"blanks around key and value", "  User-agent \t:  * \n\tDisallow\t:\t/private/   \n", "a", "/private/x", false, "Disallow: /private/"},
         VerdictCase{"comments", "# rules\nUser-agent: * # all\nDisallow: /private/# not /public\n", "a", "/private/x", false, "Disallow: /private/"},
