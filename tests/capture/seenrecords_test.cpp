@@ -130,6 +130,9 @@ TEST(RecordKey, ReadsPositionsAndRefusesTheRest)
               identityOfRecord(u"ab,x,d", *RecordKey::parse(QStringLiteral("1,3"))));
     EXPECT_NE(identityOfRecord(u"a,bc", *RecordKey::parse(QStringLiteral("1,2"))),
               identityOfRecord(u"ab,c", *RecordKey::parse(QStringLiteral("1,2"))));
+    // a key that names the record's last value
+    EXPECT_NE(identityOfRecord(u"a,b", *RecordKey::parse(QStringLiteral("2"))),
+              identityOfRecord(u"a,c", *RecordKey::parse(QStringLiteral("2"))));
 }
 
 }  // namespace
