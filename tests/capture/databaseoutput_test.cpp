@@ -1,0 +1,207 @@
+// The SQLite output as SQLite's own library reads it back: the table a field list makes, and
+// each record once by its key.
+#include "capture/databaseoutput.h"
+
+#include "qstringprinter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace vintrel {
+namespace {
+
+const QString kPage = QStringLiteral("http://example.com/list?page=1");
+const QStringList kAddedColumns = {QStringLiteral("page_address"), QStringLiteral("collected_at"), QStringLiteral("run_id")};
+
+// A name as an SQL identifier, written here rather than taken from the code under test.
+QString identifier(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// A connection of the test's own, as another program (or another run) has it.
+class Connection {
+public:
+    explicit Connection(const QString& path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            ADD_FAILURE() << "cannot open " << path.toStdString() << ": " << sqlite3_errmsg(m_db);
+    }
+    ~Connection() { sqlite3_close(m_db); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool run(const QString& sql)
+    {
+        char* error = nullptr;
+        const bool done = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
+        if (!done)
+            ADD_FAILURE() << sql.toStdString() << ": " << (error ? error : sqlite3_errmsg(m_db));
+        sqlite3_free(error);
+        return done;
+    }
+
+    // Each row's values joined by "|".
+    QStringList rows(const QString& query)
+    {
+        QStringList rows;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, query.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << query.toStdString() << ": " << sqlite3_errmsg(m_db);
+            return rows;
+        }
+        int stepped = SQLITE_ROW;
+        while ((stepped = sqlite3_step(statement)) == SQLITE_ROW) {
+            QStringList values;
+            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+                values.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
+            rows.append(values.join(u'|'));
+        }
+        if (stepped != SQLITE_DONE)
+            ADD_FAILURE() << query.toStdString() << ": " << sqlite3_errmsg(m_db);
+        sqlite3_finalize(statement);
+        return rows;
+    }
+
+    QStringList columnsOf(const QString& table)
+    {
+        return rows(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+class DatabaseOutputTest : public ::testing::Test {
+protected:
+    QString file(int n) const { return folder.filePath(QStringLiteral("out%1.sqlite").arg(n)); }
+
+    QTemporaryDir folder;
+};
+
+// ---- The table a field list makes ------------------------------------------------------------
+
+struct LabelCase {
+    const char* what;
+    QStringList fieldList;
+    QStringList columns;
+};
+
+// Labels that are awkward as SQL names: the table is made with the columns named as said, the
+// values land in them, and a later run takes the table for its own.
+TEST_F(DatabaseOutputTest, ColumnsAreNamedAfterTheLabelsWhateverTheyHold)
+{
+    const QList<LabelCase> cases = {
+        {"a quote", {QStringLiteral("说\"明\"："), QStringLiteral("备注："), QStringLiteral("。")},
+         {QStringLiteral("说\"明"), QStringLiteral("备注")}},
+        {"brackets", {QStringLiteral("a[1]："), QStringLiteral("[b]c："), QStringLiteral("。")},
+         {QStringLiteral("a[1"), QStringLiteral("b]c")}},
+        {"one label thrice", {QStringLiteral("姓名："), QStringLiteral("姓名："), QStringLiteral("姓名："), QStringLiteral("。")},
+         {QStringLiteral("姓名"), QStringLiteral("姓名_2"), QStringLiteral("姓名_3")}},
+        {"no label", {QStringLiteral("："), QStringLiteral("性别："), QStringLiteral("--："), QStringLiteral("。")},
+         {QStringLiteral("字段1"), QStringLiteral("性别"), QStringLiteral("字段3")}},
+        {"the added columns' names",
+         {QStringLiteral("page_address："), QStringLiteral("Run_ID："), QStringLiteral("collected_at："), QStringLiteral("。")},
+         {QStringLiteral("page_address_2"), QStringLiteral("Run_ID_2"), QStringLiteral("collected_at_2")}},
+    };
+    for (int n = 0; n < cases.size(); ++n) {
+        const LabelCase& c = cases[n];
+        SCOPED_TRACE(c.what);
+        const QStringList columns = databaseColumnsOf(c.fieldList);
+        EXPECT_EQ(columns, c.columns);
+
+        QStringList lines;
+        QStringList expected;
+        for (int row = 1; row <= 2; ++row) {
+            QStringList values;
+            for (int i = 1; i <= columns.size(); ++i)
+                values.append(QStringLiteral("%1\"'[%2]").arg(row).arg(i));
+            lines.append(values.join(u','));
+            expected.append(values.join(u'|') + u'|' + kPage);
+        }
+        {
+            DatabaseOutput output(file(n), columns, false, RecordKey{});
+            const Result<DatabaseOutput::Outcome, QString> written = output.append(lines.join(QStringLiteral("\r\n")), kPage);
+            ASSERT_TRUE(written) << written.error().toStdString();
+            EXPECT_EQ(written->fresh, 2);
+        }
+        Connection reader(file(n));
+        EXPECT_EQ(reader.columnsOf(QStringLiteral("records")), columns + kAddedColumns);
+        QStringList selected;
+        for (const QString& column : columns)
+            selected.append(identifier(column));
+        EXPECT_EQ(reader.rows(QStringLiteral("SELECT %1, page_address FROM records ORDER BY rowid").arg(selected.join(u','))), expected);
+
+        DatabaseOutput later(file(n), columns, false, RecordKey{});
+        const Result<void, QString> reopened = later.open();
+        ASSERT_TRUE(reopened) << reopened.error().toStdString();
+        const Result<DatabaseOutput::Outcome, QString> again = later.append(lines.first(), kPage);
+        ASSERT_TRUE(again) << again.error().toStdString();
+        EXPECT_EQ(again->known, 1);
+        EXPECT_EQ(again->fresh, 0);
+    }
+}
+
+struct KeyCase {
+    const char* what;
+    QList<int> key;
+    QString lines;
+    QStringList kept;
+};
+
+// The key's fields (by their positions in the field list) make a record the same record: the
+// table's UNIQUE constraint is over their columns, and a record with a known key is not added.
+TEST_F(DatabaseOutputTest, TheKeyDecidesWhichRecordsAreTheSame)
+{
+    const QStringList columns = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    const QList<KeyCase> cases = {
+        {"the whole record", {}, QStringLiteral("1,k,x\r\n1,k,x\r\n1,k,y"), {QStringLiteral("1|k|x"), QStringLiteral("1|k|y")}},
+        {"the first value", {1}, QStringLiteral("1,k,x\r\n2,k,x\r\n1,m,y"), {QStringLiteral("1|k|x"), QStringLiteral("2|k|x")}},
+        {"a middle value", {2}, QStringLiteral("1,k,x\r\n2,k,y\r\n3,m,z"), {QStringLiteral("1|k|x"), QStringLiteral("3|m|z")}},
+        {"the last value", {3}, QStringLiteral("1,k,x\r\n2,m,x\r\n3,k,y"), {QStringLiteral("1|k|x"), QStringLiteral("3|k|y")}},
+        {"two values", {3, 1}, QStringLiteral("1,k,x\r\n1,m,x\r\n1,k,y\r\n2,k,x"),
+         {QStringLiteral("1|k|x"), QStringLiteral("1|k|y"), QStringLiteral("2|k|x")}},
+    };
+    for (int n = 0; n < cases.size(); ++n) {
+        const KeyCase& c = cases[n];
+        SCOPED_TRACE(c.what);
+        DatabaseOutput output(file(n), columns, false, RecordKey{c.key});
+        const Result<DatabaseOutput::Outcome, QString> written = output.append(c.lines, kPage);
+        ASSERT_TRUE(written) << written.error().toStdString();
+        EXPECT_EQ(written->fresh, c.kept.size());
+        EXPECT_EQ(written->known, c.lines.count(QStringLiteral("\r\n")) + 1 - c.kept.size());
+        EXPECT_EQ(Connection(file(n)).rows(QStringLiteral("SELECT a, b, c FROM records ORDER BY rowid")), c.kept);
+    }
+}
+
+// Article format: one table of whole texts, each text once.
+TEST_F(DatabaseOutputTest, ArticlesGoToTheirOwnTableEachOnce)
+{
+    const QString article = QStringLiteral("标题：一则\"通知\"\r\n    正文第一段，含逗号\r\n    第二段");
+    {
+        DatabaseOutput output(file(0), {}, true, RecordKey{});
+        const Result<DatabaseOutput::Outcome, QString> written = output.append(article, kPage);
+        ASSERT_TRUE(written) << written.error().toStdString();
+        EXPECT_EQ(written->fresh, 1);
+    }
+    DatabaseOutput later(file(0), {}, true, RecordKey{});
+    const Result<DatabaseOutput::Outcome, QString> again = later.append(article, QStringLiteral("http://example.com/2"));
+    ASSERT_TRUE(again) << again.error().toStdString();
+    EXPECT_EQ(again->known, 1);
+    const Result<DatabaseOutput::Outcome, QString> other = later.append(QStringLiteral("标题：另一则"), QStringLiteral("http://example.com/3"));
+    ASSERT_TRUE(other) << other.error().toStdString();
+    EXPECT_EQ(other->fresh, 1);
+
+    Connection reader(file(0));
+    EXPECT_EQ(reader.columnsOf(QStringLiteral("articles")), QStringList{QStringLiteral("text")} + kAddedColumns);
+    EXPECT_EQ(reader.rows(QStringLiteral("SELECT text, page_address FROM articles ORDER BY rowid")),
+              (QStringList{article + u'|' + kPage, QStringLiteral("标题：另一则|http://example.com/3")}));
+    EXPECT_EQ(reader.rows(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'records'")), QStringList{QStringLiteral("0")});
+}
+
+}  // namespace
+}  // namespace vintrel
