@@ -18,24 +18,12 @@ namespace {
 const QString kRecordBreak = QStringLiteral("\r\n");
 constexpr int kBusyTimeoutMs = 30000;
 
-// The file systems whose locks SQLite cannot rely on (statfs's f_type).
-bool onNetworkFileSystem(const QString& folder)
+FileSystemKind fileSystemKindAt(const QString& folder)
 {
     struct statfs info {};
     if (::statfs(QFile::encodeName(folder).constData(), &info) != 0)
-        return false;
-    switch (static_cast<unsigned long>(info.f_type)) {
-    case 0x6969UL:      // NFS
-    case 0x517BUL:      // SMB
-    case 0xFF534D42UL:  // CIFS
-    case 0xFE534D42UL:  // SMB2
-    case 0x01021997UL:  // 9P
-    case 0x5346414FUL:  // AFS
-    case 0x73757245UL:  // Coda
-        return true;
-    default:
-        return false;
-    }
+        return FileSystemKind::Local;
+    return fileSystemKindOf(static_cast<std::uint32_t>(info.f_type));
 }
 
 QString quoted(const QString& identifier)
@@ -61,6 +49,30 @@ QString bareLabel(const QString& label)
 bool isDatabasePath(const QString& path)
 {
     return path.endsWith(QStringLiteral(".sqlite"), Qt::CaseInsensitive) || path.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive);
+}
+
+FileSystemKind fileSystemKindOf(std::uint32_t statfsType)
+{
+    switch (statfsType) {
+    case 0x6969U:      // NFS
+    case 0x517BU:      // SMB
+    case 0xFF534D42U:  // CIFS
+    case 0xFE534D42U:  // SMB2
+    case 0x01021997U:  // 9P
+    case 0x5346414FU:  // AFS
+    case 0x73757245U:  // Coda
+    case 0x00C36400U:  // Ceph
+    case 0x0BD00BD0U:  // Lustre
+    case 0x47504653U:  // GPFS
+        return FileSystemKind::Network;
+    // FUSE may be a local disk too, but sshfs and rclone are another machine's files, and no
+    // FUSE file system gives SQLite the locks and the WAL's shared memory it needs between
+    // processes for certain: refused as a network one is.
+    case 0x65735546U:
+        return FileSystemKind::Fuse;
+    default:
+        return FileSystemKind::Local;
+    }
 }
 
 QStringList databaseColumnsOf(const QStringList& fieldList)
@@ -143,8 +155,14 @@ Result<void, QString> DatabaseOutput::open()
     const QFileInfo info(m_path);
     if (!info.absoluteDir().exists())
         return Failure{failure(QStringLiteral("所在的文件夹不存在"))};
-    if (onNetworkFileSystem(info.absolutePath()))
+    switch (fileSystemKindAt(info.absolutePath())) {
+    case FileSystemKind::Network:
         return Failure{failure(QStringLiteral("在网络文件系统上，SQLite 在那里不能安全地加锁：请写到本机的磁盘上（几台机器各写一个数据库，之后合并）"))};
+    case FileSystemKind::Fuse:
+        return Failure{failure(QStringLiteral("在 FUSE 文件系统上（如 sshfs、rclone），它可能是别的机器上的文件，SQLite 的锁和 WAL 共享内存在那里都不可靠：请写到本机的磁盘上"))};
+    case FileSystemKind::Local:
+        break;
+    }
     for (const int field : m_article ? QList<int>() : m_key.fields) {
         if (field > m_columns.size())
             return Failure{QStringLiteral("记录的键中的第%1个字段不存在：字段列表只有%2个值").arg(field).arg(m_columns.size())};

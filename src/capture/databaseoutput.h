@@ -10,9 +10,9 @@
 // own rule: a record already there is not inserted again.
 //
 // Each page is one transaction; the database is in WAL mode with a busy timeout, so that
-// several runs may write one database at the same time. A database on a network file system
-// is refused (SQLite's locks do not hold there), as is a table made for another field list or
-// key: the run ends before it writes anything.
+// several runs may write one database at the same time. A database on a network or FUSE file
+// system is refused (SQLite's locks and the WAL's shared memory do not hold there), as is a
+// table made for another field list or key: the run ends before it writes anything.
 #pragma once
 
 #include "base/result.h"
@@ -21,12 +21,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 struct sqlite3;
 
 namespace vintrel {
 
 // Whether an output path names a database rather than a text file.
 bool isDatabasePath(const QString& path);
+
+// What a folder's file system (statfs's f_type) means for a database in it.
+enum class FileSystemKind {
+    Local,
+    Network,  // SQLite's locks do not reach the other machines' writers
+    Fuse,     // sshfs, rclone and the like: perhaps another machine's files, which cannot be told
+};
+FileSystemKind fileSystemKindOf(std::uint32_t statfsType);
 
 // The value columns of a field list, in order (record format).
 QStringList databaseColumnsOf(const QStringList& fieldList);

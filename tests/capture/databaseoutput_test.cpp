@@ -1,5 +1,5 @@
-// The SQLite output as SQLite's own library reads it back: the table a field list makes, and
-// each record once by its key.
+// The SQLite output as SQLite's own library reads it back: the table a field list makes, each
+// record once by its key, and the file systems it refuses.
 #include "capture/databaseoutput.h"
 
 #include "qstringprinter.h"
@@ -201,6 +201,36 @@ TEST_F(DatabaseOutputTest, ArticlesGoToTheirOwnTableEachOnce)
     EXPECT_EQ(reader.rows(QStringLiteral("SELECT text, page_address FROM articles ORDER BY rowid")),
               (QStringList{article + u'|' + kPage, QStringLiteral("标题：另一则|http://example.com/3")}));
     EXPECT_EQ(reader.rows(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'records'")), QStringList{QStringLiteral("0")});
+}
+
+// ---- File systems -------------------------------------------------------------------------------
+
+TEST(DatabaseFileSystems, NetworkAndFuseFileSystemsAreToldFromLocalOnes)
+{
+    const struct {
+        const char* name;
+        std::uint32_t type;
+        FileSystemKind kind;
+    } cases[] = {
+        {"NFS", 0x6969, FileSystemKind::Network},
+        {"SMB", 0x517B, FileSystemKind::Network},
+        {"CIFS", 0xFF534D42, FileSystemKind::Network},
+        {"SMB2", 0xFE534D42, FileSystemKind::Network},
+        {"9p", 0x01021997, FileSystemKind::Network},
+        {"AFS", 0x5346414F, FileSystemKind::Network},
+        {"Coda", 0x73757245, FileSystemKind::Network},
+        {"Ceph", 0x00C36400, FileSystemKind::Network},
+        {"Lustre", 0x0BD00BD0, FileSystemKind::Network},
+        {"GPFS", 0x47504653, FileSystemKind::Network},
+        {"FUSE (sshfs, rclone)", 0x65735546, FileSystemKind::Fuse},
+        {"ext4", 0xEF53, FileSystemKind::Local},
+        {"XFS", 0x58465342, FileSystemKind::Local},
+        {"Btrfs", 0x9123683E, FileSystemKind::Local},
+        {"tmpfs", 0x01021994, FileSystemKind::Local},
+        {"overlayfs", 0x794C7630, FileSystemKind::Local},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileSystemKindOf(c.type), c.kind) << c.name;
 }
 
 }  // namespace
