@@ -26,6 +26,24 @@ FileSystemKind fileSystemKindAt(const QString& folder)
     return fileSystemKindOf(static_cast<std::uint32_t>(info.f_type));
 }
 
+// The first value of each row of a query with one text parameter; NULL reads as an empty text.
+Result<QStringList, QString> firstValues(sqlite3* db, const char* sql, const QString& parameter)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        return Failure{QString::fromUtf8(sqlite3_errmsg(db))};
+    const QByteArray bound = parameter.toUtf8();
+    sqlite3_bind_text(statement, 1, bound.constData(), static_cast<int>(bound.size()), SQLITE_TRANSIENT);
+    QStringList values;
+    int stepped = SQLITE_ROW;
+    while ((stepped = sqlite3_step(statement)) == SQLITE_ROW)
+        values.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+    sqlite3_finalize(statement);
+    if (stepped != SQLITE_DONE)
+        return Failure{QString::fromUtf8(sqlite3_errmsg(db))};
+    return values;
+}
+
 QString quoted(const QString& identifier)
 {
     return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
@@ -114,28 +132,65 @@ QString DatabaseOutput::failure(const QString& what) const
     return QStringLiteral("数据库“%1”%2").arg(QDir::toNativeSeparators(m_path), what);
 }
 
-QString DatabaseOutput::tableSql() const
+QString DatabaseOutput::tableName() const
+{
+    return m_article ? QStringLiteral("articles") : QStringLiteral("records");
+}
+
+QStringList DatabaseOutput::tableColumns() const
+{
+    QStringList columns = m_article ? QStringList{QStringLiteral("text")} : m_columns;
+    columns += {QStringLiteral("page_address"), QStringLiteral("collected_at"), QStringLiteral("run_id")};
+    return columns;
+}
+
+QStringList DatabaseOutput::uniqueColumns() const
+{
+    if (m_article)
+        return {QStringLiteral("text")};
+    if (m_key.fields.isEmpty())
+        return m_columns;
+    QStringList unique;
+    for (const int field : m_key.fields)
+        unique.append(m_columns.value(field - 1, QStringLiteral("字段%1").arg(field)));
+    return unique;
+}
+
+QString DatabaseOutput::createTableSql() const
 {
     QStringList columns;
+    for (const QString& column : tableColumns())
+        columns.append(quoted(column) + QStringLiteral(" TEXT"));
     QStringList unique;
-    if (m_article) {
-        columns.append(QStringLiteral("text TEXT"));
-        unique.append(QStringLiteral("text"));
-    } else {
-        for (const QString& column : m_columns)
-            columns.append(quoted(column) + QStringLiteral(" TEXT"));
-        if (m_key.fields.isEmpty()) {
-            for (const QString& column : m_columns)
-                unique.append(quoted(column));
-        } else {
-            for (const int field : m_key.fields)
-                unique.append(quoted(m_columns.value(field - 1, QStringLiteral("字段%1").arg(field))));
-        }
-    }
-    columns += {QStringLiteral("page_address TEXT"), QStringLiteral("collected_at TEXT"), QStringLiteral("run_id TEXT")};
-    return QStringLiteral("CREATE TABLE %1 (%2, UNIQUE (%3))")
-        .arg(m_article ? QStringLiteral("articles") : QStringLiteral("records"), columns.join(QStringLiteral(", ")),
-             unique.join(QStringLiteral(", ")));
+    for (const QString& column : uniqueColumns())
+        unique.append(quoted(column));
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, UNIQUE (%3))")
+        .arg(tableName(), columns.join(QStringLiteral(", ")), unique.join(QStringLiteral(", ")));
+}
+
+// The table's columns in order, and the columns of its one UNIQUE constraint (in any order: the
+// same rows are kept out), are what the inserts and "each record once" rely on. How the table's
+// statement was written (by another version, or by hand) is not.
+Result<bool, QString> DatabaseOutput::tableFits()
+{
+    const Result<QStringList, QString> columns =
+        firstValues(m_db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid", tableName());
+    if (!columns)
+        return Failure{columns.error()};
+    if (*columns != tableColumns())
+        return false;
+    const Result<QStringList, QString> indexes = firstValues(m_db, "SELECT name FROM pragma_index_list(?1) WHERE \"unique\"", tableName());
+    if (!indexes)
+        return Failure{indexes.error()};
+    if (indexes->size() != 1)
+        return false;
+    Result<QStringList, QString> unique = firstValues(m_db, "SELECT name FROM pragma_index_info(?1)", indexes->first());
+    if (!unique)
+        return Failure{unique.error()};
+    QStringList wanted = uniqueColumns();
+    wanted.sort();
+    unique->sort();
+    return *unique == wanted;
 }
 
 Result<void, QString> DatabaseOutput::execute(const char* sql)
@@ -181,7 +236,7 @@ Result<void, QString> DatabaseOutput::open()
     };
     // The first read tells a file that is no database.
     sqlite3_stmt* statement = nullptr;
-    const QString table = m_article ? QStringLiteral("articles") : QStringLiteral("records");
+    const QString table = tableName();
     if (sqlite3_prepare_v2(m_db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &statement, nullptr) != SQLITE_OK) {
         const int code = sqlite3_errcode(m_db);
         const QString reason = QString::fromUtf8(sqlite3_errmsg(m_db));
@@ -197,13 +252,18 @@ Result<void, QString> DatabaseOutput::open()
     sqlite3_finalize(statement);
     if (stepped != SQLITE_ROW && stepped != SQLITE_DONE)
         return giveUp(QStringLiteral("无法读取：%1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
-    if (!existing.isEmpty() && existing != tableSql())
-        return giveUp(QStringLiteral("中的表 %1 不是为这个字段列表（或这个记录的键）建的：换一个数据库文件，或用 sqlite3 把表改名。表：%2")
-                          .arg(table, existing));
+    if (!existing.isEmpty()) {
+        const Result<bool, QString> fits = tableFits();
+        if (!fits)
+            return giveUp(QStringLiteral("无法读取：%1").arg(fits.error()));
+        if (!*fits)
+            return giveUp(QStringLiteral("中的表 %1 不是为这个字段列表（或这个记录的键）建的：换一个数据库文件，或用 sqlite3 把表改名。表：%2")
+                              .arg(table, existing));
+    }
     if (Result<void, QString> wal = execute("PRAGMA journal_mode = WAL"); !wal)
         return giveUp(QStringLiteral("无法写入：%1").arg(wal.error()));
     if (existing.isEmpty()) {
-        const QByteArray create = tableSql().replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TABLE IF NOT EXISTS")).toUtf8();
+        const QByteArray create = createTableSql().toUtf8();
         if (Result<void, QString> made = execute(create.constData()); !made)
             return giveUp(QStringLiteral("无法建表：%1").arg(made.error()));
     }
@@ -237,7 +297,7 @@ Result<DatabaseOutput::Outcome, QString> DatabaseOutput::append(const QString& t
     for (int i = 1; i <= valueCount + 3; ++i)
         places.append(QStringLiteral("?%1").arg(i));
     const QByteArray insert = QStringLiteral("INSERT OR IGNORE INTO %1 VALUES (%2)")
-                                  .arg(m_article ? QStringLiteral("articles") : QStringLiteral("records"), places.join(u','))
+                                  .arg(tableName(), places.join(u','))
                                   .toUtf8();
     // IMMEDIATE: the write lock is taken (or waited for) at the start, not half-way.
     if (Result<void, QString> begun = execute("BEGIN IMMEDIATE"); !begun)

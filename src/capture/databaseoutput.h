@@ -12,7 +12,8 @@
 // Each page is one transaction; the database is in WAL mode with a busy timeout, so that
 // several runs may write one database at the same time. A database on a network or FUSE file
 // system is refused (SQLite's locks and the WAL's shared memory do not hold there), as is a
-// table made for another field list or key: the run ends before it writes anything.
+// table whose columns or UNIQUE key are not this field list's and key: the run ends before it
+// writes anything.
 #pragma once
 
 #include "base/result.h"
@@ -67,7 +68,11 @@ public:
     }
 
 private:
-    QString tableSql() const;
+    QString tableName() const;
+    QStringList tableColumns() const;   // the value columns (or text), then the added ones
+    QStringList uniqueColumns() const;  // the record's identity
+    QString createTableSql() const;
+    Result<bool, QString> tableFits();
     Result<void, QString> execute(const char* sql);
     QString failure(const QString& what) const;
 

@@ -1,7 +1,9 @@
 // The SQLite output as SQLite's own library reads it back: the table a field list makes, each
-// record once by its key, and the file systems it refuses.
+// record once by its key, a table made elsewhere judged by its columns, and the file systems it
+// refuses.
 #include "capture/databaseoutput.h"
 
+#include "filebytes.h"
 #include "qstringprinter.h"
 
 #include <QFile>
@@ -16,6 +18,7 @@ namespace {
 
 const QString kPage = QStringLiteral("http://example.com/list?page=1");
 const QStringList kAddedColumns = {QStringLiteral("page_address"), QStringLiteral("collected_at"), QStringLiteral("run_id")};
+const QString kOtherTable = QStringLiteral("中的表 records 不是为这个字段列表");
 
 // A name as an SQL identifier, written here rather than taken from the code under test.
 QString identifier(const QString& name)
@@ -107,6 +110,8 @@ TEST_F(DatabaseOutputTest, ColumnsAreNamedAfterTheLabelsWhateverTheyHold)
         {"the added columns' names",
          {QStringLiteral("page_address："), QStringLiteral("Run_ID："), QStringLiteral("collected_at："), QStringLiteral("。")},
          {QStringLiteral("page_address_2"), QStringLiteral("Run_ID_2"), QStringLiteral("collected_at_2")}},
+        {"a table statement's words", {QStringLiteral("CREATE TABLE："), QStringLiteral("UNIQUE："), QStringLiteral("。")},
+         {QStringLiteral("CREATE TABLE"), QStringLiteral("UNIQUE")}},
     };
     for (int n = 0; n < cases.size(); ++n) {
         const LabelCase& c = cases[n];
@@ -201,6 +206,62 @@ TEST_F(DatabaseOutputTest, ArticlesGoToTheirOwnTableEachOnce)
     EXPECT_EQ(reader.rows(QStringLiteral("SELECT text, page_address FROM articles ORDER BY rowid")),
               (QStringList{article + u'|' + kPage, QStringLiteral("标题：另一则|http://example.com/3")}));
     EXPECT_EQ(reader.rows(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'records'")), QStringList{QStringLiteral("0")});
+}
+
+// ---- A table that is there already ----------------------------------------------------------
+
+struct TableCase {
+    const char* what;
+    QString made;
+    QList<int> key;
+    bool taken;
+};
+
+// A table is judged by its columns, in order, and by the columns of its one UNIQUE constraint,
+// however its statement is written; anything else is refused before a row is written.
+TEST_F(DatabaseOutputTest, ATableThereIsTakenOnlyWithTheColumnsAndKeyOfThisList)
+{
+    const QStringList columns = {QStringLiteral("a"), QStringLiteral("b")};
+    const QString added = QStringLiteral("page_address TEXT, collected_at TEXT, run_id TEXT");
+    const QList<TableCase> cases = {
+        {"written another way",
+         QStringLiteral("create table  records(\"a\" text,[b]   TEXT , page_address,collected_at TEXT,run_id TEXT , unique(a,b))"), {}, true},
+        {"the UNIQUE columns in another order", QStringLiteral("CREATE TABLE records (a TEXT, b TEXT, %1, UNIQUE (b, a))").arg(added), {}, true},
+        {"a unique index for the constraint",
+         QStringLiteral("CREATE TABLE records (a TEXT, b TEXT, %1); CREATE UNIQUE INDEX k ON records (a, b)").arg(added), {}, true},
+        {"an index besides",
+         QStringLiteral("CREATE TABLE records (a TEXT, b TEXT, %1, UNIQUE (a)); CREATE INDEX p ON records (page_address)").arg(added), {1}, true},
+        {"another field list", QStringLiteral("CREATE TABLE records (x TEXT, y TEXT, %1, UNIQUE (x, y))").arg(added), {}, false},
+        {"the columns in another order", QStringLiteral("CREATE TABLE records (b TEXT, a TEXT, %1, UNIQUE (a, b))").arg(added), {}, false},
+        {"a column fewer", QStringLiteral("CREATE TABLE records (a TEXT, %1, UNIQUE (a))").arg(added), {1}, false},
+        {"a column more", QStringLiteral("CREATE TABLE records (a TEXT, b TEXT, c TEXT, %1, UNIQUE (a, b))").arg(added), {}, false},
+        {"without the added columns", QStringLiteral("CREATE TABLE records (a TEXT, b TEXT, UNIQUE (a, b))"), {}, false},
+        {"another key", QStringLiteral("CREATE TABLE records (a TEXT, b TEXT, %1, UNIQUE (a))").arg(added), {}, false},
+        {"the whole record for a key", QStringLiteral("CREATE TABLE records (a TEXT, b TEXT, %1, UNIQUE (a, b))").arg(added), {2}, false},
+        {"no UNIQUE constraint", QStringLiteral("CREATE TABLE records (a TEXT, b TEXT, %1)").arg(added), {}, false},
+        {"a second UNIQUE constraint", QStringLiteral("CREATE TABLE records (a TEXT, b TEXT, %1, UNIQUE (a, b), UNIQUE (a))").arg(added), {}, false},
+    };
+    for (int n = 0; n < cases.size(); ++n) {
+        const TableCase& c = cases[n];
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Connection(file(n)).run(c.made));
+        const QByteArray before = readFile(file(n));
+
+        DatabaseOutput output(file(n), columns, false, RecordKey{c.key});
+        const Result<void, QString> opened = output.open();
+        EXPECT_EQ(bool(opened), c.taken) << (opened ? std::string() : opened.error().toStdString());
+        if (c.taken) {
+            const Result<DatabaseOutput::Outcome, QString> written = output.append(QStringLiteral("1,2"), kPage);
+            ASSERT_TRUE(written) << written.error().toStdString();
+            EXPECT_EQ(written->fresh, 1);
+            EXPECT_EQ(Connection(file(n)).rows(QStringLiteral("SELECT a, b, page_address FROM records")),
+                      QStringList{QStringLiteral("1|2|") + kPage});
+        } else if (!opened) {
+            EXPECT_TRUE(opened.error().contains(QStringLiteral("数据库“%1”").arg(file(n)))) << opened.error().toStdString();
+            EXPECT_TRUE(opened.error().contains(kOtherTable)) << opened.error().toStdString();
+            EXPECT_EQ(readFile(file(n)), before);
+        }
+    }
 }
 
 // ---- File systems -------------------------------------------------------------------------------
