@@ -16,7 +16,6 @@ namespace vintrel {
 namespace {
 
 const QString kRecordBreak = QStringLiteral("\r\n");
-constexpr int kBusyTimeoutMs = 30000;
 
 FileSystemKind fileSystemKindAt(const QString& folder)
 {
@@ -25,6 +24,9 @@ FileSystemKind fileSystemKindAt(const QString& folder)
         return FileSystemKind::Local;
     return fileSystemKindOf(static_cast<std::uint32_t>(info.f_type));
 }
+
+const QString kReadOnly = QStringLiteral("只能读，不能写入：请给它（和它所在的文件夹）写入的权限，或换一个数据库文件");
+const QString kHeldByAnother = QStringLiteral("长时间被另一个程序锁着，无法写入：等它写完后重新运行，或换一个数据库文件");
 
 // The first value of each row of a query with one text parameter; NULL reads as an empty text.
 Result<QStringList, QString> firstValues(sqlite3* db, const char* sql, const QString& parameter)
@@ -127,6 +129,13 @@ DatabaseOutput::~DatabaseOutput()
         sqlite3_close(m_db);
 }
 
+void DatabaseOutput::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeoutMs = milliseconds;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+}
+
 QString DatabaseOutput::failure(const QString& what) const
 {
     return QStringLiteral("数据库“%1”%2").arg(QDir::toNativeSeparators(m_path), what);
@@ -193,6 +202,18 @@ Result<bool, QString> DatabaseOutput::tableFits()
     return *unique == wanted;
 }
 
+QString DatabaseOutput::writeProblem(const QString& reason) const
+{
+    switch (sqlite3_errcode(m_db)) {
+    case SQLITE_BUSY:
+        return kHeldByAnother;
+    case SQLITE_READONLY:
+        return kReadOnly;
+    default:
+        return QStringLiteral("无法写入：%1").arg(reason);
+    }
+}
+
 Result<void, QString> DatabaseOutput::execute(const char* sql)
 {
     char* error = nullptr;
@@ -228,7 +249,7 @@ Result<void, QString> DatabaseOutput::open()
         m_db = nullptr;
         return Failure{failure(QStringLiteral("无法打开：%1").arg(reason))};
     }
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
     const auto giveUp = [this](const QString& what) -> Result<void, QString> {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -252,6 +273,10 @@ Result<void, QString> DatabaseOutput::open()
     sqlite3_finalize(statement);
     if (stepped != SQLITE_ROW && stepped != SQLITE_DONE)
         return giveUp(QStringLiteral("无法读取：%1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+    // A file that cannot be written, or a writer that keeps it past the wait, would pass every
+    // read here and fail only at the first page's transaction, after that page was loaded.
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+        return giveUp(kReadOnly);
     if (!existing.isEmpty()) {
         const Result<bool, QString> fits = tableFits();
         if (!fits)
@@ -260,6 +285,9 @@ Result<void, QString> DatabaseOutput::open()
             return giveUp(QStringLiteral("中的表 %1 不是为这个字段列表（或这个记录的键）建的：换一个数据库文件，或用 sqlite3 把表改名。表：%2")
                               .arg(table, existing));
     }
+    if (Result<void, QString> begun = execute("BEGIN IMMEDIATE"); !begun)
+        return giveUp(writeProblem(begun.error()));
+    (void)execute("ROLLBACK");
     if (Result<void, QString> wal = execute("PRAGMA journal_mode = WAL"); !wal)
         return giveUp(QStringLiteral("无法写入：%1").arg(wal.error()));
     if (existing.isEmpty()) {
@@ -301,7 +329,7 @@ Result<DatabaseOutput::Outcome, QString> DatabaseOutput::append(const QString& t
                                   .toUtf8();
     // IMMEDIATE: the write lock is taken (or waited for) at the start, not half-way.
     if (Result<void, QString> begun = execute("BEGIN IMMEDIATE"); !begun)
-        return Failure{failure(QStringLiteral("无法写入：%1").arg(begun.error()))};
+        return Failure{failure(writeProblem(begun.error()))};
     sqlite3_stmt* statement = nullptr;
     const auto rollBack = [this, &statement](const QString& reason) -> Result<Outcome, QString> {
         sqlite3_finalize(statement);

@@ -11,9 +11,10 @@
 //
 // Each page is one transaction; the database is in WAL mode with a busy timeout, so that
 // several runs may write one database at the same time. A database on a network or FUSE file
-// system is refused (SQLite's locks and the WAL's shared memory do not hold there), as is a
-// table whose columns or UNIQUE key are not this field list's and key: the run ends before it
-// writes anything.
+// system is refused (SQLite's locks and the WAL's shared memory do not hold there), as are a
+// table whose columns or UNIQUE key are not this field list's and key, a file that may only be
+// read, and one that another writer holds past the busy timeout: the run ends before it writes
+// anything, and before it loads a page.
 #pragma once
 
 #include "base/result.h"
@@ -61,6 +62,10 @@ public:
     // One page's records (record lines, or an article), in one transaction.
     Result<Outcome, QString> append(const QString& text, const QString& pageAddress);
 
+    // How long opening and each page's transaction wait for another writer to let go (30 s);
+    // tests shorten it.
+    void setBusyTimeout(int milliseconds);
+
     const QString& path() const { return m_path; }
     bool sameAs(const QString& path, const QStringList& columns, bool article, const RecordKey& key) const
     {
@@ -75,12 +80,14 @@ private:
     Result<bool, QString> tableFits();
     Result<void, QString> execute(const char* sql);
     QString failure(const QString& what) const;
+    QString writeProblem(const QString& reason) const;  // after a write failed: locked, read-only or else
 
     QString m_path;
     QStringList m_columns;
     bool m_article;
     RecordKey m_key;
     QString m_runId;
+    int m_busyTimeoutMs = 30000;
     sqlite3* m_db = nullptr;
 };
 

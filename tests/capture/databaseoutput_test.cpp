@@ -1,6 +1,6 @@
 // The SQLite output as SQLite's own library reads it back: the table a field list makes, each
-// record once by its key, a table made elsewhere judged by its columns, and the file systems it
-// refuses.
+// record once by its key, a table made elsewhere judged by its columns, and the files and file
+// systems that are refused before the first page is loaded.
 #include "capture/databaseoutput.h"
 
 #include "filebytes.h"
@@ -11,7 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 namespace vintrel {
 namespace {
@@ -77,6 +83,31 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+};
+
+// Root may write any file. As root, this thread alone meets files as the user nobody does
+// (setfsuid holds for the calling thread only), so that a read-only file is read-only to it.
+class FilesAsNobody {
+public:
+    FilesAsNobody()
+    {
+        if (m_root) {
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+        }
+    }
+    ~FilesAsNobody()
+    {
+        if (m_root) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+    FilesAsNobody(const FilesAsNobody&) = delete;
+    FilesAsNobody& operator=(const FilesAsNobody&) = delete;
+
+private:
+    const bool m_root = ::geteuid() == 0;
 };
 
 class DatabaseOutputTest : public ::testing::Test {
@@ -262,6 +293,71 @@ TEST_F(DatabaseOutputTest, ATableThereIsTakenOnlyWithTheColumnsAndKeyOfThisList)
             EXPECT_EQ(readFile(file(n)), before);
         }
     }
+}
+
+// ---- Files that are refused before the first page ---------------------------------------------
+
+// A file that cannot be written is refused when it is opened, in words that name it, and not
+// at the first page's transaction: the run ends before it loads a page.
+TEST_F(DatabaseOutputTest, AReadOnlyDatabaseIsRefusedWhenOpened)
+{
+    const QStringList columns = {QStringLiteral("a"), QStringLiteral("b")};
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+                                        | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), everyone));
+    for (const bool wal : {true, false}) {
+        SCOPED_TRACE(wal ? "in WAL mode" : "with a rollback journal");
+        const int n = wal ? 0 : 1;
+        {
+            DatabaseOutput output(file(n), columns, false, RecordKey{});
+            ASSERT_TRUE(output.append(QStringLiteral("1,2"), kPage));
+        }
+        if (!wal)
+            ASSERT_TRUE(Connection(file(n)).run(QStringLiteral("PRAGMA journal_mode = DELETE")));
+        ASSERT_TRUE(QFile::setPermissions(file(n), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const QByteArray before = readFile(file(n));
+
+        const FilesAsNobody nobody;
+        const QByteArray name = QFile::encodeName(file(n));
+        const int readable = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(readable, 0) << "the file cannot be reached: " << std::strerror(errno);
+        ::close(readable);
+        const int writable = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        if (writable >= 0)
+            ::close(writable);
+        ASSERT_LT(writable, 0) << "the file may be written: the case would show nothing";
+
+        DatabaseOutput output(file(n), columns, false, RecordKey{});
+        const Result<void, QString> opened = output.open();
+        ASSERT_FALSE(opened);
+        EXPECT_TRUE(opened.error().contains(QStringLiteral("数据库“%1”").arg(file(n)))) << opened.error().toStdString();
+        EXPECT_TRUE(opened.error().contains(QStringLiteral("只能读，不能写入"))) << opened.error().toStdString();
+        EXPECT_EQ(readFile(file(n)), before);
+    }
+}
+
+// Another writer holding the database past the wait: refused when opened, and taken once that
+// writer has let go.
+TEST_F(DatabaseOutputTest, ADatabaseAnotherWriterHoldsIsRefusedWhenOpened)
+{
+    const QStringList columns = {QStringLiteral("a"), QStringLiteral("b")};
+    {
+        DatabaseOutput first(file(0), columns, false, RecordKey{});
+        ASSERT_TRUE(first.append(QStringLiteral("1,2"), kPage));
+    }
+    Connection other(file(0));
+    ASSERT_TRUE(other.run(QStringLiteral("BEGIN IMMEDIATE")));
+
+    DatabaseOutput output(file(0), columns, false, RecordKey{});
+    output.setBusyTimeout(100);
+    const Result<void, QString> opened = output.open();
+    ASSERT_FALSE(opened);
+    EXPECT_TRUE(opened.error().contains(QStringLiteral("数据库“%1”").arg(file(0)))) << opened.error().toStdString();
+    EXPECT_TRUE(opened.error().contains(QStringLiteral("被另一个程序锁着"))) << opened.error().toStdString();
+
+    ASSERT_TRUE(other.run(QStringLiteral("ROLLBACK")));
+    const Result<void, QString> reopened = output.open();
+    EXPECT_TRUE(reopened) << reopened.error().toStdString();
 }
 
 // ---- File systems -------------------------------------------------------------------------------
