@@ -1,6 +1,8 @@
 #include "cliarguments.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 #include <getopt.h>
 
@@ -12,6 +14,7 @@ std::string cliUsage()
   vintrel-extract -f FIELDS [-a] [--raw] [--table] [-o OUT [--encoding NAME]] [INPUT ...]
   vintrel-extract --table [--raw]
   vintrel-extract --match PATTERN
+  vintrel-extract --suggest [--candidates N] [--raw] [INPUT]
   vintrel-extract --help | --version
 
 Cuts texts into records by a field list, as the Capture command of Vintrel does.
@@ -48,11 +51,22 @@ Cuts texts into records by a field list, as the Capture command of Vintrel does.
                      In PATTERN, * is any run of characters (also none), ? one character, # one
                      digit, [list] one character of the list, [!list] one not in it; a-z in a
                      list is a range. Case matters.
+  --suggest [INPUT]  suggest a field list for the text of INPUT (a UTF-8 file; none, or "-",
+                     means standard input; its LF become CR LF unless --raw): the labels that
+                     repeat in it, in the order most records show, each list checked by
+                     cutting the text with it. The best list goes to standard output, one entry
+                     per line (UTF-8, LF), ready for -f; standard error tells its records and
+                     empty values as one line after the input's name.
+  --candidates N     with --suggest: up to N lists (at most 5), best first, each as a block: a
+                     line "# 候选K：记录R条，每条V个值，空值E个" (K counting from 1, R records, V
+                     values a record, E empty values in all), its entries one per line, and an
+                     empty line. Entries are never empty, so only the empty line ends a block.
 
 Exit status:
-  0  every extraction produced a result
+  0  every extraction produced a result; with --suggest, a list was found
   1  an extraction failed, or with -o its result cannot be written in OUT's encoding (the
-     other inputs are still processed)
+     other inputs are still processed); with --suggest, no label repeats in the text (one
+     line on standard error says so)
   2  usage error, a file that cannot be read or written, text that is not valid UTF-8, or an
      invalid pattern; nothing is extracted and nothing is written to OUT when an input cannot
      be read
@@ -61,7 +75,7 @@ Exit status:
 
 namespace {
 
-enum LongOnly { kRaw = 256, kTable, kMatch, kVersion, kEncoding };
+enum LongOnly { kRaw = 256, kTable, kMatch, kVersion, kEncoding, kSuggest, kCandidates };
 
 // Each missing value named as the user reads it.
 std::string missingValue(int option)
@@ -73,6 +87,8 @@ std::string missingValue(int option)
         return "-o needs a file name (the output file)";
     case kEncoding:
         return "--encoding needs a name (gb18030 or utf-8)";
+    case kCandidates:
+        return "--candidates needs a number (how many lists at most)";
     default:
         return "--match needs a pattern";
     }
@@ -93,6 +109,7 @@ Result<CliArguments> parseCliArguments(const std::vector<std::string>& args)
         {"help", no_argument, nullptr, 'h'},     {"version", no_argument, nullptr, kVersion},
         {"raw", no_argument, nullptr, kRaw},     {"table", no_argument, nullptr, kTable},
         {"match", required_argument, nullptr, kMatch}, {"encoding", required_argument, nullptr, kEncoding},
+        {"suggest", no_argument, nullptr, kSuggest}, {"candidates", required_argument, nullptr, kCandidates},
         {nullptr, 0, nullptr, 0},
     };
 
@@ -100,6 +117,8 @@ Result<CliArguments> parseCliArguments(const std::vector<std::string>& args)
     bool haveFields = false;
     bool haveMatch = false;
     bool haveEncoding = false;
+    bool suggest = false;
+    bool haveCandidates = false;
     optind = 0;  // glibc: start afresh, as for a new program
     opterr = 0;  // the errors are told below, in this program's words
     const int argc = static_cast<int>(copies.size());
@@ -142,6 +161,19 @@ Result<CliArguments> parseCliArguments(const std::vector<std::string>& args)
             haveEncoding = true;
             break;
         }
+        case kSuggest:
+            suggest = true;
+            break;
+        case kCandidates: {
+            if (haveCandidates)
+                return Failure{"--candidates is given more than once"};
+            const std::string_view number = optarg;
+            const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), a.candidates);
+            if (error != std::errc() || end != number.data() + number.size() || a.candidates == 0)
+                return Failure{"--candidates needs a whole number of at least 1, not '" + std::string(number) + "'"};
+            haveCandidates = true;
+            break;
+        }
         case 'a':
             a.article = true;
             break;
@@ -165,6 +197,16 @@ Result<CliArguments> parseCliArguments(const std::vector<std::string>& args)
     if (haveEncoding && !a.outputPath)
         return Failure{"--encoding names the encoding of OUT: it needs -o OUT (standard output is always UTF-8)"};
 
+    if (haveCandidates && !suggest)
+        return Failure{"--candidates goes with --suggest"};
+    if (suggest) {
+        if (haveFields || haveMatch || a.article || a.table || a.outputPath)
+            return Failure{"--suggest takes one INPUT and only --raw and --candidates"};
+        if (a.inputs.size() > 1)
+            return Failure{"--suggest reads one INPUT (or standard input)"};
+        a.mode = CliArguments::Mode::Suggest;
+        return a;
+    }
     if (haveMatch) {
         if (haveFields || a.article || a.raw || a.table || a.outputPath || !a.inputs.empty())
             return Failure{"--match takes a pattern and nothing else; the addresses come from standard input"};
@@ -185,7 +227,7 @@ Result<CliArguments> parseCliArguments(const std::vector<std::string>& args)
         a.mode = CliArguments::Mode::Table;
         return a;
     }
-    return Failure{"missing -f FIELDS (or --table, --match, --help, --version)"};
+    return Failure{"missing -f FIELDS (or --table, --match, --suggest, --help, --version)"};
 }
 
 }  // namespace vintrel

@@ -17,6 +17,7 @@ struct CliArguments {
         Extract,  // -f FIELDS [-a] [--raw] [--table] [-o OUT [--encoding NAME]] [INPUT ...]
         Table,    // --table [--raw]: record lines on standard input
         Match,    // --match PATTERN: addresses on standard input
+        Suggest,  // --suggest [--candidates N] [--raw] [INPUT]
     };
     Mode mode = Mode::Help;
     std::string fieldsPath;
@@ -27,6 +28,7 @@ struct CliArguments {
     FileEncoding encoding = FileEncoding::Gb18030;  // of OUT when it is new or empty
     std::vector<std::string> inputs;  // "-" stands for standard input; none means standard input
     std::string pattern;
+    std::size_t candidates = 0;  // --candidates N; 0: the best list alone, entries only
 };
 
 // args: the arguments after the program name. Fails with a usage error.

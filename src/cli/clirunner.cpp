@@ -3,6 +3,7 @@
 #include "codepage/fileencoding.h"
 #include "codepage/linebreaks.h"
 #include "codepage/utf8.h"
+#include "engine/fieldsuggestion.h"
 #include "engine/recordpass.h"
 #include "engine/recordtable.h"
 #include "engine/wildcard.h"
@@ -55,6 +56,8 @@ int CliRunner::run(const CliArguments& arguments)
         return runTable(arguments);
     case CliArguments::Mode::Match:
         return runMatch(arguments);
+    case CliArguments::Mode::Suggest:
+        return runSuggest(arguments);
     }
     return kExitUsage;
 }
@@ -222,6 +225,41 @@ int CliRunner::runMatch(const CliArguments& arguments)
             output += '\n';
         }
     }
+    writeOutput(output);
+    return finish(kExitOk);
+}
+
+int CliRunner::runSuggest(const CliArguments& arguments)
+{
+    Input input;
+    if (!readInput(arguments.inputs.empty() ? std::string("-") : arguments.inputs.front(), input))
+        return kExitUsage;
+    const std::string text = arguments.raw ? std::move(input.text) : normalizeLineBreaks(input.text);
+    const std::vector<FieldSuggestion> suggestions =
+        suggestFieldLists(text, arguments.candidates == 0 ? 1 : arguments.candidates);
+    if (suggestions.empty()) {
+        m_err << input.name << ": 本页没有重复出现的字段，无法推荐字段列表\n";
+        return finish(kExitPassFailed);
+    }
+
+    std::string output;
+    const auto appendEntries = [&](const FieldSuggestion& s) {
+        for (const std::string& entry : s.entries)
+            output.append(entry).append("\n");
+    };
+    if (arguments.candidates == 0) {
+        appendEntries(suggestions.front());
+    } else {
+        for (std::size_t k = 0; k < suggestions.size(); ++k) {
+            const FieldSuggestion& s = suggestions[k];
+            output += "# 候选" + std::to_string(k + 1) + "：记录" + std::to_string(s.records) + "条，每条" +
+                      std::to_string(s.valuesPerRecord) + "个值，空值" + std::to_string(s.emptyValues) + "个\n";
+            appendEntries(s);
+            output += "\n";
+        }
+    }
+    const FieldSuggestion& best = suggestions.front();
+    m_err << input.name << ": 推荐的字段列表可获取记录" << best.records << "条，空值" << best.emptyValues << "个\n";
     writeOutput(output);
     return finish(kExitOk);
 }

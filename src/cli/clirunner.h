@@ -33,6 +33,7 @@ private:
     int runExtract(const CliArguments& arguments);
     int runTable(const CliArguments& arguments);
     int runMatch(const CliArguments& arguments);
+    int runSuggest(const CliArguments& arguments);
 
     bool readInput(const std::string& path, Input& input);
     bool readStandardInput(std::string& text);

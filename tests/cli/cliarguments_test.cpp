@@ -39,6 +39,19 @@ TEST(parseCliArguments, ReadsEachMode)
     EXPECT_EQ(r->mode, Mode::Match);
     EXPECT_EQ(r->pattern, "*list_#.htm");
 
+    r = parseCliArguments({"--suggest", "page.txt"});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->mode, Mode::Suggest);
+    EXPECT_EQ(r->inputs, (std::vector<std::string>{"page.txt"}));
+    EXPECT_EQ(r->candidates, 0u);
+
+    r = parseCliArguments({"--candidates", "3", "--raw", "--suggest"});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->mode, Mode::Suggest);
+    EXPECT_EQ(r->candidates, 3u);
+    EXPECT_TRUE(r->raw);
+    EXPECT_TRUE(r->inputs.empty());
+
     r = parseCliArguments({"-f", "f.txt", "--help", "a.txt"});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->mode, Mode::Help);
@@ -48,12 +61,13 @@ TEST(parseCliArguments, RefusesMisuse)
 {
     const std::string kTableWithoutFields = "--table without -f reads record lines from standard input and takes only --raw";
     const std::string kMatchAlone = "--match takes a pattern and nothing else; the addresses come from standard input";
+    const std::string kSuggestAlone = "--suggest takes one INPUT and only --raw and --candidates";
     const struct {
         std::vector<std::string> args;
         std::string message;
     } misuses[] = {
-        {{}, "missing -f FIELDS (or --table, --match, --help, --version)"},
-        {{"a.txt"}, "missing -f FIELDS (or --table, --match, --help, --version)"},
+        {{}, "missing -f FIELDS (or --table, --match, --suggest, --help, --version)"},
+        {{"a.txt"}, "missing -f FIELDS (or --table, --match, --suggest, --help, --version)"},
         {{"-f"}, "-f needs a file name (the field list)"},
         {{"-f", "a", "-f", "b"}, "-f is given more than once"},
         {{"-f", "a", "-o"}, "-o needs a file name (the output file)"},
@@ -72,6 +86,18 @@ TEST(parseCliArguments, RefusesMisuse)
         {{"-f", "a", "-o", "x", "--encoding", "latin1"}, "unknown encoding 'latin1' for --encoding (gb18030 or utf-8)"},
         {{"-f", "a", "-o", "x", "--encoding"}, "--encoding needs a name (gb18030 or utf-8)"},
         {{"-f", "a", "-o", "x", "--encoding=utf-8", "--encoding=gb18030"}, "--encoding is given more than once"},
+        {{"--candidates", "2", "-f", "a"}, "--candidates goes with --suggest"},
+        {{"--suggest", "--candidates"}, "--candidates needs a number (how many lists at most)"},
+        {{"--suggest", "--candidates", "0"}, "--candidates needs a whole number of at least 1, not '0'"},
+        {{"--suggest", "--candidates", "2x"}, "--candidates needs a whole number of at least 1, not '2x'"},
+        {{"--suggest", "--candidates", "-1"}, "--candidates needs a whole number of at least 1, not '-1'"},
+        {{"--suggest", "--candidates", "1", "--candidates", "2"}, "--candidates is given more than once"},
+        {{"--suggest", "-f", "f.txt"}, kSuggestAlone},
+        {{"--suggest", "-a"}, kSuggestAlone},
+        {{"--suggest", "--table"}, kSuggestAlone},
+        {{"--suggest", "-o", "out.csv"}, kSuggestAlone},
+        {{"--suggest", "--match", "*"}, kSuggestAlone},
+        {{"--suggest", "a.txt", "b.txt"}, "--suggest reads one INPUT (or standard input)"},
         {{"-f", "a", "--encoding", "utf-8"},
          "--encoding names the encoding of OUT: it needs -o OUT (standard output is always UTF-8)"},
     };

@@ -379,8 +379,75 @@ TEST_F(ExtractProgram, HelpDescribesEveryOption)
 {
     const ProgramRun r = run({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"-f FIELDS", "-a", "--raw", "--table", "-o OUT", "--encoding NAME", "--match PATTERN", "Exit status"})
+    for (const char* option : {"-f FIELDS", "-a", "--raw", "--table", "-o OUT", "--encoding NAME", "--match PATTERN",
+                               "--suggest [INPUT]", "--candidates N", "Exit status"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+// The fixture's six products have a name line above each and 库存 in two of them only.
+const std::string kListingFields = "2个↙\n品牌：\n颜色：\n价格：\n1个↙\n";
+const std::string kListingRecords = "华为手机Mate60,华为,黑色库存：有货,5999元\r\n小米手机14,小米,白色,3999元\r\n"
+                                    "荣耀平板9,荣耀,灰色,1999元\r\nOPPO耳机,OPPO,白色库存：缺货,499元\r\n"
+                                    "vivo手表,vivo,黑色,1299元\r\n联想笔记本,联想,银色,4999元\r\n";
+
+TEST_F(ExtractProgram, SuggestPrintsTheBestListReadyForMinusF)
+{
+    ProgramRun r = run({"--suggest", fixture("listing.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kListingFields);
+    EXPECT_EQ(r.err, fixture("listing.txt") + ": 推荐的字段列表可获取记录6条，空值0个\n");
+
+    const fs::path fields = path("suggested.txt");
+    writeBytes(fields, r.out);
+    r = run({"-f", fields.string()}, readBytes(fixture("listing.txt")));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kListingRecords);
+}
+
+TEST_F(ExtractProgram, SuggestWithNothingRepeatingTellsSoInOneLine)
+{
+    for (const std::string& text : {std::string(), std::string("It was a bright cold day in April. Note: one label.\n"),
+                                    std::string("姓名：张三\n")}) {
+        const ProgramRun r = run({"--suggest"}, text);
+        EXPECT_EQ(r.status, 1) << text;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "<stdin>: 本页没有重复出现的字段，无法推荐字段列表\n");
+    }
+    const ProgramRun r = run({"--suggest", fixture("invalid-utf8.txt")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+}
+
+// Blocks as a script reads them: a header line, the entries, an empty line.
+TEST_F(ExtractProgram, SuggestCandidatesPrintsBlocksAScriptCanRead)
+{
+    const ProgramRun r = run({"--suggest", "--candidates", "5", fixture("two-lists.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct Block {
+        std::string header;
+        std::string entries;
+    };
+    std::vector<Block> blocks;
+    std::size_t start = 0;
+    for (std::size_t end; (end = r.out.find("\n\n", start)) != std::string::npos; start = end + 2) {
+        const std::size_t headerEnd = r.out.find('\n', start);
+        blocks.push_back({r.out.substr(start, headerEnd - start), r.out.substr(headerEnd + 1, end + 1 - (headerEnd + 1))});
+    }
+    EXPECT_EQ(start, r.out.size()) << "the output ends with a block's empty line";
+    ASSERT_EQ(blocks.size(), 2u) << r.out;
+    EXPECT_EQ(blocks[0].header, "# 候选1：记录4条，每条3个值，空值0个");
+    EXPECT_EQ(blocks[0].entries, "型号：\n重量：\n产地：\n1个↙\n");
+    EXPECT_EQ(blocks[1].header, "# 候选2：记录3条，每条3个值，空值0个");
+    EXPECT_EQ(blocks[1].entries, "姓名：\n职务：\n电话：\n1个↙\n");
+
+    const fs::path fields = path("second.txt");
+    writeBytes(fields, blocks[1].entries);
+    const ProgramRun second = run({"-f", fields.string(), fixture("two-lists.txt")});
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, "张三,经理,010-1111\r\n李四,会计,010-2222\r\n王五,出纳,010-3333\r\n");
+
+    const ProgramRun one = run({"--suggest", "--candidates", "1", fixture("two-lists.txt")});
+    EXPECT_EQ(one.out, "# 候选1：记录4条，每条3个值，空值0个\n型号：\n重量：\n产地：\n1个↙\n\n");
 }
 
 // The number comes from project() in CMake, through the generated header.
