@@ -23,6 +23,9 @@ constexpr std::size_t kStartsTried = 12;
 constexpr std::size_t kModelsKept = 5;
 constexpr double kRequiredShare = 0.8;
 constexpr double kOptionalShare = 0.3;
+// Listed, an optional label costs the records without it two empty values; left out, it runs into
+// the value before it in the records that hold it. Above about this share the first costs less.
+constexpr double kWorthListingShare = 0.7;
 // A label that comes twice in more than this share of the records holding it belongs to a
 // smaller record than this one.
 constexpr double kRepeatedShare = 0.5;
@@ -111,6 +114,7 @@ struct RecordModel {
     std::vector<std::size_t> starts;  // indices into the occurrences where the start label stands
     LabelMask required = 0;           // labels in nearly all records, the start label not among them
     LabelMask optional = 0;
+    LabelMask worthListing = 0;       // the optional labels in most records
     std::size_t complete = 0;         // records holding every required label
     // Higher for the true start than for a label inside the record: the record's end lies
     // before the widest gap in lines, and no record's labels come before the first start label
@@ -162,6 +166,8 @@ std::optional<RecordModel> modelFor(const LabelScan& scan, std::uint32_t start)
             m.required |= bit(l);
         else if (static_cast<double>(present[l]) >= kOptionalShare * static_cast<double>(n))
             m.optional |= bit(l);
+        if ((m.optional & bit(l)) && static_cast<double>(present[l]) >= kWorthListingShare * static_cast<double>(n))
+            m.worthListing |= bit(l);
     }
 
     double gapSum = 0;
@@ -585,11 +591,13 @@ std::vector<FieldSuggestion> suggestFieldLists(std::string_view text, std::size_
             drafts.push_back(std::move(draft));
     };
     for (const RecordModel& m : recordModels(scan)) {
-        for (const LabelMask chosen : {m.required, m.required | m.optional}) {
+        LabelMask tried = ~LabelMask{0};
+        for (const LabelMask chosen : {m.required, m.required | m.worthListing, m.required | m.optional}) {
+            if (chosen == tried)
+                continue;
             for (Draft& d : draftLists(text, scan, m, chosen, standIns))
                 addDraft(std::move(d));
-            if (m.optional == 0)
-                break;
+            tried = chosen;
         }
     }
 

@@ -182,6 +182,37 @@ vivo 手表
 第1页 共1页
 )");
 
+// 规格 in six of eight records, 备注 in three: listing 规格 costs the two records without it
+// their name as well, which still cuts more values than leaving it to run into the name; listing
+// 备注 too would empty far more.
+const std::string kOptionalInMost = crlf(R"(价目表
+名称：苹果
+规格：500克
+备注：新到
+价格：5元
+名称：香蕉
+规格：1千克
+价格：3元
+名称：橙子
+价格：4元
+名称：葡萄
+规格：250克
+备注：限量
+价格：9元
+名称：梨
+规格：500克
+价格：6元
+名称：桃
+价格：7元
+名称：李子
+规格：300克
+备注：特价
+价格：8元
+名称：西瓜
+规格：5千克
+价格：20元
+)");
+
 const std::string kTwoLists = crlf(R"(本站人员与产品
 人员名单
 姓名：张三
@@ -302,6 +333,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"2个↙", "品牌：", "颜色：", "价格：", "1个↙"}, {"2个↙", "品牌：", "颜色：", "库存：", "价格：", "1个↙"}},
                       {"华为手机Mate60,华为,黑色库存：有货,5999元", "小米手机14,小米,白色,3999元", "荣耀平板9,荣耀,灰色,1999元",
                        "OPPO耳机,OPPO,白色库存：缺货,499元", "vivo手表,vivo,黑色,1299元", "联想笔记本,联想,银色,4999元"}},
+        SuggestionRow{"OptionalFieldInMostRecords",
+                      kOptionalInMost,
+                      {{"名称：", "规格：", "价格：", "1个↙"}, {"名称：", "价格：", "1个↙"}},
+                      {"苹果,500克备注：新到,5元", "香蕉,1千克,3元", ",,4元", "葡萄,250克备注：限量,9元", "梨,500克,6元", ",,7元",
+                       "李子,300克备注：特价,8元", "西瓜,5千克,20元"}},
         SuggestionRow{"TwoListsOnOnePage",
                       kTwoLists,
                       {{"型号：", "重量：", "产地：", "1个↙"}, {"姓名：", "职务：", "电话：", "1个↙"}},
