@@ -10,6 +10,7 @@
 #include "ui/dialogs.h"
 #include "ui/maincontrols.h"
 #include "ui/outputchoices.h"
+#include "ui/sessionbinding.h"
 
 #include <QAction>
 #include <QMenu>
@@ -63,7 +64,8 @@ CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariable
             menu->popup(delayBar->mapToGlobal(at));
         });
     }
-    // The key of only new records: asked for, and told when it names no field position. Cancel
+    // The key of only new records: asked for, and told when it names no column of the field
+    // list's records. Cancel
     // keeps it; 0 is the whole record.
     if (QAction* keyItem = controls.menuRecordKey) {
         const MainControls c = controls;
@@ -79,6 +81,10 @@ CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariable
             const Result<RecordKey, QString> key = RecordKey::parse(answer);
             if (!key) {
                 dialogs.inform(key.error(), noticeTitle());
+                return;
+            }
+            if (const Result<void, QString> fits = checkKeyFits(*key, fieldEntries(c.List1)); !fits) {
+                dialogs.inform(fits.error(), noticeTitle());
                 return;
             }
             showRecordKey(c, key->text());

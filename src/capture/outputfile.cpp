@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -59,20 +60,26 @@ Result<void, QString> checkPath(const QString& path)
     return {};
 }
 
-// The bytes from..size of an open file, as text in its encoding (a UTF-8 file's mark left out).
-Result<QString, QString> textOfFile(int handle, qint64 from, qint64 size, FileEncoding encoding)
+// The bytes from..size of an open file.
+Result<QByteArray, QString> bytesOfFile(int handle, qint64 from, qint64 size)
 {
-    std::string bytes(static_cast<std::size_t>(size - from), '\0');
-    std::size_t done = 0;
+    QByteArray bytes(size - from, '\0');
+    qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t read = ::pread(handle, bytes.data() + done, bytes.size() - done, static_cast<off_t>(from + done));
+        const ssize_t read = ::pread(handle, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done), static_cast<off_t>(from + done));
         if (read < 0 && errno == EINTR)
             continue;
         if (read <= 0)
             return Failure{read < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("文件在读取时变短了")};
-        done += static_cast<std::size_t>(read);
+        done += read;
     }
-    std::string_view text(bytes);
+    return bytes;
+}
+
+// Bytes of a file from offset from, as text in its encoding (a UTF-8 file's mark left out).
+Result<QString, QString> textOfBytes(const QByteArray& bytes, qint64 from, FileEncoding encoding)
+{
+    std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (encoding == FileEncoding::Utf8) {
         if (from == 0 && text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
             text.remove_prefix(kUtf8ByteOrderMark.size());
@@ -84,22 +91,45 @@ Result<QString, QString> textOfFile(int handle, qint64 from, qint64 size, FileEn
     return QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size()));
 }
 
+SeenRecords::OutputStamp stampOf(int handle)
+{
+    struct stat status {};
+    if (::fstat(handle, &status) != 0)
+        return {};
+    return {qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+            qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec, quint64(status.st_ino), qint64(status.st_size)};
+}
+
 // The index of the output's records brought up to the output's end: what the output holds
 // beyond what the index covers (appends whose block a kill prevented, appends of runs without
-// only new records) is read from the output and indexed.
+// only new records) is read from the output and indexed; an output that no longer holds what
+// the index was made from is indexed again from its start.
 Result<void, QString> catchUpSeenRecords(SeenRecords& seen, int handle, qint64 size, bool readable, FileEncoding encoding)
 {
     if (Result<void, QString> read = seen.refresh(); !read)
         return read;
-    if (seen.covered() == size)
+    const auto readOutput = [handle, readable, size](qint64 from, qint64 length) -> std::optional<QByteArray> {
+        if (!readable || from + length > size)
+            return std::nullopt;
+        Result<QByteArray, QString> bytes = bytesOfFile(handle, from, from + length);
+        return bytes ? std::optional<QByteArray>(std::move(*bytes)) : std::nullopt;
+    };
+    // A file this user may only append to cannot be checked; its index is taken as it is.
+    const bool fromStart = size < seen.covered() || (readable && !seen.matchesOutput(readOutput, stampOf(handle)));
+    if (!fromStart && seen.covered() == size)
         return {};
     if (!readable)
         return Failure{QStringLiteral("只追加新记录时须能读取输出文件")};
-    const bool fromStart = size < seen.covered();
-    const Result<QString, QString> tail = textOfFile(handle, fromStart ? 0 : seen.covered(), size, encoding);
+    const qint64 from = fromStart ? 0 : seen.covered();
+    const Result<QByteArray, QString> bytes = bytesOfFile(handle, from, size);
+    if (!bytes)
+        return Failure{bytes.error()};
+    const Result<QString, QString> tail = textOfBytes(*bytes, from, encoding);
     if (!tail)
         return Failure{tail.error()};
-    return seen.catchUp(*tail, size, fromStart);
+    Result<void, QString> caught = seen.catchUp(*tail, *bytes, size, fromStart);
+    seen.outputWritten(stampOf(handle));
+    return caught;
 }
 
 // Appends the text to the file at path, all or nothing. Other processes may append to the same
@@ -163,7 +193,9 @@ Result<FileEncoding, QString> appendAllOrNothing(const QString& path, const QStr
     // The append is made: its block follows it under the same lock. Should that fail (a full
     // disk), the next append reads the record from the output instead.
     if (onlyNew)
-        (void)onlyNew->seen.remember(onlyNew->split, sizeBefore + bytes.size());
+        (void)onlyNew->seen.remember(onlyNew->split, bytes, sizeBefore + bytes.size());
+    if (onlyNew)
+        onlyNew->seen.outputWritten(stampOf(file.handle()));
     file.close();
     if (file.error() != QFileDevice::NoError)
         return Failure{file.errorString()};
@@ -263,6 +295,10 @@ Result<SeenRecords*, QString> OutputFile::seenRecords()
     const Result<RecordKey, QString> key = RecordKey::parse(settings.recordKey);
     if (!key)
         return Failure{key.error()};
+    if (!settings.articleFormat) {
+        if (Result<void, QString> fits = checkKeyFits(*key, settings.fields); !fits)
+            return Failure{fits.error()};
+    }
     const IdentityRule rule{*key, settings.articleFormat, settings.sourceColumn};
     if (!m_seen || m_seen->outputPath() != settings.outputPath || m_seen->rule() != rule)
         m_seen = std::make_unique<SeenRecords>(settings.outputPath, rule);

@@ -1,31 +1,46 @@
 #include "capture/seenrecords.h"
 
+#include "capture/recordpassrun.h"
+#include "engine/fieldplan.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 namespace vintrel {
 
 namespace {
 
-// The index file: the magic, the length of the rule text and the rule text (UTF-8), then blocks:
+// The index file: the magic, a mark of its own (random, new each time the file is made), the
+// length of the rule text and the rule text (UTF-8), then blocks:
 //   output size once the append was in it  8 bytes
+//   check of the bytes the append added    8 bytes
 //   count of digests                       4 bytes
 //   the digests                            16 bytes each
 //   a check of the block's bytes above     8 bytes
 // all little-endian. A block cut short at the end (a kill while it was written) is not read and
-// is written over by the next block.
-constexpr char kMagic[8] = {'V', 'N', 'S', 'E', 'E', 'N', '0', '2'};
+// is written over by the next block. An index of an earlier layout is made again.
+constexpr char kMagic[8] = {'V', 'N', 'S', 'E', 'E', 'N', '0', '3'};
+constexpr qsizetype kFileHead = 20;
 constexpr qsizetype kDigestSize = 16;
-constexpr qsizetype kBlockHead = 12;
+constexpr qsizetype kBlockHead = 20;
 constexpr qsizetype kBlockCheck = 8;
+const QString kArticleIndent = QStringLiteral("    ");
+const QString kSourceLine = QStringLiteral("来源：");
 
 const QString kRecordBreak = QStringLiteral("\r\n");
 
+// An article's identity is its whole text: a key plays no part in it.
+RecordKey effectiveKey(const IdentityRule& rule)
+{
+    return rule.article ? RecordKey{} : rule.key;
+}
+
 QByteArray ruleText(const IdentityRule& rule)
 {
-    return (QStringLiteral("key=") + rule.key.text() + QStringLiteral(";format=")
+    return (QStringLiteral("key=") + effectiveKey(rule).text() + QStringLiteral(";format=")
             + (rule.article ? QStringLiteral("article") : QStringLiteral("record")))
         .toUtf8();
 }
@@ -84,6 +99,31 @@ QStringView withoutSourceColumn(QStringView line)
     return comma < 0 ? line : line.first(comma);
 }
 
+// The appends of articles in text that the output holds: each begins at a line that is not
+// indented (with the source column: at its "来源：" line, whose next line is the article's first).
+QList<QStringView> articleAppends(QStringView text, bool sourceColumn)
+{
+    QList<QStringView> appends;
+    qsizetype start = 0;
+    qsizetype at = 0;
+    bool afterSourceLine = false;
+    while (at <= text.size()) {
+        qsizetype end = text.indexOf(kRecordBreak, at);
+        if (end < 0)
+            end = text.size();
+        const QStringView line = text.sliced(at, end - at);
+        const bool begins = !afterSourceLine && !line.startsWith(kArticleIndent);
+        if (begins && at > start)
+            appends.append(text.sliced(start, at - kRecordBreak.size() - start));
+        if (begins)
+            start = at;
+        afterSourceLine = begins && sourceColumn && line.startsWith(kSourceLine);
+        at = end + kRecordBreak.size();
+    }
+    appends.append(text.sliced(start));
+    return appends;
+}
+
 QString damaged(const QString& path)
 {
     return QStringLiteral("已采集记录的索引文件“%1”已损坏：删除它后重新运行，它会按输出文件重建")
@@ -106,6 +146,21 @@ Result<RecordKey, QString> RecordKey::parse(const QString& text)
             key.fields.append(position);
     }
     return key;
+}
+
+Result<void, QString> checkKeyFits(const RecordKey& key, const QStringList& fieldList)
+{
+    if (key.fields.isEmpty() || fieldList.isEmpty())
+        return {};
+    const Result<ExtractionPlan> plan = buildExtractionPlan(fieldEntries(fieldList));
+    if (!plan)
+        return {};  // the record pass tells what is wrong with the list
+    const int columns = static_cast<int>(plan->valuePairs.size());
+    for (const int field : key.fields) {
+        if (field > columns)
+            return Failure{QStringLiteral("记录的键中的第%1列不存在：这个字段列表的记录只有%2列").arg(field).arg(columns)};
+    }
+    return {};
 }
 
 QString RecordKey::text() const
@@ -137,35 +192,47 @@ SeenDigest seenDigestOf(QStringView identity)
     return SeenDigest{qFromBigEndian<quint64>(sha.constData()), qFromBigEndian<quint64>(sha.constData() + 8)};
 }
 
+QString articleAsWritten(const QString& article)
+{
+    qsizetype blanks = 0;
+    while (blanks < article.size() && article[blanks] == u' ')
+        ++blanks;
+    return blanks == 0 ? article : article.sliced(blanks);
+}
+
 QList<SeenDigest> digestsOfWrittenText(const QString& written, const IdentityRule& rule)
 {
     QList<SeenDigest> digests;
     if (rule.article) {
-        QStringView article(written);
-        // The line that names the article's page is not part of it.
-        if (rule.sourceColumn && article.startsWith(QStringLiteral("来源："))) {
-            const qsizetype end = article.indexOf(kRecordBreak);
-            article = end < 0 ? QStringView() : article.sliced(end + kRecordBreak.size());
+        for (QStringView article : articleAppends(written, rule.sourceColumn)) {
+            // The line that names the article's page is not part of it.
+            if (rule.sourceColumn && article.startsWith(kSourceLine)) {
+                const qsizetype end = article.indexOf(kRecordBreak);
+                article = end < 0 ? QStringView() : article.sliced(end + kRecordBreak.size());
+            }
+            if (!article.isEmpty())
+                digests.append(seenDigestOf(article));
         }
-        if (!article.isEmpty())
-            digests.append(seenDigestOf(article));
         return digests;
     }
     for (const QStringView line : QStringView(written).split(kRecordBreak)) {
         if (line.isEmpty())
             continue;
-        digests.append(seenDigestOf(identityOfRecord(rule.sourceColumn ? withoutSourceColumn(line) : line, rule.key)));
+        digests.append(seenDigestOf(identityOfRecord(rule.sourceColumn ? withoutSourceColumn(line) : line, effectiveKey(rule))));
     }
     return digests;
 }
 
-QString SeenRecords::pathFor(const QString& outputPath)
+QString SeenRecords::pathFor(const QString& outputPath, const IdentityRule& rule)
 {
-    return outputPath + QStringLiteral(".seen");
+    const RecordKey key = effectiveKey(rule);
+    if (key.fields.isEmpty())
+        return outputPath + QStringLiteral(".seen");
+    return outputPath + QStringLiteral(".key-") + key.text().replace(u',', u'-') + QStringLiteral(".seen");
 }
 
 SeenRecords::SeenRecords(QString outputPath, IdentityRule rule)
-    : m_outputPath(std::move(outputPath)), m_path(pathFor(m_outputPath)), m_rule(std::move(rule))
+    : m_outputPath(std::move(outputPath)), m_path(pathFor(m_outputPath, rule)), m_rule(std::move(rule))
 {
 }
 
@@ -181,18 +248,25 @@ Result<void, QString> SeenRecords::refresh()
     }
     if (!file.open(QIODevice::ReadOnly))
         return Failure{QStringLiteral("无法读取已采集记录的索引文件“%1”：%2").arg(QDir::toNativeSeparators(m_path), file.errorString())};
+    const QByteArray head = file.read(kFileHead);
+    // Made again by another run since this one read it: read anew from its start.
+    if (m_readUpTo > 0 && (head.size() < kFileHead || qFromLittleEndian<quint64>(head.constData() + 8) != m_madeAs))
+        m_readUpTo = 0;
     if (m_opened && file.size() < m_readUpTo)
         return startAfresh();
     if (!m_opened || m_readUpTo == 0) {
-        const QByteArray head = file.read(12);
+        const QByteArray magic(kMagic, 8);
         // Made, but killed before its first block was all there: as if it had not been made.
-        if (head.size() < 8 && QByteArray(kMagic, 8).startsWith(head))
+        if (head.size() < 8 && magic.startsWith(head))
             return startAfresh();
-        if (!head.startsWith(QByteArray(kMagic, 8)))
+        // An index of an earlier layout: made again from the output.
+        if (head.startsWith(magic.first(6)) && !head.startsWith(magic))
+            return startAfresh();
+        if (!head.startsWith(magic))
             return Failure{damaged(m_path)};
-        if (head.size() < 12)
+        if (head.size() < kFileHead)
             return startAfresh();
-        const quint32 ruleSize = qFromLittleEndian<quint32>(head.constData() + 8);
+        const quint32 ruleSize = qFromLittleEndian<quint32>(head.constData() + 16);
         if (ruleSize > 4096)
             return Failure{damaged(m_path)};
         const QByteArray rule = file.read(ruleSize);
@@ -202,8 +276,11 @@ Result<void, QString> SeenRecords::refresh()
         // Made with another key or format: its identities are not this run's.
         if (rule != ruleText(m_rule))
             return startAfresh();
-        m_readUpTo = 12 + ruleSize;
+        m_madeAs = qFromLittleEndian<quint64>(head.constData() + 8);
+        m_readUpTo = kFileHead + ruleSize;
         m_digests.clear();
+        m_blocks.clear();
+        m_checked = 0;
         m_covered = 0;
     }
     file.seek(m_readUpTo);
@@ -212,7 +289,8 @@ Result<void, QString> SeenRecords::refresh()
     while (rest.size() - at >= kBlockHead) {
         const char* block = rest.constData() + at;
         const quint64 outputEnd = qFromLittleEndian<quint64>(block);
-        const quint32 count = qFromLittleEndian<quint32>(block + 8);
+        const quint64 bytesCheck = qFromLittleEndian<quint64>(block + 8);
+        const quint32 count = qFromLittleEndian<quint32>(block + 16);
         const qsizetype length = kBlockHead + qsizetype(count) * kDigestSize + kBlockCheck;
         if (count > (1u << 26) || rest.size() - at < length)
             break;  // cut short by a kill: the next block goes in its place
@@ -223,6 +301,7 @@ Result<void, QString> SeenRecords::refresh()
             const char* digest = block + kBlockHead + qsizetype(i) * kDigestSize;
             m_digests.insert(SeenDigest{qFromLittleEndian<quint64>(digest), qFromLittleEndian<quint64>(digest + 8)});
         }
+        m_blocks.append(BlockEnd{m_covered, static_cast<qint64>(outputEnd), bytesCheck});
         m_covered = static_cast<qint64>(outputEnd);
         at += length;
     }
@@ -235,6 +314,8 @@ Result<void, QString> SeenRecords::startAfresh()
     m_digests.clear();
     m_covered = 0;
     m_readUpTo = 0;
+    m_blocks.clear();
+    m_checked = 0;
     m_opened = true;
     QFile file(m_path);
     if (file.exists() && !file.remove())
@@ -242,37 +323,54 @@ Result<void, QString> SeenRecords::startAfresh()
     return {};
 }
 
-Result<void, QString> SeenRecords::catchUp(const QString& outputTail, qint64 outputSize, bool fromStart)
+bool SeenRecords::matchesOutput(const OutputReader& read, const OutputStamp& stamp)
+{
+    if (!(stamp == m_stamp))
+        m_checked = 0;
+    // The last block is checked every time: a file system's clock is coarse, and an edit in the
+    // same instant as this process's last append leaves the stamp as it was.
+    const qsizetype from = std::min(m_checked, std::max<qsizetype>(m_blocks.size() - 1, 0));
+    for (qsizetype i = from; i < m_blocks.size(); ++i) {
+        const BlockEnd& block = m_blocks[i];
+        const std::optional<QByteArray> bytes = read(block.from, block.to - block.from);
+        if (!bytes || bytes->size() != block.to - block.from || checkOfBytes(bytes->constData(), bytes->size()) != block.check)
+            return false;
+    }
+    m_checked = m_blocks.size();
+    m_stamp = stamp;
+    return true;
+}
+
+Result<void, QString> SeenRecords::catchUp(const QString& outputTail, const QByteArray& bytes, qint64 outputSize, bool fromStart)
 {
     if (fromStart) {
         if (Result<void, QString> fresh = startAfresh(); !fresh)
             return fresh;
     }
-    // Every append ends with CR LF: the tail is whole appends, the last break their end. The
-    // appends of articles cannot be told apart in the file: the tail that a kill left unindexed
-    // is taken as one append, one article.
+    // Every append ends with CR LF: the tail is whole appends, the last break their end.
     QString tail = outputTail;
     if (tail.endsWith(kRecordBreak))
         tail.chop(kRecordBreak.size());
     const QList<SeenDigest> digests = digestsOfWrittenText(tail, m_rule);
     for (const SeenDigest& digest : digests)
         m_digests.insert(digest);
-    return writeBlock(digests, outputSize);
+    return writeBlock(digests, bytes, outputSize);
 }
 
 SeenRecords::Split SeenRecords::newOf(const QString& text) const
 {
     Split split;
     if (m_rule.article) {
-        const QList<SeenDigest> digests = digestsOfWrittenText(text, IdentityRule{m_rule.key, true, false});
-        if (digests.isEmpty())
+        const QString article = articleAsWritten(text);
+        if (article.isEmpty())
             return split;
-        if (m_digests.contains(digests.front())) {
+        const SeenDigest digest = seenDigestOf(article);
+        if (m_digests.contains(digest)) {
             split.known = 1;
         } else {
             split.fresh = 1;
-            split.newText = text;
-            split.digests = digests;
+            split.newText = article;
+            split.digests = {digest};
         }
         return split;
     }
@@ -281,7 +379,7 @@ SeenRecords::Split SeenRecords::newOf(const QString& text) const
     for (const QStringView line : QStringView(text).split(kRecordBreak)) {
         if (line.isEmpty())
             continue;
-        const SeenDigest digest = seenDigestOf(identityOfRecord(line, m_rule.key));
+        const SeenDigest digest = seenDigestOf(identityOfRecord(line, effectiveKey(m_rule)));
         if (m_digests.contains(digest) || inThisText.contains(digest)) {
             ++split.known;
             continue;
@@ -295,37 +393,43 @@ SeenRecords::Split SeenRecords::newOf(const QString& text) const
     return split;
 }
 
-Result<void, QString> SeenRecords::remember(const Split& split, qint64 outputSize)
+Result<void, QString> SeenRecords::remember(const Split& split, const QByteArray& bytes, qint64 outputSize)
 {
     for (const SeenDigest& digest : split.digests)
         m_digests.insert(digest);
-    return writeBlock(split.digests, outputSize);
+    return writeBlock(split.digests, bytes, outputSize);
 }
 
-Result<void, QString> SeenRecords::writeBlock(const QList<SeenDigest>& digests, qint64 outputSize)
+Result<void, QString> SeenRecords::writeBlock(const QList<SeenDigest>& digests, const QByteArray& bytes, qint64 outputSize)
 {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadWrite))
         return Failure{QStringLiteral("无法写入已采集记录的索引文件“%1”：%2").arg(QDir::toNativeSeparators(m_path), file.errorString())};
-    QByteArray bytes;
+    QByteArray written;
     if (m_readUpTo == 0) {
         const QByteArray rule = ruleText(m_rule);
-        bytes.append(kMagic, 8);
-        putU32(bytes, static_cast<quint32>(rule.size()));
-        bytes.append(rule);
+        m_madeAs = QRandomGenerator::system()->generate64();
+        written.append(kMagic, 8);
+        putU64(written, m_madeAs);
+        putU32(written, static_cast<quint32>(rule.size()));
+        written.append(rule);
     }
-    const qsizetype blockStart = bytes.size();
-    putU64(bytes, static_cast<quint64>(outputSize));
-    putU32(bytes, static_cast<quint32>(digests.size()));
+    const qsizetype blockStart = written.size();
+    const quint64 bytesCheck = checkOfBytes(bytes.constData(), bytes.size());
+    putU64(written, static_cast<quint64>(outputSize));
+    putU64(written, bytesCheck);
+    putU32(written, static_cast<quint32>(digests.size()));
     for (const SeenDigest& digest : digests) {
-        putU64(bytes, digest.high);
-        putU64(bytes, digest.low);
+        putU64(written, digest.high);
+        putU64(written, digest.low);
     }
-    putU64(bytes, checkOfBytes(bytes.constData() + blockStart, bytes.size() - blockStart));
+    putU64(written, checkOfBytes(written.constData() + blockStart, written.size() - blockStart));
     // Over a block that a kill cut short, if there is one.
-    if (!file.resize(m_readUpTo) || !file.seek(m_readUpTo) || file.write(bytes) != bytes.size() || !file.flush())
+    if (!file.resize(m_readUpTo) || !file.seek(m_readUpTo) || file.write(written) != written.size() || !file.flush())
         return Failure{QStringLiteral("无法写入已采集记录的索引文件“%1”：%2").arg(QDir::toNativeSeparators(m_path), file.errorString())};
-    m_readUpTo += bytes.size();
+    m_readUpTo += written.size();
+    m_blocks.append(BlockEnd{outputSize - bytes.size(), outputSize, bytesCheck});
+    m_checked = m_blocks.size();
     m_covered = outputSize;
     return {};
 }
