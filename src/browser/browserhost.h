@@ -76,6 +76,7 @@ inline bool mayBring(const std::optional<DocumentActivity>& activity, Awaited wh
 struct RobotsTxtAnswer {
     int status = 0;    // the HTTP status of the last answer; 0 when none came (network, time-out)
     QByteArray body;   // of a 2xx answer, at most kRobotsTxtBytes of it
+    QString error;     // why no answer came, when status is 0
 };
 inline constexpr qsizetype kRobotsTxtBytes = 512 * 1024;
 

@@ -331,9 +331,12 @@ void WebEngineBrowser::requestRobotsTxt(const QUrl& address, std::function<void(
     QNetworkRequest request(site);
     request.setHeader(QNetworkRequest::UserAgentHeader, m_page->profile()->httpUserAgent());
     request.setTransferTimeout(kRobotsTxtAnswerMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Redirects are followed wherever they lead, from https to http too: the file is public, and
+    // nothing of the user's goes with the request (no cookies, no user info).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
     QNetworkReply* reply = network().get(request);
+    connect(reply, &QNetworkReply::redirected, reply, &QNetworkReply::redirectAllowed);
     // A file larger than anyone reads is cut where reading stops.
     auto body = std::make_shared<QByteArray>();
     connect(reply, &QNetworkReply::readyRead, this, [reply, body] {
@@ -347,8 +350,12 @@ void WebEngineBrowser::requestRobotsTxt(const QUrl& address, std::function<void(
             body->append(reply->read(kRobotsTxtBytes - body->size()));
         RobotsTxtAnswer answer;
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::TooManyRedirectsError && answer.status == 0)
+        if (reply->error() == QNetworkReply::TooManyRedirectsError)
             answer.status = 310;  // still a redirect after five: the file is not there
+        else if (answer.status >= 300 && answer.status < 400)
+            answer.status = 0;  // a redirect not followed is no answer, not a missing file
+        if (answer.status == 0)
+            answer.error = reply->errorString();
         if (answer.status >= 200 && answer.status < 300)
             answer.body = *body;
         done(answer);

@@ -2,6 +2,7 @@
 
 #include "browser/browserhost.h"
 #include "session/collectionsession.h"
+#include "session/requestpace.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -23,17 +24,8 @@ constexpr std::array<qint64, 3> kPausesSeconds = {5, 15, 45};
 LoadRecovery::LoadRecovery(CollectionSession& session, BrowserHost& browser, const TimeLimits& limits, QObject* parent)
     : QObject(parent), m_session(session), m_browser(browser), m_limits(limits)
 {
-    m_retry.setSingleShot(true);
-    connect(&m_retry, &QTimer::timeout, this, &LoadRecovery::loadAgain);
-    // The run is over, or the window is: nothing is loaded again.
-    connect(&session, &CollectionSession::runningChanged, this, [this](bool on) {
-        if (!on)
-            m_retry.stop();
-    });
-    connect(&session, &CollectionSession::closingChanged, this, [this](bool closing) {
-        if (closing)
-            m_retry.stop();
-    });
+    // Its waits end when the run or the window does: nothing is loaded again then.
+    m_pace = new RequestPace(session, this);
     // Queued: the box below is modal, and must not open inside the browser's notification.
     connect(&browser, &BrowserHost::loadEnded, this, &LoadRecovery::loadEnded, Qt::QueuedConnection);
 }
@@ -89,7 +81,7 @@ void LoadRecovery::loadEnded(const LoadEnd& end)
         if (m_rendererLosses++ < kRendererReloads) {
             m_session.setStatus(reason(end) + QStringLiteral("，重新载入"));
             m_retryUrl = end.url;
-            m_retry.start(0);
+            m_pace->after([this] { loadAgain(); });
         } else {
             endRun(end);
         }
@@ -108,7 +100,7 @@ void LoadRecovery::loadEnded(const LoadEnd& end)
                                 .arg(m_limits.retrySpacingMs / 1000.0)
                                 .arg(m_failures));
         m_retryUrl = end.url;
-        m_retry.start(m_limits.retrySpacingMs);
+        m_pace->after([this] { loadAgain(); }, m_limits.retrySpacingMs);
         return;
     }
     endRun(end);
@@ -119,9 +111,10 @@ void LoadRecovery::waitAsAsked(const LoadEnd& end)
     const int attempt = m_waits++;
     m_retryUrl = end.url;
     const QPointer<LoadRecovery> self(this);
-    m_browser.requestRetryAfter(end.url, [self, end, attempt](std::optional<qint64> asked) {
+    m_pace->after([self, end, attempt] { self->m_browser.requestRetryAfter(end.url, [self, end, attempt](std::optional<qint64> asked) {
         if (!self || !self->m_session.running() || self->m_session.closing() || self->m_retryUrl != end.url)
             return;
+        self->m_pace->ended();
         const qint64 seconds = asked ? std::min(*asked, kLongestWaitSeconds) : kPausesSeconds[std::size_t(attempt)];
         const QString message = QStringLiteral("服务器要求稍后再试（HTTP %1）：%2秒后（%3）第%4次重新载入 %5")
                                     .arg(end.httpStatus)
@@ -131,8 +124,8 @@ void LoadRecovery::waitAsAsked(const LoadEnd& end)
                                     .arg(end.url.toString());
         self->m_session.setStatus(message);
         emit self->waiting(message);
-        self->m_retry.start(static_cast<int>(seconds * 1000));
-    });
+        self->m_pace->after([self] { self->loadAgain(); }, seconds * 1000);
+    }); });
 }
 
 void LoadRecovery::loadAgain()
@@ -143,7 +136,7 @@ void LoadRecovery::loadAgain()
 
 void LoadRecovery::endRun(const LoadEnd& end)
 {
-    m_retry.stop();
+    m_pace->cancel();
     m_failures = 0;
     m_waits = 0;
     m_rendererLosses = 0;

@@ -12,7 +12,8 @@
 // page-failed end), with a box that names the address and the reason. A renderer that went away (it crashed,
 // or it hung and was ended) gets the page loaded once more; the second time ends the run the
 // same way. Outside a run nothing is tried again; the status text tells of a page that did not
-// answer and was stopped, or whose renderer crashed.
+// answer and was stopped, or whose renderer crashed. Every load again, and the question how long
+// to wait, keeps the run's pace (RequestPace): a retry's spacing and a server's wait come on top.
 #pragma once
 
 #include "browser/loadend.h"
@@ -27,11 +28,16 @@ namespace vintrel {
 
 class BrowserHost;
 class CollectionSession;
+class RequestPace;
 
 class LoadRecovery : public QObject {
     Q_OBJECT
 public:
     LoadRecovery(CollectionSession& session, BrowserHost& browser, const TimeLimits& limits, QObject* parent);
+
+    // The pace of the run's requests, shared with the page turner; the recovery's own until one
+    // is set.
+    void setPace(RequestPace& pace) { m_pace = &pace; }
 
     // Link harvesting runs its own chain (in link mode page loads start no capture):
     // while this says it waits for its next page, that page's failures are a run's failures too.
@@ -60,7 +66,7 @@ private:
     BrowserHost& m_browser;
     TimeLimits m_limits;
     std::function<bool()> m_harvestWaiting;
-    QTimer m_retry;
+    RequestPace* m_pace = nullptr;
     QUrl m_retryUrl;
     QUrl m_page;                // the page the counts below are for
     int m_failures = 0;         // failed loads of it since it last loaded

@@ -32,6 +32,8 @@ RunCommands makeRunCommands(CollectionSession& session, BrowserHost& browser, co
     // Queued, as a load's end is: a filter pass connected directly comes first.
     QObject::connect(made.pageTurner, &PageTurner::turnedInPlace, made.run, &CollectionRun::pageTurnedInPlace,
                      Qt::QueuedConnection);
+    // One pace for every request of the run: a page loaded again keeps it as the next one does.
+    made.recovery->setPace(made.pageTurner->pace());
     const QPointer<LinkHarvester> harvesting(made.harvester);
     made.recovery->setHarvestWaiting([harvesting] { return harvesting && harvesting->waitingForNextPage(); });
     return made;

@@ -9,6 +9,7 @@
 #include "paging/pageturner.h"
 #include "paging/robotsgate.h"
 #include "session/queuedcall.h"
+#include "session/requestpace.h"
 
 #include <QWidget>
 
@@ -97,10 +98,10 @@ HeadlessCollection::HeadlessCollection(QWebEngineProfile* profile, HeadlessSetup
     // A wait a server asked for is told also under --quiet: the run may stand still for minutes.
     connect(m_commands->recovery, &LoadRecovery::waiting, this, &HeadlessCollection::reportError);
     if (m_setup.robots) {
-        m_robots = new RobotsGate(*m_browser, this);
+        m_robots = new RobotsGate(*m_browser, m_commands->pageTurner->pace(), this);
         connect(m_robots, &RobotsGate::refused, this, &HeadlessCollection::robotsRefused);
         connect(m_robots, &RobotsGate::crawlDelayAsked, this, [this](const QString& site, int ms) {
-            m_commands->pageTurner->setLeastPace(ms);
+            m_commands->pageTurner->pace().setLeast(ms);
             report(QStringLiteral("%1 的 robots.txt 要求每页间隔%2秒").arg(site, QString::number(ms / 1000.0)));
         });
     }
@@ -168,23 +169,33 @@ void HeadlessCollection::loadFirstPage(const QString& address)
         m_browser->navigate(address);
         return;
     }
-    // The robots.txt of every site the run is known to visit comes first.
+    // The robots.txt of every site the run is known to visit comes first; the page keeps the
+    // pace from its answer.
     m_robots->prepare(QStringList{address} + m_session.settings().addresses.entries, [this, address] {
-        if (m_session.running())
-            m_browser->navigate(address);
+        RequestPace& pace = m_commands->pageTurner->pace();
+        pace.ended();
+        pace.after([this, address] { m_browser->navigate(address); });
     });
 }
 
 // A page that robots.txt disallows was not loaded: an address of a list is passed over, the
-// next page of any other road ends the run, as a last page does (nothing was lost).
-void HeadlessCollection::robotsRefused(const QUrl& address, const QString& why)
+// next page of any other road ends the run, as a last page does (nothing was lost). A page
+// refused because the site's robots.txt could not be had is a failure: the run ends as at a
+// failed page, resumably, and a list's run that passed over such an address ends with exit 1.
+void HeadlessCollection::robotsRefused(const QUrl& address, const QString& why, bool unavailable)
 {
     if (!m_session.running())
         return;
     const QString page = address.toDisplayString();
     if (!m_setup.harvestPattern && pageTurnModeOf(m_session.settings()) == PageTurnMode::AddressList) {
         reportError(QStringLiteral("robots.txt 不允许采集（%1），跳过：%2").arg(why, page));
+        if (unavailable)
+            m_skippedUnavailable = true;
         m_commands->pageTurner->run();
+        return;
+    }
+    if (unavailable) {
+        m_session.endRun({RunEnd::Kind::PageFailed, QStringLiteral("%1，没有打开：%2").arg(why, page), RunEnd::Weight::Notice});
         return;
     }
     m_session.endRun({RunEnd::Kind::LastPage, QStringLiteral("robots.txt 不允许采集（%1），到此为止：%2").arg(why, page),
@@ -268,6 +279,8 @@ void HeadlessCollection::runEnded(const RunEnd& end)
     int code = exitCodeFor(end.kind);
     if (end.kind == RunEnd::Kind::Interrupted)
         code = 128 + m_interruptedBy.value_or(SIGTERM);
+    // The list was walked to its end, but not all of it could be asked for.
+    const bool skippedUnavailable = code == kExitLastPage && m_skippedUnavailable;
     const QString message = end.message.trimmed();
     if (code == kExitLastPage)
         report(message);
@@ -284,6 +297,8 @@ void HeadlessCollection::runEnded(const RunEnd& end)
                    .arg(seconds));
     if (code == kExitLastPage)
         m_state.clear();
+    if (skippedUnavailable)
+        code = kExitPageFailed;
     // From the event loop: the end may be told inside a command that is still returning.
     callFromEventLoop(this, [this, code] { emit finished(code); });
 }

@@ -67,7 +67,7 @@ signals:
 
 private:
     void loadFirstPage(const QString& address);
-    void robotsRefused(const QUrl& address, const QString& why);
+    void robotsRefused(const QUrl& address, const QString& why, bool unavailable);
     void pageAppended(const QString& text);
     void linksFound(const QStringList& links);
     void harvested(int count);
@@ -88,6 +88,7 @@ private:
     qint64 m_records = 0;
     qint64 m_known = 0;  // with only new records: records found in the output already
     std::optional<int> m_interruptedBy;
+    bool m_skippedUnavailable = false;  // an address of the list whose site's robots.txt could not be had
     bool m_finished = false;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/numberreading.h"
 #include "session/collectionsession.h"
 #include "session/queuedcall.h"
+#include "session/requestpace.h"
 
 #include <QPointer>
 
@@ -81,20 +82,10 @@ PageTurner::PageTurner(CollectionSession& session, BrowserHost& browser, ShownDo
         m_navigationWait.stop();
         m_inPlace.stop();
     });
+    m_pace = new RequestPace(session, this);
     // The pace counts from the end of a load: by then the server has had the request, however
     // long the browser took to send it.
-    connect(&browser, &BrowserHost::loadEnded, this, [this] { m_sinceLastPage.start(); });
-    m_pace.setSingleShot(true);
-    m_pace.setTimerType(Qt::PreciseTimer);
-    connect(&m_pace, &QTimer::timeout, this, [this] {
-        if (m_session.running())
-            turn();
-    });
-    // A stop ends the pace's wait with the run.
-    connect(&session, &CollectionSession::runningChanged, this, [this](bool on) {
-        if (!on)
-            m_pace.stop();
-    });
+    connect(&browser, &BrowserHost::loadEnded, this, [this] { m_pace->ended(); });
     connect(&m_inPlace, &DocumentChangeWatch::settled, this, &PageTurner::changedInPlace);
     // Only the scroll's watch has a limit: rows that came are the next page, else none comes.
     connect(&m_inPlace, &DocumentChangeWatch::timedOut, this, &PageTurner::watchEnded);
@@ -105,21 +96,12 @@ void PageTurner::run()
 {
     m_navigationWait.stop();
     m_inPlace.stop();
-    m_pace.stop();
-    const int pace = std::max(m_session.settings().paceMs, m_leastPaceMs);
-    if (pace > 0 && m_session.running() && m_sinceLastPage.isValid()) {
-        const qint64 wait = pace - m_sinceLastPage.elapsed();
-        if (wait > 0) {
-            m_pace.start(static_cast<int>(wait));
-            return;
-        }
-    }
-    turn();
+    m_pace->after([this] { turn(); });
 }
 
 void PageTurner::turn()
 {
-    m_sinceLastPage.start();  // an in-place turn ends no load
+    m_pace->ended();  // an in-place turn ends no load
     switch (pageTurnModeOf(m_session.settings())) {
     case PageTurnMode::Keyword:
         byKeyword();

@@ -19,9 +19,9 @@
 // and watched as after an in-place click: rows that arrive within the scroll wait are the next
 // page; no change is the last page, and so, at once, is a document where nothing can change it
 // (no script) or, as soon as it is, one whose scripts have nothing under way.
-// With a pace (the session's paceMs), a turn waits until that long has passed since the last
-// page finished loading or was turned in place: the server sees the requests at least that far
-// apart, and a slow server slows the run down by its own load times.
+// With a pace (RequestPace), a turn waits until that long has passed since the last request of
+// the run ended (a page finished loading or was turned in place): the server sees the requests
+// at least that far apart, and a slow server slows the run down by its own load times.
 //
 // Each in-place change of one document is another version of it (ShownDocument); its versions
 // stop at the number in the last-page box (100 when it holds no page number), so that a list that
@@ -43,6 +43,7 @@ namespace vintrel {
 class CollectionSession;
 struct CollectionSettings;
 class BrowserHost;
+class RequestPace;
 class ShownDocument;
 
 // A page box's value as a 32-bit page number: a decimal number (surrounding blanks, sign and
@@ -79,8 +80,10 @@ public:
     // In a run without a page-turn road (an address list of one entry), the page collected was
     // the last one. Off in the window: its user opens the next page by hand.
     void setNoRoadIsLastPage(bool on) { m_noRoadIsLastPage = on; }
-    // A pace the run keeps whatever its settings say (a site's Crawl-delay), in ms.
-    void setLeastPace(int ms) { m_leastPaceMs = ms; }
+    // The pace of the run's requests, shared with whatever else loads pages in the run; the
+    // turner's own until one is set.
+    void setPace(RequestPace& pace) { m_pace = &pace; }
+    RequestPace& pace() { return *m_pace; }
     // The page brought nothing new: the page the run turned to is the one it came from, or a
     // round of a page that changes in place added nothing. In address-list mode the list goes
     // on (an address listed twice in a row), otherwise there is no next page.
@@ -108,13 +111,11 @@ private:
     BrowserHost& m_browser;
     ShownDocument& m_shown;
     QTimer m_navigationWait;
-    QTimer m_pace;
-    QElapsedTimer m_sinceLastPage;  // since a load ended or an in-place turn
+    RequestPace* m_pace = nullptr;
     DocumentChangeWatch m_inPlace;
     QString m_stampBeforeClick;
     quint64 m_turn = 0;
     int m_scrollWaitMs = TimeLimits{}.scrollWaitMs;
-    int m_leastPaceMs = 0;
     bool m_navigationStarted = false;
     bool m_noRoadIsLastPage = false;
 };

@@ -2,6 +2,7 @@
 
 #include "browser/browserhost.h"
 #include "session/queuedcall.h"
+#include "session/requestpace.h"
 
 #include <QPointer>
 
@@ -39,7 +40,8 @@ std::string pathAndQueryOf(const QUrl& address)
 
 }  // namespace
 
-RobotsGate::RobotsGate(BrowserHost& browser, QObject* parent) : QObject(parent), m_browser(browser)
+RobotsGate::RobotsGate(BrowserHost& browser, RequestPace& pace, QObject* parent)
+    : QObject(parent), m_browser(browser), m_pace(pace)
 {
     m_browser.setNavigationFilter([this](const QUrl& address) { return mayLoad(address); });
 }
@@ -80,21 +82,25 @@ bool RobotsGate::mayLoad(const QUrl& address)
         // its robots.txt and is started again once that allows it.
         const QPointer<RobotsGate> self(this);
         fetch(site, address, [self, address] {
-            if (self && self->mayLoad(address))
-                self->m_browser.navigate(address.toString());
+            if (!self)
+                return;
+            self->m_pace.ended();
+            if (self->mayLoad(address))
+                self->m_pace.after([self, address] { self->m_browser.navigate(address.toString(QUrl::FullyEncoded)); });
         });
         return false;
     }
     const Site& rules = known->second;
     QString why = rules.unusable;
-    if (why.isEmpty()) {
+    const bool unavailable = !why.isEmpty();
+    if (!unavailable) {
         const RobotsRules::Verdict verdict = rules.rules.check(pathAndQueryOf(address));
         if (verdict.allowed)
             return true;
         why = QString::fromStdString(verdict.rule);
     }
     // Told from the event loop: the browser is still deciding about this load.
-    callFromEventLoop(this, [this, address, why] { emit refused(address, why); });
+    callFromEventLoop(this, [this, address, why, unavailable] { emit refused(address, why, unavailable); });
     return false;
 }
 
@@ -130,8 +136,8 @@ void RobotsGate::learn(const QString& site, const RobotsTxtAnswer& answer)
         learned.rules = RobotsRules::allowingAll();
     } else {
         learned.rules = RobotsRules::disallowingAll();
-        learned.unusable = answer.status == 0 ? QStringLiteral("robots.txt 没有回答，全站不采集")
-                                              : QStringLiteral("robots.txt 取不到（HTTP %1），全站不采集").arg(answer.status);
+        learned.unusable = answer.status == 0 ? QStringLiteral("%1 的 robots.txt 取不到（%2），全站不采集").arg(site, answer.error.isEmpty() ? QStringLiteral("没有回答") : answer.error)
+                                              : QStringLiteral("%1 的 robots.txt 取不到（HTTP %2），全站不采集").arg(site).arg(answer.status);
     }
     if (const std::optional<double> seconds = learned.rules.crawlDelaySeconds()) {
         const double ms = std::min<double>(*seconds * 1000.0, kLongestDelayMs);

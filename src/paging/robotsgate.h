@@ -4,10 +4,11 @@
 // says so (refused), and the run decides what follows.
 //
 // A robots.txt that is not there (4xx, or redirects beyond five) allows everything; one that
-// cannot be had (5xx, no answer) disallows everything. A Crawl-delay is a pace the site asks
-// for: the longest of the sites seen, up to an hour.
+// cannot be had (5xx, no answer) disallows everything, and a page refused for it is a failure
+// of the run, not a rule kept (unavailable). A Crawl-delay is a pace the site asks for: the
+// longest of the sites seen, up to an hour.
 //
-//     RobotsGate gate(browser, this);
+//     RobotsGate gate(browser, pace, this);
 //     connect(&gate, &RobotsGate::refused, ...);
 //     gate.prepare({start}, [&] { browser.navigate(start); });
 #pragma once
@@ -25,6 +26,7 @@
 namespace vintrel {
 
 class BrowserHost;
+class RequestPace;
 struct RobotsTxtAnswer;
 
 class RobotsGate : public QObject {
@@ -33,8 +35,9 @@ public:
     static constexpr std::string_view kAgent = "Vintrel";
     static constexpr int kLongestDelayMs = 3600 * 1000;
 
-    // Becomes the browser's navigation filter.
-    RobotsGate(BrowserHost& browser, QObject* parent);
+    // Becomes the browser's navigation filter. A load it holds back until its site's robots.txt
+    // is known is started again at the run's pace.
+    RobotsGate(BrowserHost& browser, RequestPace& pace, QObject* parent);
     ~RobotsGate() override;
 
     // Fetches the robots.txt of every site among the addresses not known yet, then calls ready
@@ -42,8 +45,9 @@ public:
     void prepare(const QStringList& addresses, std::function<void()> ready);
 
 signals:
-    // A load the gate did not let start: the address and why ("Disallow: /private/").
-    void refused(const QUrl& address, const QString& why);
+    // A load the gate did not let start: the address and why ("Disallow: /private/", or the
+    // site and the answer its robots.txt got when unavailable).
+    void refused(const QUrl& address, const QString& why, bool unavailable);
     // A site's robots.txt asked for a longer pace than any before: ms between pages.
     void crawlDelayAsked(const QString& site, int ms);
 
@@ -58,6 +62,7 @@ private:
     void learn(const QString& site, const RobotsTxtAnswer& answer);
 
     BrowserHost& m_browser;
+    RequestPace& m_pace;
     std::map<QString, Site> m_sites;
     std::map<QString, std::vector<std::function<void()>>> m_fetching;
     int m_crawlDelayMs = 0;  // the longest a site has asked for

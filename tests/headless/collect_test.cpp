@@ -1387,6 +1387,14 @@ TEST_F(OnlyNew, BadInputEndsTheRunAndChangesNothing)
     const Finished badKey = collectOnlyNew({QStringLiteral("--key"), QStringLiteral("1,x")});
     EXPECT_EQ(badKey.code, 2) << why(badKey);
     EXPECT_EQ(readFile(out), file);
+    // A key past the records' four columns would give every record one identity.
+    const qsizetype askedBefore = server.requestedPaths().size();
+    const Finished pastTheColumns = collectOnlyNew({QStringLiteral("--key"), QStringLiteral("2,5")});
+    EXPECT_EQ(pastTheColumns.code, 2) << why(pastTheColumns);
+    EXPECT_EQ(pastTheColumns.errorLines,
+              (QStringList{QStringLiteral("记录的键中的第5列不存在：这个字段列表的记录只有4列"), QString()}));
+    EXPECT_EQ(readFile(out), file);
+    EXPECT_EQ(server.requestedPaths().size(), askedBefore);
 
     // Deleted, the index is made again from the file: nothing is appended twice.
     ASSERT_TRUE(QFile::remove(seen));
@@ -1528,11 +1536,13 @@ TEST_F(LongRun, AServerThatAsksToWaitIsWaitedOut)
         const char* name;
         FixtureServer::Response answer;
         QString told;
+        QString notTold;  // the pause taken when Retry-After is not understood
     };
     const QList<Case> cases = {
-        {"seconds", askedToWait(429, "2"), QStringLiteral("服务器要求稍后再试（HTTP 429）：2秒后")},
-        {"date", askedToWait(429, inTwoSeconds), QStringLiteral("服务器要求稍后再试（HTTP 429）：")},
-        {"none", askedToWait(503, QByteArray()), QStringLiteral("服务器要求稍后再试（HTTP 503）：5秒后")},
+        {"seconds", askedToWait(429, "2"), QStringLiteral("服务器要求稍后再试（HTTP 429）：2秒后"), QString()},
+        {"date", askedToWait(429, inTwoSeconds), QStringLiteral("服务器要求稍后再试（HTTP 429）："),
+         QStringLiteral("服务器要求稍后再试（HTTP 429）：5秒后")},
+        {"none", askedToWait(503, QByteArray()), QStringLiteral("服务器要求稍后再试（HTTP 503）：5秒后"), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1545,6 +1555,8 @@ TEST_F(LongRun, AServerThatAsksToWaitIsWaitedOut)
         EXPECT_TRUE(std::any_of(run.errorLines.cbegin(), run.errorLines.cend(),
                                 [&c](const QString& line) { return line.startsWith(c.told); }))
             << run.errorLines.join(u'\n').toStdString();
+        if (!c.notTold.isEmpty())
+            EXPECT_FALSE(run.errorLines.join(u'\n').contains(c.notTold)) << run.errorLines.join(u'\n').toStdString();
         EXPECT_EQ(readFile(out), allPages(1, 4));
     }
 }
@@ -1570,13 +1582,14 @@ TEST_F(LongRun, AServerThatKeepsAskingEndsTheRunResumably)
     EXPECT_EQ(readFile(out), allPages(1, 4));
 }
 
-// SIGTERM during a wait of a minute ends the run at once, and it resumes exactly.
+// SIGTERM during a wait ends the run at once, and it resumes exactly. A server that asks for an
+// hour is waited for ten minutes at most.
 TEST_F(LongRun, SigtermDuringAWaitEndsTheRunAtOnce)
 {
     serve(4);
     const QString out = output("out.csv");
     ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
-    server.setResponse(pagePath(2), askedToWait(429, "60"));
+    server.setResponse(pagePath(2), askedToWait(429, "3600"));
     CollectProcess run({QStringLiteral("--settings"), settingsFolder.path()});
     const QString page = QLatin1Char('/') + pagePath(2);
     // The second request of the page asks how long to wait; its answer starts the wait.
@@ -1588,6 +1601,7 @@ TEST_F(LongRun, SigtermDuringAWaitEndsTheRunAtOnce)
     const Finished stopped = run.wait();
     EXPECT_LT(sinceStop.elapsed(), 10000) << "the run waited on";
     EXPECT_EQ(stopped.code, 143) << stopped.errorLines.join(u'\n').toStdString();
+    EXPECT_TRUE(stopped.errorLines.join(u'\n').contains(QStringLiteral("（HTTP 429）：600秒后"))) << stopped.errorLines.join(u'\n').toStdString();
 
     serve(4);
     EXPECT_EQ(collect({QStringLiteral("--resume")}).code, 0);
@@ -1609,6 +1623,26 @@ TEST_F(LongRun, APaceKeepsTheLoadsApart)
     expectApart(arrivals, 950);
 
     EXPECT_EQ(collect({QStringLiteral("--pace"), QStringLiteral("soon")}).code, 2);
+}
+
+// Every request for a page keeps the pace, not only the next page's: a page loaded again after
+// a 429, and the question how long to wait. A Retry-After comes on top of the pace.
+TEST_F(LongRun, ALoadAgainKeepsThePace)
+{
+    serve(3);
+    const QString out = output("out.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
+    // Each load of page 2 and each question how long to wait: twice with 0 s, once with 1 s.
+    server.queueResponses(pagePath(2), {askedToWait(429, "0"), askedToWait(429, "0"), askedToWait(429, "0"),
+                                        askedToWait(429, "0"), askedToWait(429, "1"), askedToWait(429, "1")});
+    const QList<qint64>& arrivals = timePageArrivals();
+    const Finished paced = collect({QStringLiteral("--pace"), QStringLiteral("1"), QStringLiteral("--quiet")});
+    EXPECT_EQ(paced.code, 0) << paced.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(readFile(out), allPages(1, 3));
+    // p_1, then p_2 and its question three times, then p_2 and p_3.
+    ASSERT_EQ(arrivals.size(), 9);
+    expectApart(arrivals, 950);
+    EXPECT_GE(arrivals[7] - arrivals[6], 1950) << "the second of Retry-After came instead of the pace";
 }
 
 FixtureServer::Response robotsText(const char* text)
@@ -1659,10 +1693,38 @@ TEST_F(RobotsRun, ADisallowedNextPageEndsTheRunAndItsCrawlDelayIsThePace)
     EXPECT_EQ(readFile(out), allPages());
 }
 
+// A robots.txt that cannot be had keeps the whole site out of the run, and the run says so and
+// fails, also under --quiet: a scheduled run must not pass for one that found nothing new. Its
+// state stays for --resume, which collects everything once the file can be had.
+TEST_F(RobotsRun, ARobotsTxtThatCannotBeHadFailsTheRunAndNamesTheSite)
+{
+    const QString out = output("out.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
+    const QStringList arguments = {QStringLiteral("--robots"), QStringLiteral("--quiet"), QStringLiteral("--resume")};
+    const QString site = url(QString()).chopped(1);
+    for (const auto& [answer, told] : {std::pair{FixtureServer::status(503), QStringLiteral("HTTP 503")},
+                                       std::pair{FixtureServer::closeConnection(), QStringLiteral("robots.txt 取不到（")}}) {
+        serveRobots(answer);
+        const Finished run = collect(arguments);
+        EXPECT_EQ(run.code, 1) << run.errorLines.join(u'\n').toStdString();
+        QStringList lines = run.errorLines;
+        lines.removeAll(QString());
+        ASSERT_EQ(lines.size(), 1) << run.errorLines.join(u'|').toStdString();
+        EXPECT_TRUE(lines[0].contains(site) && lines[0].contains(told)) << lines[0].toStdString();
+        EXPECT_TRUE(pagesRequested().isEmpty());
+        EXPECT_FALSE(QFile::exists(out));
+    }
+    serveRobots(robotsText("User-agent: *\nAllow: /\n"));
+    const Finished resumed = collect(arguments);
+    EXPECT_EQ(resumed.code, 0) << resumed.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(readFile(out), allPages());
+}
+
 struct RobotsRow {
     const char* name;
     FixtureServer::Response robots;
     QList<int> collected;  // of the list p_1.htm, p_2.htm, p_3.htm, p_4.htm?from=3, p_5.htm
+    int exitCode = 0;      // a rule kept is no failure; a robots.txt that cannot be had is
 };
 
 class RobotsOnAList : public RobotsRun, public ::testing::WithParamInterface<RobotsRow> {};
@@ -1682,7 +1744,7 @@ TEST_P(RobotsOnAList, SkipsTheAddressesItDisallows)
     ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
 
     const Finished run = collect({QStringLiteral("--addresses"), list, QStringLiteral("--robots"), QStringLiteral("--quiet")});
-    EXPECT_EQ(run.code, 0) << run.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(run.code, row.exitCode) << run.errorLines.join(u'\n').toStdString();
     QByteArray expected;
     QStringList requested;
     for (int n = 1; n <= paths.size(); ++n) {
@@ -1709,7 +1771,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A group for the agent itself is the only one read.
         RobotsRow{"AgentGroup", robotsText("User-agent: *\nDisallow: /\n\nUser-agent: vintrel/2\nDisallow: /p_3\n"), {1, 2, 4, 5}},
         RobotsRow{"Missing", FixtureServer::status(404), {1, 2, 3, 4, 5}},
-        RobotsRow{"ServerError", FixtureServer::status(503), {}}),
+        RobotsRow{"ServerError", FixtureServer::status(503), {}, 1},
+        RobotsRow{"NoAnswer", FixtureServer::closeConnection(), {}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -316,6 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, AddressLoaded,
     ::testing::Values(
         LoadCase{"WithScheme", QStringLiteral("http://www.site.com/list_(*).htm"), QUrl(QStringLiteral("http://www.site.com/list_(*).htm"))},
+        LoadCase{"PathAsWritten", QStringLiteral("http://127.0.0.1:8080//folder/a.htm?q=1 2"),
+                 QUrl(QStringLiteral("http://127.0.0.1:8080//folder/a.htm?q=1%202"))},
         LoadCase{"HostWithoutScheme", QStringLiteral("www.example.com"), QUrl(QStringLiteral("http://www.example.com"))},
         LoadCase{"HostAndPortWithoutScheme", QStringLiteral("127.0.0.1:8080/page.htm"), QUrl(QStringLiteral("http://127.0.0.1:8080/page.htm"))},
         LoadCase{"NamedHostAndPortWithoutScheme", QStringLiteral("localhost:8080/a.htm"), QUrl(QStringLiteral("http://localhost:8080/a.htm"))},
