@@ -54,6 +54,7 @@ void PageWatch::loadingChanged(const QWebEngineLoadingInfo& info)
         m_loading = true;
         m_timingOut = false;
         m_loadLostWithRenderer = false;
+        m_held = false;
         ++m_probe;
         m_loadingUrl = info.url();
         m_requestedUrl.clear();
@@ -71,6 +72,11 @@ void PageWatch::loadingChanged(const QWebEngineLoadingInfo& info)
         return;  // our own stop: the time-out is reported once the renderer has shown whether it lives
     if (std::exchange(m_loadLostWithRenderer, false)) {
         m_loading = false;
+        return;
+    }
+    if (std::exchange(m_held, false) && info.errorCode() == kAborted) {
+        m_loading = false;
+        m_loadTimer.stop();
         return;
     }
     if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.errorCode() == kAborted) {

@@ -31,6 +31,9 @@ public:
     // The browser has been asked to open url: until the engine says the load started, a
     // renderer that goes away takes that page with it.
     void navigationRequested(const QUrl& url);
+    // The navigation filter refused a load of the top document: if that load had begun, its
+    // aborted end is not reported (whoever refused it loads the page again, or says why not).
+    void navigationHeld() { m_held = m_loading; }
 
 signals:
     void loadStarted(const QUrl& url);
@@ -52,6 +55,7 @@ private:
     bool m_timingOut = false;        // stopped for taking too long: the report waits for the renderer
     bool m_endingRenderer = false;   // its termination is ours, not a crash
     bool m_loadLostWithRenderer = false;  // the failure the engine reports next is already told
+    bool m_held = false;                  // the load under way was refused by the navigation filter
     quint64 m_probe = 0;
     LoadEnd m_last;
 };

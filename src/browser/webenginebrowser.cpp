@@ -56,7 +56,14 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile* profile, QWidget* parentWi
     // The page is the view's child: whoever deletes the view (this object, or the window it
     // was put in) deletes the page with it, always before the profile.
     m_page = new BrowserPage(profile ? profile : QWebEngineProfile::defaultProfile(), m_view);
-    m_page->setNavigationFilter([this](const QUrl& url) { return mayNavigate(url); });
+    m_page->setNavigationFilter([this](const QUrl& url) {
+        const bool may = mayNavigate(url);
+        // A load refused on its way (a redirect the filter holds back) ends as aborted: that end
+        // is no page loaded.
+        if (!may && m_watch)
+            m_watch->navigationHeld();
+        return may;
+    });
     // The count of the work each document has under way, kept in its own world from its start.
     QWebEngineScript pendingWork;
     pendingWork.setName(QStringLiteral("vintrel-pending-work"));

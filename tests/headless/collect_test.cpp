@@ -1720,6 +1720,26 @@ TEST_F(RobotsRun, ARobotsTxtThatCannotBeHadFailsTheRunAndNamesTheSite)
     EXPECT_EQ(readFile(out), allPages());
 }
 
+// A next page that redirects to a site the run has not met: the load waits for that site's
+// robots.txt and goes on there, and the load held back meanwhile is not taken for a page (its
+// end would otherwise capture the page before it again).
+TEST_F(RobotsRun, ARedirectToAnotherSiteWaitsForItsRobotsTxt)
+{
+    serveRobots(robotsText("User-agent: *\nDisallow: /private/\n"));
+    const QString out = output("out.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
+    QString elsewhere = url(pagePath(2));
+    elsewhere.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    FixtureServer::Response moved = FixtureServer::status(302);
+    moved.headers.append({QByteArrayLiteral("Location"), elsewhere.toUtf8()});
+    server.queueResponses(pagePath(2), {moved});
+
+    const Finished run = collect({QStringLiteral("--robots")});
+    EXPECT_EQ(run.code, 0) << run.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(readFile(out), allPages()) << asText(readFile(out));
+    EXPECT_EQ(server.requestedPaths().count(QStringLiteral("/robots.txt")), 2) << "one for each site";
+}
+
 struct RobotsRow {
     const char* name;
     FixtureServer::Response robots;
