@@ -135,8 +135,13 @@ std::optional<RecordModel> modelFor(const LabelScan& scan, std::uint32_t start)
     const auto& occ = scan.occurrences;
     RecordModel m;
     m.start = start;
+    // A start label followed by itself, with no other label between, begins no record: it is
+    // the same word met alone (a summary line, a mention in the text), and counting it would
+    // push the record's other labels below the share that makes them fields.
     for (std::size_t i = 0; i < occ.size(); ++i) {
-        if (occ[i].label == start)
+        if (occ[i].label != start)
+            continue;
+        if (i + 1 == occ.size() || occ[i + 1].label != start)
             m.starts.push_back(i);
     }
     const std::size_t n = m.starts.size();

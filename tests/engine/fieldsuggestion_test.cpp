@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,17 @@ std::string crlf(std::string_view text)
         out += c;
     }
     return out;
+}
+
+// Excerpts of real texts, as a browser's or a pager's dump shows them, kept as files so that their
+// blanks and line ends stay as they were.
+std::string fixture(const char* name)
+{
+    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "../fixtures/suggest" / name;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return crlf(text.str());
 }
 
 std::vector<std::string> splitLines(const std::string& text)
@@ -319,6 +333,10 @@ Copyright:
 License: GPL-3+
 )");
 
+// Nodes of a heap profile (w3m's dump of valgrind's DHAT manual): "Total:" begins each node, and
+// also stands alone on lines of its own, which are no record of these labels.
+const std::string kProfileNodes = fixture("dhat-nodes.txt");
+
 const std::string kProse = crlf(R"(It was a bright cold day in April, and the clocks were striking thirteen. Winston Smith,
 his chin nuzzled into his breast in an effort to escape the vile wind, slipped quickly
 through the glass doors of Victory Mansions. Note: the hallway smelt of boiled cabbage.
@@ -363,6 +381,19 @@ INSTANTIATE_TEST_SUITE_P(
                        "examples/shellmath/*,(c)2020byMichaelWood.Allrightsreserved.,GPL-3+",
                        "support/bash.xbm,(C)1992SimonMarshall,GPL-3+",
                        "support/checkbashisms,Copyright(C)1998RichardBraakmanCopyright(C)2002JosipRodinCopyright(C)2003JulianGilbey,GPL-3+"}},
+        SuggestionRow{"RecordStartAlsoStandsAlone",
+                      kProfileNodes,
+                      {{"Total:", "At t-gmax:", "At t-end:", "Reads:", "Writes:", "1个↙"}},
+                      {"1;355;253;987bytes(100%;67;454.81/Minstr)in5;943;417blocks(100%;295.82/Minstr),423;930;307bytes(100%)in1;575;682blocks(100%),"
+                       "258;002bytes(100%)in2;129blocks(100%),5;478;606;988bytes(100%;272;685.7/Minstr);4.04/byte,"
+                       "2;040;294;800bytes(100%;101;551.22/Minstr);1.51/byte",
+                       "54;533;440bytes(4.02%;2;714.28/Minstr)in458;839blocks(7.72%;22.84/Minstr),0bytes(0%)in0blocks(0%),0bytes(0%)in0blocks(0%),"
+                       "15;993;012bytes(0.29%;796.02/Minstr);0.29/byte,20;974;752bytes(1.03%;1;043.97/Minstr);0.38/byte",
+                       // the lone "Total:" lines before the last node run into its first value
+                       "5;175blocks(0.09%;0.26/Minstr)Allocatedat{[5insignificant]}}Total:3;407;848bytes(0.25%;169.62/Minstr)in393;214blocks(6.62%;19.57/"
+                       "Minstr)Total:23;068;584bytes(1.7%;1;148.19/Minstr)in262;143blocks(4.41%;13.05/Minstr)Total:7;339;920bytes(0.54%;365.33/Minstr)"
+                       "in262;140blocks(4.41%;13.05/Minstr)Max:3;669;960bytesin131;070blocks,3;336;400bytes(0.79%)in119;157blocks(7.56%),0bytes(0%)in0"
+                       "blocks(0%),0bytes(0%;0/Minstr);0/byte,0bytes(0%;0/Minstr);0/byte"}},
         SuggestionRow{"Prose", kProse, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
