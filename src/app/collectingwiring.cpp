@@ -48,9 +48,9 @@ CollectingCommands wireCollectingCommands(MainControls& controls, WindowVariable
             QAction* item = menu->addAction(pace > 0 ? QStringLiteral("每页至少间隔%1秒(&P)…").arg(paceText(pace))
                                                      : QStringLiteral("每页至少间隔几秒(&P)…"));
             item->setObjectName(QStringLiteral("menuPace"));
-            item->setToolTip(QStringLiteral("两页开始载入之间至少隔这么久（在延时之外）；网站答得慢时随之放慢"));
+            item->setToolTip(QStringLiteral("上一次请求结束到下一次请求至少隔这么久（延时计在其中，重新载入也照此）；网站答得慢时随之放慢"));
             QObject::connect(item, &QAction::triggered, delayBar, [&session, &dialogs] {
-                const QString answer = dialogs.askText(QStringLiteral("每页开始载入之间至少间隔几秒？（0 即不限，最多3600）"),
+                const QString answer = dialogs.askText(QStringLiteral("两次请求之间至少间隔几秒？（从上一页载入完毕算起，延时计在其中；0 即不限，最多3600）"),
                                                        QStringLiteral("采集的节奏"), paceText(session.settings().paceMs)).trimmed();
                 if (answer.isEmpty())
                     return;  // Cancel
