@@ -29,6 +29,9 @@ constexpr double kWorthListingShare = 0.7;
 // A label that comes twice in more than this share of the records holding it belongs to a
 // smaller record than this one.
 constexpr double kRepeatedShare = 0.5;
+// Two labels are in dispute when more than this share of the records holding both puts them the
+// other way round.
+constexpr double kDisputedShare = 0.1;
 // How far back a line above a start label is looked for, and how many blank lines may stand
 // between it and the label.
 constexpr std::size_t kMaxLookBytes = 4096;
@@ -73,15 +76,19 @@ std::size_t blankAt(std::string_view s, std::size_t i)
     return 0;
 }
 
-bool isBlank(std::string_view s)
+// Bytes of the blanks a text begins with.
+std::size_t leadingBlanks(std::string_view s)
 {
-    for (std::size_t i = 0, length = 0; i < s.size(); i += length) {
+    std::size_t i = 0;
+    for (std::size_t length = 0; i < s.size(); i += length) {
         length = blankAt(s, i);
         if (length == 0)
-            return false;
+            break;
     }
-    return true;
+    return i;
 }
+
+bool isBlank(std::string_view s) { return leadingBlanks(s) == s.size(); }
 
 // Start of the line that holds offset; kNone when it lies further back than is looked.
 std::size_t lineStartOf(std::string_view text, std::size_t offset)
@@ -115,6 +122,7 @@ struct RecordModel {
     LabelMask required = 0;           // labels in nearly all records, the start label not among them
     LabelMask optional = 0;
     LabelMask worthListing = 0;       // the optional labels in most records
+    LabelMask inEvery = 0;            // labels in every record
     std::size_t complete = 0;         // records holding every required label
     // Higher for the true start than for a label inside the record: the record's end lies
     // before the widest gap in lines, and no record's labels come before the first start label
@@ -173,6 +181,8 @@ std::optional<RecordModel> modelFor(const LabelScan& scan, std::uint32_t start)
             m.optional |= bit(l);
         if ((m.optional & bit(l)) && static_cast<double>(present[l]) >= kWorthListingShare * static_cast<double>(n))
             m.worthListing |= bit(l);
+        if (present[l] == n)
+            m.inEvery |= bit(l);
     }
 
     double gapSum = 0;
@@ -233,11 +243,53 @@ std::vector<RecordModel> recordModels(const LabelScan& scan)
     return models;
 }
 
+using Precedence = std::array<std::array<std::size_t, kLabelsConsidered>, kLabelsConsidered>;
+
+// Where records show labels in differing orders (a package's entry as installed and as offered),
+// a list in either order empties the values of the records that show the other. Of each pair in
+// dispute, the label in the most disputes is left out (its text then runs into the value before
+// it) until the rest keep one order.
+std::vector<std::uint32_t> withoutDisputedLabels(std::vector<std::uint32_t> order, const Precedence& before)
+{
+    for (;;) {
+        std::array<std::size_t, kLabelsConsidered> disputes {};
+        std::array<std::size_t, kLabelsConsidered> reversed {};
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            for (std::size_t j = i + 1; j < order.size(); ++j) {
+                const std::size_t against = before[order[j]][order[i]];
+                const std::size_t both = before[order[i]][order[j]] + against;
+                if (static_cast<double>(against) > kDisputedShare * static_cast<double>(both)) {
+                    ++disputes[order[i]];
+                    ++disputes[order[j]];
+                    reversed[order[i]] += against;
+                    reversed[order[j]] += against;
+                }
+            }
+        }
+        // The start label begins every record, so no record puts another label before it.
+        std::size_t worst = 0;
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            const std::uint32_t l = order[i];
+            if (disputes[l] > 0 && (worst == 0 || disputes[l] > disputes[order[worst]] ||
+                                    (disputes[l] == disputes[order[worst]] && reversed[l] > reversed[order[worst]])))
+                worst = i;
+        }
+        if (worst == 0)
+            return order;
+        order.erase(order.begin() + static_cast<std::ptrdiff_t>(worst));
+    }
+}
+
+struct LabelOrders {
+    std::vector<std::uint32_t> mostShown;  // the start label first, then the others
+    std::vector<std::uint32_t> agreed;     // the same without the labels in dispute
+};
+
 // The start label first, then the others in the order most records show: each label is placed by
 // the number of others it comes before in most records, then by its mean place.
-std::vector<std::uint32_t> labelOrder(const LabelScan& scan, const RecordModel& m, LabelMask chosen)
+LabelOrders labelOrders(const LabelScan& scan, const RecordModel& m, LabelMask chosen)
 {
-    std::array<std::array<std::size_t, kLabelsConsidered>, kLabelsConsidered> before {};
+    Precedence before {};
     std::array<double, kLabelsConsidered> placeSum {};
     std::array<std::size_t, kLabelsConsidered> placed {};
     std::vector<std::uint32_t> inRecord;
@@ -273,9 +325,32 @@ std::vector<std::uint32_t> labelOrder(const LabelScan& scan, const RecordModel& 
             return meanPlace(a) < meanPlace(b);
         return a < b;
     });
-    std::vector<std::uint32_t> order{m.start};
-    order.insert(order.end(), others.begin(), others.end());
-    return order;
+    LabelOrders orders;
+    orders.mostShown = {m.start};
+    orders.mostShown.insert(orders.mostShown.end(), others.begin(), others.end());
+    orders.agreed = withoutDisputedLabels(orders.mostShown, before);
+    return orders;
+}
+
+// The orders of labels that lists are drafted in. The last label ends every record (its mark or
+// itself cuts the text), so it must be in nearly all; where it is missing, the record runs on
+// into the next. So each order is also tried ending at the last label that every record holds.
+std::vector<std::vector<std::uint32_t>> listOrders(const LabelScan& scan, const RecordModel& m, LabelMask chosen)
+{
+    const LabelOrders orders = labelOrders(scan, m, chosen);
+    std::vector<std::vector<std::uint32_t>> lists;
+    const auto add = [&](std::vector<std::uint32_t> order, LabelMask mayEnd) {
+        while (order.size() > 1 && !(mayEnd & bit(order.back())))
+            order.pop_back();
+        // One label and the line above it repeat in prose too; a record shows two labels at least.
+        if (order.size() >= 2 && std::find(lists.begin(), lists.end(), order) == lists.end())
+            lists.push_back(std::move(order));
+    };
+    for (const std::vector<std::uint32_t>* order : {&orders.mostShown, &orders.agreed})
+        add(*order, m.required);
+    for (const std::vector<std::uint32_t>* order : {&orders.mostShown, &orders.agreed})
+        add(*order, m.inEvery);
+    return lists;
 }
 
 // Where a label stands in the text other than where it begins a label (inside a value, or inside
@@ -399,8 +474,12 @@ std::size_t titleLines(std::string_view text, const LabelScan& scan, const Recor
                 const std::size_t aboveStart = lineStartOf(text, above - 1);
                 if (aboveStart == kNone)
                     break;
-                if (!isBlank(text.substr(aboveStart, above - 1 - aboveStart))) {
-                    if (labelAbove == kNone || labelAbove < line - d)
+                const std::string_view lineAbove = text.substr(aboveStart, above - 1 - aboveStart);
+                if (!isBlank(lineAbove)) {
+                    // A line set in further than the label is a value going on below its label
+                    // (a folded field, a definition's text), not a heading over the record.
+                    const bool setIn = leadingBlanks(lineAbove) > occ[i].offset - lineStart;
+                    if ((labelAbove == kNone || labelAbove < line - d) && !setIn)
                         count = d + 1;
                     break;
                 }
@@ -431,19 +510,12 @@ std::size_t titleLines(std::string_view text, const LabelScan& scan, const Recor
     return best;
 }
 
-// The lists for one choice of labels. When the line above a record's start directly follows the
+// The lists for one order of labels. When the line above a record's start directly follows the
 // line that ends the record before, both marks would fall on one line break: a list then takes
 // either the last value or that line, and both are drafted.
-std::vector<Draft> draftLists(std::string_view text, const LabelScan& scan, const RecordModel& m, LabelMask chosen,
-                              StandIns& standIns)
+std::vector<Draft> draftLists(std::string_view text, const LabelScan& scan, const RecordModel& m,
+                              const std::vector<std::uint32_t>& order, StandIns& standIns)
 {
-    std::vector<std::uint32_t> order = labelOrder(scan, m, chosen);
-    // The last label ends every record (its mark or itself cuts the text), so it must be in all.
-    while (order.size() > 1 && !(m.required & bit(order.back())))
-        order.pop_back();
-    // One label and the line above it repeat in prose too; a record shows two labels at least.
-    if (order.size() < 2)
-        return {};
     LabelMask listed = 0;
     for (std::uint32_t l : order)
         listed |= bit(l);
@@ -600,8 +672,10 @@ std::vector<FieldSuggestion> suggestFieldLists(std::string_view text, std::size_
         for (const LabelMask chosen : {m.required, m.required | m.worthListing, m.required | m.optional}) {
             if (chosen == tried)
                 continue;
-            for (Draft& d : draftLists(text, scan, m, chosen, standIns))
-                addDraft(std::move(d));
+            for (const std::vector<std::uint32_t>& order : listOrders(scan, m, chosen)) {
+                for (Draft& d : draftLists(text, scan, m, order, standIns))
+                    addDraft(std::move(d));
+            }
             tried = chosen;
         }
     }

@@ -337,6 +337,16 @@ License: GPL-3+
 // also stands alone on lines of its own, which are no record of these labels.
 const std::string kProfileNodes = fixture("dhat-nodes.txt");
 
+// apt-cache show: a package as offered and as installed, whose fields come in other orders. A list
+// in either order empties the values of the other records; the list of the fields all three keep
+// in one order empties none.
+const std::string kPackageEntries = fixture("apt-cache-show.txt");
+
+// Stanzas of /usr/share/doc/perl/copyright: the last has no "Comment:", so a list ending there
+// runs that record into the next; the lines of a comment, set in under its label, are no name
+// line above the next record.
+const std::string kCopyrightStanzas = fixture("perl-copyright.txt");
+
 const std::string kProse = crlf(R"(It was a bright cold day in April, and the clocks were striking thirteen. Winston Smith,
 his chin nuzzled into his breast in an effort to escape the vile wind, slipped quickly
 through the glass doors of Victory Mansions. Note: the hallway smelt of boiled cabbage.
@@ -394,6 +404,27 @@ INSTANTIATE_TEST_SUITE_P(
                        "Minstr)Total:23;068;584bytes(1.7%;1;148.19/Minstr)in262;143blocks(4.41%;13.05/Minstr)Total:7;339;920bytes(0.54%;365.33/Minstr)"
                        "in262;140blocks(4.41%;13.05/Minstr)Max:3;669;960bytesin131;070blocks,3;336;400bytes(0.79%)in119;157blocks(7.56%),0bytes(0%)in0"
                        "blocks(0%),0bytes(0%;0/Minstr);0/byte,0bytes(0%;0/Minstr);0/byte"}},
+        SuggestionRow{"LabelsInDifferingOrders",
+                      kPackageEntries,
+                      {{"Package:", "Essential:", "Installed-Size:", "Maintainer:", "Architecture:", "Pre-Depends:", "Description:",
+                        "Description-md5:", "Homepage:", "1个↙"},
+                       {"Package:", "Version:", "Essential:", "Installed-Size:", "Maintainer:", "Architecture:", "Pre-Depends:",
+                        "Description:", "Description-md5:", "Homepage:", "Section:", "Priority:", "1个↙"}},
+                      {"sedVersion:4.9-1+deb12u1,yes,987,ClintAdams<clint@debian.org>,amd64,libacl1(>=2.2.23);libc6(>=2.34);libselinux1(>=3.1~),"
+                       "GNUstreameditorforfiltering/transformingtext,2ed71305ee7a49ce4438c58140980d2fMulti-Arch:foreign,https://www.gnu.org/software/sed/",
+                       "sed,yesStatus:installokinstalledPriority:requiredSection:utils,987,ClintAdams<clint@debian.org>,amd64Multi-Arch:foreignVersion:4.9-1,"
+                       "libacl1(>=2.2.23);libc6(>=2.34);libselinux1(>=3.1~),GNUstreameditorforfiltering/transformingtext,2ed71305ee7a49ce4438c58140980d2f,"
+                       "https://www.gnu.org/software/sed/",
+                       "gzipVersion:1.12-1,yes,252,MilanKupcevic<milan@debian.org>,amd64Depends:dpkg(>=1.15.4)|install-info,libc6(>=2.33)Suggests:less,"
+                       "GNUcompressionutilities,100720c9e2c6508f1a1f3731537b38e5,https://www.gnu.org/software/gzip/"}},
+        SuggestionRow{"LastLabelMissingFromARecord",
+                      kCopyrightStanzas,
+                      {{"Files:", "Copyright:", "License:", "1个↙"}, {"Files:", "Copyright:", "License:", "Comment:", "2个↙"}},
+                      {"builtin.c,Copyright(C)2021byPaulEvansandothers,GPL-1+orArtistic",
+                       "perlio.c,Copyright(c)1996-2006;NickIng-SimmonsCopyright(c)2006;2007;2008LarryWallandothers,GPL-1+orArtistic",
+                       "malloc.c,ModificationsCopyrightIlyaZakharevich1996-99.,GPL-1+orArtistic",
+                       "mro_core.c,Copyright(c)2007BrandonLBlackCopyright(c)2007;2008LarryWallandothers,GPL-1+orArtistic",
+                       "time64.c,Copyright(c)2007-2008MichaelGSchwern.ThissoftwareoriginallyderivedfromPaulSheer'spivotal_gmtime_r.c.,Expat"}},
         SuggestionRow{"Prose", kProse, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
