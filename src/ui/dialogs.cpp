@@ -4,6 +4,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace vintrel {
 
@@ -46,6 +47,19 @@ void ModalDialogs::inform(const QString& message, const QString& title)
                     QMessageBox::Ok, m_parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+bool ModalDialogs::confirm(const QString& question, const QString& title)
+{
+    QMessageBox box(QMessageBox::Question, titleOrProgramName(title), forDisplay(question),
+                    QMessageBox::Ok | QMessageBox::Cancel, m_parent);
+    box.setTextFormat(Qt::PlainText);
+    // Qt's own captions stay English without a translation loaded; the question is Chinese.
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
 }
 
 }  // namespace vintrel

@@ -28,8 +28,15 @@ public:
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
     void inform(const QString& message, const QString& title) override { informed.push_back({message, title}); }
+    bool confirm(const QString& question, const QString& title) override
+    {
+        questioned.push_back({question, title});
+        return !confirmations.isEmpty() && confirmations.takeFirst();
+    }
 
     QStringList answers;
+    QList<bool> confirmations;  // 取消 when none is left
+    QList<QPair<QString, QString>> questioned;
     QList<AskedBox> asked;
     QList<QPair<QString, QString>> informed;
 };

@@ -15,4 +15,10 @@ void RecordingDialogs::inform(const QString& message, const QString& title)
         onInform(message);
 }
 
+bool RecordingDialogs::confirm(const QString& question, const QString& title)
+{
+    questioned.append({question, title});
+    return !confirmations.isEmpty() && confirmations.takeFirst();
+}
+
 }  // namespace vintrel

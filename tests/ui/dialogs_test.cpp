@@ -83,5 +83,38 @@ TEST(ModalDialogs, InformationBoxHasOneOkButtonAndTheTitle)
     EXPECT_EQ(buttons, 1);
 }
 
+TEST(ModalDialogs, QuestionBoxIsTrueOnlyForOk)
+{
+    QWidget parent;
+    ModalDialogs dialogs(&parent);
+    struct Seen {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString title, text, ok, cancel;
+        bool okIsDefault = false;
+    };
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Ok, QMessageBox::Cancel}) {
+        Seen seen;
+        whenModalOpens([&](QWidget* box) {
+            auto* message = qobject_cast<QMessageBox*>(box);
+            ASSERT_NE(message, nullptr);
+            seen = {message->icon(), message->windowTitle(), message->text(),
+                    message->button(QMessageBox::Ok)->text(), message->button(QMessageBox::Cancel)->text(),
+                    message->defaultButton() == message->button(QMessageBox::Ok)};
+            message->button(answer)->click();
+        });
+        EXPECT_EQ(dialogs.confirm(QStringLiteral("替换吗？\r\n第二行"), QStringLiteral("提示")), answer == QMessageBox::Ok);
+        EXPECT_EQ(seen.icon, QMessageBox::Question);
+        EXPECT_EQ(seen.title, QStringLiteral("提示"));
+        EXPECT_EQ(seen.text, QStringLiteral("替换吗？\n第二行"));
+        EXPECT_EQ(seen.ok, QStringLiteral("确定"));
+        EXPECT_EQ(seen.cancel, QStringLiteral("取消"));
+        EXPECT_TRUE(seen.okIsDefault) << "Enter answers 确定";
+    }
+
+    // Escape (or closing the box) is 取消.
+    whenModalOpens([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_FALSE(dialogs.confirm(QStringLiteral("替换吗？"), QStringLiteral("提示")));
+}
+
 }  // namespace
 }  // namespace vintrel
