@@ -101,6 +101,14 @@ std::size_t lineStartOf(std::string_view text, std::size_t offset)
     return floor == 0 ? 0 : kNone;
 }
 
+// Start of the line after the one that holds offset; kNone when it lies further on than is looked.
+std::size_t nextLineStart(std::string_view text, std::size_t offset)
+{
+    const std::size_t end = std::min(text.size(), offset + kMaxLookBytes);
+    const std::size_t lineBreak = text.substr(0, end).find('\n', offset);
+    return lineBreak == std::string_view::npos ? kNone : lineBreak + 1;
+}
+
 // Whether the line holds nothing but blanks from offset on. Stops at the first thing that is not
 // a blank, so that many labels on one long line cost no more than the line.
 bool restOfLineBlank(std::string_view text, std::size_t offset)
@@ -406,13 +414,31 @@ struct Draft {
     std::size_t valuesPerRecord = 0;
     std::size_t startLabelCount = 0;
     std::size_t swallowed = 0;
+    std::size_t cutShort = 0;  // last values that go on past their mark
 };
 
 struct RecordEnds {
     std::vector<std::size_t> last;  // per record: the occurrence of the list's last label, or kNone
     bool onTheirLines = true;       // records end at line ends (not several records on one line)
     std::size_t lines = 1;          // the last value's lines: 2 when it stands below its label
+    std::size_t cutShort = 0;       // records whose value below its label goes on past that line
 };
+
+// A value that stands below its label is the block set in under it (a folded field, a
+// definition's text): where the line after its first one is set in too, one line break cuts it
+// short. A value on its label's line is that line; what is set in below it is a further part (a
+// package's long description under its synopsis).
+bool goesOnBelow(std::string_view text, std::size_t labelOffset)
+{
+    const std::size_t labelLine = lineStartOf(text, labelOffset);
+    const std::size_t valueLine = nextLineStart(text, labelOffset);
+    const std::size_t after = valueLine == kNone ? kNone : nextLineStart(text, valueLine);
+    if (labelLine == kNone || after == kNone)
+        return false;
+    const std::size_t afterEnd = std::min({text.size(), after + kMaxLookBytes, text.find('\n', after)});
+    const std::string_view line = text.substr(after, afterEnd - after);
+    return !isBlank(line) && leadingBlanks(line) > labelOffset - labelLine;
+}
 
 RecordEnds recordEnds(std::string_view text, const LabelScan& scan, const RecordModel& m, std::uint32_t lastLabel)
 {
@@ -440,6 +466,12 @@ RecordEnds recordEnds(std::string_view text, const LabelScan& scan, const Record
     }
     ends.onTheirLines = 2 * sharedLines < n - 1;
     ends.lines = belowVotes > sameLineVotes ? 2 : 1;
+    if (ends.lines == 2) {
+        for (const std::size_t last : ends.last) {
+            if (last != kNone && goesOnBelow(text, occ[last].offset))
+                ++ends.cutShort;
+        }
+    }
     return ends;
 }
 
@@ -559,8 +591,10 @@ std::vector<Draft> draftLists(std::string_view text, const LabelScan& scan, cons
         if (title > 0)
             d.entries.push_back(anchorEntry(title));
         d.entries.insert(d.entries.end(), labelEntries.begin(), labelEntries.end());
-        if (lastValueTaken)
+        if (lastValueTaken) {
             d.entries.push_back(anchorEntry(ends.lines));
+            d.cutShort = ends.cutShort;
+        }
         // Labels left out of the list that stand between the start label and the end of the last
         // value: each one's text runs into the value before it.
         const auto& occ = scan.occurrences;
@@ -646,8 +680,9 @@ std::optional<FieldSuggestion> checkByPass(std::string_view text, Draft draft)
     const long long filled = signedCount(tally.values) - signedCount(tally.empty);
     const long long recordsAmiss = std::abs(signedCount(tally.records) - signedCount(draft.startLabelCount));
     // An empty value costs more than a swallowed label: the swallowed text is still in a value,
-    // while a missing label empties the value before it as well as its own.
-    s.score = filled - 2 * signedCount(tally.empty) - signedCount(draft.swallowed) -
+    // while a missing label empties the value before it as well as its own. A value cut short
+    // came out filled but holds only its start, so it costs as much as an empty one.
+    s.score = filled - 2 * signedCount(tally.empty) - 3 * signedCount(draft.cutShort) - signedCount(draft.swallowed) -
               signedCount(draft.valuesPerRecord) * (recordsAmiss + signedCount(tally.marked));
     s.entries = std::move(draft.entries);
     return s;

@@ -1,11 +1,14 @@
 // Field lists suggested for a page text. The labels that repeat in it ("姓名：", "Syntax:") are
 // cut into records at the label that starts them; the others are sorted by their share of the
 // records (in nearly all: a field; in some: an optional one, listed in one list and left out of
-// another) and put in the order most records show. Each list is written for the record pass as it is — a line without a
-// label above the first one and the last value taken through "N个↙", a label that stands inside
-// another written as a replacement — and then run through ExtractRecords on the text: it ranks
-// by the values that come out filled, less twice the empty ones, the labels swallowed by a value
-// and a record's values for each record more or fewer than the start label promised.
+// another) and put in the order most records show. Another list leaves out the labels that
+// records show in differing orders, and another ends at the last label every record holds. Each
+// list is written for the record pass as it is — a line without a label above the first one and
+// the last value taken through "N个↙", a label that stands inside another written as a
+// replacement — and then run through ExtractRecords on the text: it ranks by the values that come
+// out filled, less twice the empty ones, three times the last values cut short, the labels
+// swallowed by a value and a record's values for each record more or fewer than the start label
+// promised.
 //
 //   for (const vintrel::FieldSuggestion& s : vintrel::suggestFieldLists(pageText))
 //       offer(s.entries, s.records, s.emptyValues);  // best first; none: nothing repeats here

@@ -342,9 +342,9 @@ const std::string kProfileNodes = fixture("dhat-nodes.txt");
 // in one order empties none.
 const std::string kPackageEntries = fixture("apt-cache-show.txt");
 
-// Stanzas of /usr/share/doc/perl/copyright: the last has no "Comment:", so a list ending there
-// runs that record into the next; the lines of a comment, set in under its label, are no name
-// line above the next record.
+// Stanzas of /usr/share/doc/perl/copyright. The last has no "Comment:", so a list ending there
+// runs that record into the next; and a comment, set in under its label, goes on past the line
+// that "2个↙" takes, nor is its last line a name line above the next record.
 const std::string kCopyrightStanzas = fixture("perl-copyright.txt");
 
 const std::string kProse = crlf(R"(It was a bright cold day in April, and the clocks were striking thirteen. Winston Smith,
@@ -424,6 +424,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "perlio.c,Copyright(c)1996-2006;NickIng-SimmonsCopyright(c)2006;2007;2008LarryWallandothers,GPL-1+orArtistic",
                        "malloc.c,ModificationsCopyrightIlyaZakharevich1996-99.,GPL-1+orArtistic",
                        "mro_core.c,Copyright(c)2007BrandonLBlackCopyright(c)2007;2008LarryWallandothers,GPL-1+orArtistic",
+                       "perl.c,Copyright(C)1987-2022byLarryWallandothersOS/2portCopyright(c)1990;1991;RaymondChen;KaiUweRommelVersion5portCopyright"
+                       "(c)1994-2002;AndreasKaiser;IlyaZakharevich,GPL-1+orArtistic",
                        "time64.c,Copyright(c)2007-2008MichaelGSchwern.ThissoftwareoriginallyderivedfromPaulSheer'spivotal_gmtime_r.c.,Expat"}},
         SuggestionRow{"Prose", kProse, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
