@@ -1,6 +1,7 @@
 #include "capture/outputfile.h"
 
 #include "base/result.h"
+#include "capture/formulaescape.h"
 #include "codepage/gb18030.h"
 #include "session/collectionsession.h"
 
@@ -242,8 +243,14 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
     const CollectionSettings& settings = m_session.settings();
     const QString path = settings.outputPath;
     const QString source = m_session.resultSource();
-    const auto lineOf = [&settings, &source, article](const QString& text) {
-        return settings.sourceColumn ? withSourceAddress(text, source, article) : text;
+    // Articles are text, not cells: a spreadsheet meets them only through an import that asks
+    // what each column is.
+    const bool escape = settings.escapesFormulas() && !article;
+    const auto lineOf = [&settings, &source, article, escape](const QString& text) {
+        const QString values = escape ? withFormulasEscaped(text) : text;
+        if (!settings.sourceColumn)
+            return values;
+        return withSourceAddress(values, escape ? withFormulaEscape(source) : source, article);
     };
     m_fresh = 0;
     m_known = 0;

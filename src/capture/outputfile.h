@@ -2,9 +2,11 @@
 // one open-append-close per text, in GB18030 or in UTF-8 after a byte-order mark: the encoding
 // chosen for a new file, the file's own for one that has content, so that no file mixes the two.
 // With the source column chosen, each record line ends with the address of its page and each
-// article begins with a line that names it. It writes and tells the outcome: a failed append
-// ends a run that is on (the session's output-failed end) with the box that names the file;
-// what follows a successful one (the next page, in a run) is the run's business.
+// article begins with a line that names it; with formulas escaped, a record's value that a
+// spreadsheet would run as a formula is written after a quote (capture/formulaescape.h). It
+// writes and tells the outcome: a failed append ends a run that is on (the session's
+// output-failed end) with the box that names the file; what follows a successful one (the next
+// page, in a run) is the run's business.
 #pragma once
 
 #include "base/result.h"

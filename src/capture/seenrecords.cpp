@@ -1,5 +1,6 @@
 #include "capture/seenrecords.h"
 
+#include "capture/formulaescape.h"
 #include "capture/recordpassrun.h"
 #include "engine/fieldplan.h"
 
@@ -215,10 +216,12 @@ QList<SeenDigest> digestsOfWrittenText(const QString& written, const IdentityRul
         }
         return digests;
     }
+    // A run that escaped formulas wrote its values after a quote; the identity is the value cut.
     for (const QStringView line : QStringView(written).split(kRecordBreak)) {
         if (line.isEmpty())
             continue;
-        digests.append(seenDigestOf(identityOfRecord(rule.sourceColumn ? withoutSourceColumn(line) : line, effectiveKey(rule))));
+        const QString values = withoutFormulaEscapes(rule.sourceColumn ? withoutSourceColumn(line) : line);
+        digests.append(seenDigestOf(identityOfRecord(values, effectiveKey(rule))));
     }
     return digests;
 }

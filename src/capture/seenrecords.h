@@ -4,7 +4,9 @@
 // A record is the same record when its identity is: the record line as the record pass gives
 // it (before any encoding or source column), or only the values a key names (a listing whose
 // price changes but whose title and link name the item); an article is the same when its text
-// is.
+// is. Read back from the output, a value that a run escaping formulas wrote after a quote is
+// taken without it (capture/formulaescape.h), so that runs with and without the escape know
+// each other's records.
 //
 // The output file is the truth. Beside it, "<output>.seen" (with a key, "<output>.key-1-3.seen",
 // so that runs with different keys on one output keep their own) indexes the records it holds:

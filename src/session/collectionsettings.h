@@ -1,6 +1,6 @@
 // What a collection run is set up with, as a value: the address list and its box, the field
-// list, the output format, file, encoding and source column, the page-turn road and its keyword
-// or page range, the delay and the two window modes.
+// list, the output format, file, encoding, source column and formula escape, the page-turn road
+// and its keyword or page range, the delay and the two window modes.
 // The window shows it in its controls; a run without a window takes it from the settings files.
 #pragma once
 
@@ -72,6 +72,12 @@ struct CollectionSettings {
     QString outputPath;
     FileEncoding encoding = FileEncoding::Gb18030;         // of a new output file; one that exists keeps its own
     bool sourceColumn = false;                             // each record, each article names its page's address
+    // Record lines' values that a spreadsheet would run as formulas get a leading quote
+    // (capture/formulaescape.h). None: as the encoding chosen says (escapesFormulas).
+    std::optional<bool> escapeFormulas;
+    // On for UTF-8, which is chosen for spreadsheets; off for GB18030, whose files stay byte for
+    // byte what every earlier version wrote, unless chosen otherwise.
+    bool escapesFormulas() const { return escapeFormulas.value_or(encoding == FileEncoding::Utf8); }
     bool monitorMode = false;                              // clipboard or page monitor, no collection
     bool linkMode = false;                                 // links are harvested instead of records
     // Only new records: one already in the output file (by its identity, capture/seenrecords.h)
