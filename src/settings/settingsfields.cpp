@@ -275,6 +275,19 @@ const std::vector<LineField>& lineFields()
              return paceText(line.settings.paceMs);
          },
          .missing = Missing::ReadsAsEmpty},
+
+        // Another text than "0" or "1" leaves the choice to the encoding.
+        {.position = kEscapeFormulasField,
+         .read = [](const QString& text, SettingsLine& line) {
+             std::optional<bool>& escape = line.settings.escapeFormulas;
+             escape = text == QLatin1String("1") ? std::optional(true) : text == QLatin1String("0") ? std::optional(false) : std::nullopt;
+         },
+         .write = [](const SettingsLine& line) -> std::optional<QString> {
+             if (!line.settings.escapeFormulas)
+                 return std::nullopt;
+             return *line.settings.escapeFormulas ? QStringLiteral("1") : QStringLiteral("0");
+         },
+         .missing = Missing::ReadsAsEmpty},
     };
     return fields;
 }

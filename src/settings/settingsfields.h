@@ -84,6 +84,13 @@ enum PaceField {
     kWithPaceCount
 };
 
+// After the pace: whether record values a spreadsheet would run as formulas are escaped, "0" or
+// "1", written only when chosen; without it (older lines too) the encoding decides.
+enum EscapeFormulasField {
+    kEscapeFormulasField = kWithPaceCount,
+    kWithEscapeFormulasCount
+};
+
 // Where a run stood, as its recovery file keeps it after the ten fields of history.ini (its
 // links/items box is one of the settings).
 struct RunPosition {

@@ -18,6 +18,7 @@ CollectionSettings settingsReadOver()
     s.delayMs = 250;
     s.outputPath = QStringLiteral("/d/a.csv");
     s.linkMode = true;
+    s.escapeFormulas = true;
     return s;
 }
 
@@ -53,6 +54,12 @@ TEST(SettingsFields, EachFieldWritesBackWhatItRead)
          "P,0,True,k,False,7,9,0,10,f,-1,t,p,1,,"},
         {"a page's address without its digest is no page", SavedFile::Recovery, "P,0,True,k,False,7,9,0,10,f,1,t,p,1,http://h/a",
          "P,0,True,k,False,7,9,0,10,f,1,t,p,1,,"},
+        {"every later field, the formula escape refused last", SavedFile::Regular,
+         "P,0,True,k,False,7,9,0,10,f,,,,,,,utf-8,1,,1,2.3,1,1.5,0", nullptr},
+        {"the formula escape alone", SavedFile::Regular, "P,0,True,k,False,7,9,0,10,f,,,,,,,,,,,,,,1", nullptr},
+        {"the formula escape in a run's line", SavedFile::Recovery, "P,0,True,k,False,7,9,0,10,f,-1,,,0,,,,,,,,,,1", nullptr},
+        {"an escape value no choice takes follows the encoding", SavedFile::Regular,
+         "P,0,True,k,False,7,9,0,10,f,,,,,,,,,,,,,,yes", "P,0,True,k,False,7,9,0,10,f"},
     };
     for (const FieldsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,6 +67,21 @@ TEST(SettingsFields, EachFieldWritesBackWhatItRead)
         const SettingsLine read = readSettingsLine(line.split(u','), c.file, settingsReadOver());
         EXPECT_EQ(settingsLineFields(read).join(u','), c.written ? QString::fromUtf8(c.written) : line);
     }
+}
+
+// The formula escape comes after every field an older version reads, and changes none of them:
+// such a version reads the new line as the line without it (a choice to follow the encoding).
+TEST(SettingsFields, AnOlderVersionReadsTheFieldsBeforeTheFormulaEscapeAsTheyWere)
+{
+    const QString line = QStringLiteral("P,0,True,k,False,7,9,0,10,f,,,,,,,utf-8,1,,1,2.3,1,1.5,1");
+    const QStringList fields = line.split(u',');
+    ASSERT_EQ(fields.size(), kWithEscapeFormulasCount);
+    SettingsLine read = readSettingsLine(fields, SavedFile::Regular);
+    EXPECT_EQ(read.settings.escapeFormulas, std::optional(true));
+    const SettingsLine older = readSettingsLine(fields.mid(0, kEscapeFormulasField), SavedFile::Regular);
+    EXPECT_EQ(older.settings.escapeFormulas, std::nullopt);
+    read.settings.escapeFormulas.reset();
+    EXPECT_EQ(read, older);
 }
 
 }  // namespace
