@@ -435,8 +435,8 @@ bool goesOnBelow(std::string_view text, std::size_t labelOffset)
     const std::size_t after = valueLine == kNone ? kNone : nextLineStart(text, valueLine);
     if (labelLine == kNone || after == kNone)
         return false;
-    const std::size_t afterEnd = std::min({text.size(), after + kMaxLookBytes, text.find('\n', after)});
-    const std::string_view line = text.substr(after, afterEnd - after);
+    const std::size_t lineEnd = nextLineStart(text, after);
+    const std::string_view line = text.substr(after, lineEnd == kNone ? kMaxLookBytes : lineEnd - 1 - after);
     return !isBlank(line) && leadingBlanks(line) > labelOffset - labelLine;
 }
 

@@ -347,6 +347,10 @@ const std::string kPackageEntries = fixture("apt-cache-show.txt");
 // that "2个↙" takes, nor is its last line a name line above the next record.
 const std::string kCopyrightStanzas = fixture("perl-copyright.txt");
 
+// Stanzas of the same file whose comments are one line each, a blank line after it: the comment
+// is whole, so the list that takes it stays first.
+const std::string kShortComments = fixture("perl-copyright-short-comments.txt");
+
 const std::string kProse = crlf(R"(It was a bright cold day in April, and the clocks were striking thirteen. Winston Smith,
 his chin nuzzled into his breast in an effort to escape the vile wind, slipped quickly
 through the glass doors of Victory Mansions. Note: the hallway smelt of boiled cabbage.
@@ -427,6 +431,19 @@ INSTANTIATE_TEST_SUITE_P(
                        "perl.c,Copyright(C)1987-2022byLarryWallandothersOS/2portCopyright(c)1990;1991;RaymondChen;KaiUweRommelVersion5portCopyright"
                        "(c)1994-2002;AndreasKaiser;IlyaZakharevich,GPL-1+orArtistic",
                        "time64.c,Copyright(c)2007-2008MichaelGSchwern.ThissoftwareoriginallyderivedfromPaulSheer'spivotal_gmtime_r.c.,Expat"}},
+        SuggestionRow{"ValueBelowItsLabelEndsAtABlankLine",
+                      kShortComments,
+                      {{"Files:", "Copyright:", "License:", "Comment:", "2个↙"}, {"Files:", "Copyright:", "License:", "1个↙"}},
+                      {"perlio.c,Copyright(c)1996-2006;NickIng-SimmonsCopyright(c)2006;2007;2008LarryWallandothers,GPL-1+orArtistic,"
+                       "ThisfileisapartofPerlitself;licensedasabove.",
+                       "malloc.c,ModificationsCopyrightIlyaZakharevich1996-99.,GPL-1+orArtistic,ThisfileisapartofPerlitself;licensedasabove.",
+                       "mro_core.c,Copyright(c)2007BrandonLBlackCopyright(c)2007;2008LarryWallandothers,GPL-1+orArtistic,"
+                       "ThisfileisapartofPerlitself;licensedasabove.",
+                       "win32/fcrypt.c,Copyright(C)1993EricYoung-seeREADMEformoredetails,GPL-1+orArtistic,ThisfileisapartofPerlitself;licensedasabove.",
+                       "dist/threads/*,unknown,GPL-1+orArtistic,threadsisreleasedunderthesamelicenseasPerl.",
+                       "dist/threads-shared/*,unknown,GPL-1+orArtistic,threads::sharedisreleasedunderthesamelicenseasPerl.",
+                       // the last stanza has no "Comment:" to close its "License:" value
+                       "time64.c,Copyright(c)2007-2008MichaelGSchwern.ThissoftwareoriginallyderivedfromPaulSheer'spivotal_gmtime_r.c.,,"}},
         SuggestionRow{"Prose", kProse, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
