@@ -191,6 +191,8 @@ void createMenus(QWidget* w, MainControls& c)
     };
     for (int i = 0; i < fieldItems.size(); ++i)
         c.menujilu[i] = menuItem(c.mnjilu, QStringLiteral("menujilu"), i, fieldItems[i]);
+    c.mnjilu->addSeparator();
+    c.menuSuggestFields = named(c.mnjilu->addAction(QStringLiteral("从本页推荐字段(&R)")), QStringLiteral("menuSuggestFields"));
 
     c.mnguolue = named(new QMenu(QStringLiteral("内容过滤(&G)"), w), QStringLiteral("mnguolue"));
     const QStringList filterItems = {

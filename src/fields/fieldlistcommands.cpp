@@ -39,7 +39,7 @@ void FieldListCommands::addField()
     if (answer.isEmpty())
         return;
     m_controls.List1->addItem(answer);
-    showFieldCount();
+    showFieldCount(m_controls);
 }
 
 void FieldListCommands::importFields()
@@ -59,7 +59,7 @@ void FieldListCommands::importFields()
         m_controls.List1->addItem(piece);
         selectRow(m_controls.List1->count() - 1);
     }
-    showFieldCount();
+    showFieldCount(m_controls);
 }
 
 void FieldListCommands::modifyField()
@@ -83,7 +83,7 @@ void FieldListCommands::deleteField()
         // delete does not take the neighbour by surprise.
         selectRow(-1);
     }
-    showFieldCount();
+    showFieldCount(m_controls);
 }
 
 void FieldListCommands::clearAll()
@@ -143,11 +143,11 @@ void FieldListCommands::selectRow(int row)
 
 // The cell reads "共有字段" and the number of entries less one. An empty list, which only a
 // deletion can leave behind, reads "字段列表空" rather than 共有字段-1.
-void FieldListCommands::showFieldCount()
+void showFieldCount(MainControls& controls)
 {
-    const int count = m_controls.List1->count();
-    m_controls.LabelBar[0]->setText(count == 0 ? QStringLiteral("字段列表空")
-                                               : QStringLiteral("共有字段") + QString::number(count - 1));
+    const int count = controls.List1->count();
+    controls.LabelBar[0]->setText(count == 0 ? QStringLiteral("字段列表空")
+                                             : QStringLiteral("共有字段") + QString::number(count - 1));
 }
 
 }  // namespace vintrel

@@ -15,6 +15,10 @@ class Dialogs;
 
 using ClipboardText = std::function<QString()>;
 
+// LabelBar(0) after a command that fills or shortens the list: "共有字段" and the number of
+// entries less one.
+void showFieldCount(MainControls& controls);
+
 class FieldListCommands : public QObject {
     Q_OBJECT
 public:
@@ -32,7 +36,6 @@ public:
 private:
     int selectedRow() const;
     void selectRow(int row);
-    void showFieldCount();
 
     MainControls& m_controls;
     Dialogs& m_dialogs;

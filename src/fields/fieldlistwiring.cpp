@@ -1,9 +1,11 @@
 #include "fields/fieldlistwiring.h"
 
 #include "fields/fieldlistevents.h"
+#include "fields/fieldsuggestioncommand.h"
 #include "ui/maincontrols.h"
 
 #include <QAction>
+#include <QPlainTextEdit>
 
 #include <array>
 
@@ -25,6 +27,12 @@ FieldListCommands* wireFieldList(MainControls& controls, Dialogs& dialogs, Clipb
     for (std::size_t i = 0; i < kItemCommands.size(); ++i) {
         if (QAction* item = controls.menujilu[i]; item != nullptr && kItemCommands[i] != nullptr)
             QObject::connect(item, &QAction::triggered, commands, kItemCommands[i]);
+    }
+    if (controls.menuSuggestFields != nullptr) {
+        // The records are shown as the edit area shows the table view: in its fixed-pitch font.
+        auto* suggestion = new FieldSuggestionCommand(controls, dialogs,
+                                                      chooseInDialog(controls.window, controls.Text1->font()), owner);
+        QObject::connect(controls.menuSuggestFields, &QAction::triggered, suggestion, &FieldSuggestionCommand::run);
     }
     new FieldListEvents(controls.List1, controls.mnjilu, owner);
     return commands;

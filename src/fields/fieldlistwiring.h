@@ -1,5 +1,5 @@
-// Connects the field list menu's items to their commands and gives List1 its right press and
-// drop handling, for one main window.
+// Connects the field list menu's items to their commands (the suggestion from the page too, when
+// the menu has its item) and gives List1 its right press and drop handling, for one main window.
 #pragma once
 
 #include "fields/fieldlistcommands.h"

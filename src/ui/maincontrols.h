@@ -62,6 +62,9 @@ struct MainControls {
 
     QMenu* mnjilu = nullptr;
     std::array<QAction*, 8> menujilu{};
+    // After the eight items, below a separator line: a field list suggested from the page shown
+    // (fieldsuggestioncommand.h).
+    QAction* menuSuggestFields = nullptr;
     QMenu* mnguolue = nullptr;
     std::array<QAction*, 8> menuguolue{};
 

@@ -231,6 +231,13 @@ TEST_F(MainWindow, PopUpMenusHoldTheirItems)
         EXPECT_EQ(c.menuguolue[i]->isCheckable(), i != 5 && i != 7) << i;
         EXPECT_FALSE(c.menuguolue[i]->isChecked()) << i;
     }
+    // Below the eight, after a separator line: the field list suggested from the page.
+    const QList<QAction*> fieldMenu = c.mnjilu->actions();
+    ASSERT_EQ(fieldMenu.size(), 10);
+    EXPECT_TRUE(fieldMenu[8]->isSeparator());
+    EXPECT_EQ(fieldMenu[9], c.menuSuggestFields);
+    EXPECT_EQ(c.menuSuggestFields->text(), QStringLiteral("从本页推荐字段(&R)"));
+    EXPECT_TRUE(c.menuSuggestFields->isEnabled());
 
     // An option keeps its state in its check mark; the table item rewrites the edit area.
     c.menuguolue[2]->trigger();
