@@ -11,6 +11,8 @@ packages=(
   # the Debian package: icons rendered from the SVG, then built and checked
   librsvg2-bin dpkg-dev file lintian appstream desktop-file-utils man-db groff-base
   xdotool x11-utils openbox wmctrl
+  # the documentation's pictures of the window (scripts/screenshot-suggest.sh)
+  imagemagick
   # a reader that knows nothing of Vintrel (Python's csv module) reads its output in a test
   python3
   # SQLite output, and the sqlite3 shell that reads it back in the tests
