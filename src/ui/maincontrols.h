@@ -72,6 +72,9 @@ struct MainControls {
     // of a new file (0 GB18030, 1 UTF-8; one checked) and the source column.
     std::array<QAction*, 2> menuEncoding{};
     QAction* menuSourceColumn = nullptr;
+    // Record values escaped from spreadsheets' formulas (outputchoices.h): checked as the run will
+    // write; its data the choice (none: as the encoding chosen says).
+    QAction* menuEscapeFormulas = nullptr;
     // Only new records (outputchoices.h): the choice, stopping where the known begins, and the
     // key (its text in the item's data; a click asks for it).
     QAction* menuOnlyNew = nullptr;

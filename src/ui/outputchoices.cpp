@@ -34,6 +34,11 @@ void createOutputChoices(MainControls& c)
     c.menuEncoding[1]->setToolTip(QStringLiteral("新建的输出文件用 UTF-8 编码，开头加字节顺序标记；已有内容的文件按它自己的编码追加"));
     c.menuSourceColumn = checkItem(box, QStringLiteral("menuSourceColumn"), QStringLiteral("加来源网址列(&W)"));
     c.menuSourceColumn->setToolTip(QStringLiteral("每条记录最后加一列网页地址；文章格式每篇前加一行“来源：网址”"));
+    c.menuEscapeFormulas = checkItem(box, QStringLiteral("menuEscapeFormulas"), QStringLiteral("防止表格软件执行公式(&F)"));
+    c.menuEscapeFormulas->setToolTip(
+        QStringLiteral("记录中以 = + - @ 开头的值前加一个单引号 '，Excel、WPS、LibreOffice 打开时当作文字而不是公式；"
+                       "-5、+3.5% 这样的数字不变。未选过时随编码：UTF-8 加，GB18030 不加"));
+    showEscapeFormulas(c, std::nullopt);
     c.menuOnlyNew = checkItem(box, QStringLiteral("menuOnlyNew"), QStringLiteral("只追加新记录(&N)"));
     c.menuOnlyNew->setToolTip(QStringLiteral("输出文件中已有的记录不再追加（已采集记录的索引在输出文件旁的 .seen 文件中）"));
     c.menuStopAtKnown = checkItem(box, QStringLiteral("menuStopAtKnown"), QStringLiteral("遇到没有新记录的页即停止(&K)"));
@@ -58,6 +63,8 @@ QMenu* outputChoicesMenu(const MainControls& c)
     menu->addActions({c.menuEncoding[0], c.menuEncoding[1]});
     menu->addSeparator();
     menu->addAction(c.menuSourceColumn);
+    if (c.menuEscapeFormulas)
+        menu->addAction(c.menuEscapeFormulas);
     if (c.menuOnlyNew) {
         menu->addSeparator();
         menu->addActions({c.menuOnlyNew, c.menuStopAtKnown, c.menuRecordKey});
@@ -86,6 +93,30 @@ void showSourceColumn(const MainControls& c, bool on)
 {
     if (c.menuSourceColumn && c.menuSourceColumn->isChecked() != on)
         c.menuSourceColumn->setChecked(on);
+}
+
+std::optional<bool> chosenEscapeFormulas(const MainControls& c)
+{
+    if (!c.menuEscapeFormulas || !c.menuEscapeFormulas->data().isValid())
+        return std::nullopt;
+    return c.menuEscapeFormulas->data().toBool();
+}
+
+void showEscapeFormulas(const MainControls& c, std::optional<bool> choice)
+{
+    QAction* item = c.menuEscapeFormulas;
+    if (!item)
+        return;
+    item->setData(choice ? QVariant(*choice) : QVariant());
+    const bool on = choice.value_or(chosenEncoding(c) == FileEncoding::Utf8);
+    if (item->isChecked() != on)
+        item->setChecked(on);
+}
+
+void takeEscapeFormulasClick(const MainControls& c)
+{
+    const bool on = c.menuEscapeFormulas->isChecked();
+    showEscapeFormulas(c, on == (chosenEncoding(c) == FileEncoding::Utf8) ? std::nullopt : std::optional(on));
 }
 
 OnlyNewChoices chosenOnlyNew(const MainControls& c)

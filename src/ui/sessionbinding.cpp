@@ -70,6 +70,8 @@ CollectionSettings settingsShownIn(const MainControls& c, CollectionSettings s)
     s.outputPath = c.Textfile->text();
     s.encoding = chosenEncoding(c);
     s.sourceColumn = chosenSourceColumn(c);
+    if (c.menuEscapeFormulas)
+        s.escapeFormulas = chosenEscapeFormulas(c);
     takeOnlyNew(s, chosenOnlyNew(c));
     setCheckValue(s, kMonitorBox, checkValueShownIn(c.Check1));
     setCheckValue(s, kLinkModeBox, checkValueShownIn(c.Check2));
@@ -138,6 +140,7 @@ void showSettings(const MainControls& c, const CollectionSettings& s)
     setText(c.Textfile, s.outputPath);
     showEncoding(c, s.encoding);
     showSourceColumn(c, s.sourceColumn);
+    showEscapeFormulas(c, s.escapeFormulas);  // after the encoding, which it may follow
     showOnlyNew(c, {s.onlyNew, s.stopAtKnown, s.recordKey});
     showCheckValue(c.Check1, checkValueOf(s, kMonitorBox));
     showCheckValue(c.Check2, checkValueOf(s, kLinkModeBox));
@@ -330,11 +333,21 @@ void bindSettingsToWindow(CollectionSession& session, const MainControls& contro
     for (QAction* item : {c.menuEncoding[0], c.menuEncoding[1], c.menuSourceColumn}) {
         if (!item)
             continue;
-        QObject::connect(item, &QAction::toggled, &session, [c, edit] {
+        QObject::connect(item, &QAction::toggled, &session, [c, edit, state] {
             edit([c](CollectionSettings& s) {
                 s.encoding = chosenEncoding(c);
                 s.sourceColumn = chosenSourceColumn(c);
             });
+            // An escape that follows the encoding shows the new one's.
+            if (!state->windowGoing)
+                showEscapeFormulas(c, chosenEscapeFormulas(c));
+        });
+    }
+    if (c.menuEscapeFormulas) {
+        // triggered, not toggled: only a click makes a choice; showing one checks the item too.
+        QObject::connect(c.menuEscapeFormulas, &QAction::triggered, &session, [c, edit] {
+            takeEscapeFormulasClick(c);
+            edit([c](CollectionSettings& s) { s.escapeFormulas = chosenEscapeFormulas(c); });
         });
     }
     if (c.menuOnlyNew) {
