@@ -88,6 +88,8 @@ Result<HeadlessSetup, StartFailure> prepareRun(const CollectOptions& options, co
         s.encoding = *options.encoding;
     if (options.sourceColumn)
         s.sourceColumn = true;
+    if (options.escapeFormulas)
+        s.escapeFormulas = *options.escapeFormulas;
     if (options.onlyNew)
         s.onlyNew = true;
     if (options.stopAtKnown)

@@ -33,7 +33,8 @@ Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments
     }};
     QCommandLineParser parser;
     for (const QString& flag : {QStringLiteral("collect"), QStringLiteral("resume"), QStringLiteral("quiet"),
-                                QStringLiteral("source-column"), QStringLiteral("only-new"),
+                                QStringLiteral("source-column"), QStringLiteral("escape-formulas"),
+                                QStringLiteral("no-escape-formulas"), QStringLiteral("only-new"),
                                 QStringLiteral("stop-at-known"), QStringLiteral("robots"), QStringLiteral("help")})
         parser.addOption(QCommandLineOption(flag));
     for (const ValueOption& option : valueOptions)
@@ -48,6 +49,11 @@ Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments
     options.resume = parser.isSet(QStringLiteral("resume"));
     options.quiet = parser.isSet(QStringLiteral("quiet"));
     options.sourceColumn = parser.isSet(QStringLiteral("source-column"));
+    const bool escape = parser.isSet(QStringLiteral("escape-formulas"));
+    if (escape && parser.isSet(QStringLiteral("no-escape-formulas")))
+        return Failure{QStringLiteral("'--escape-formulas' and '--no-escape-formulas' exclude each other.")};
+    if (escape || parser.isSet(QStringLiteral("no-escape-formulas")))
+        options.escapeFormulas = escape;
     options.stopAtKnown = parser.isSet(QStringLiteral("stop-at-known"));
     options.onlyNew = parser.isSet(QStringLiteral("only-new")) || options.stopAtKnown;
     options.robots = parser.isSet(QStringLiteral("robots"));
@@ -85,8 +91,10 @@ QString collectHelpText()
     return QStringLiteral(
         "Usage: vintrel --collect [--settings DIR] [--addresses FILE] [--output FILE]\n"
         "                         [--harvest PATTERN] [--encoding gb18030|utf-8]\n"
-        "                         [--source-column] [--only-new] [--key LIST]\n"
-        "                         [--stop-at-known] [--pace SECONDS] [--robots]\n"
+        "                         [--source-column]\n"
+        "                         [--escape-formulas|--no-escape-formulas]\n"
+        "                         [--only-new] [--key LIST] [--stop-at-known]\n"
+        "                         [--pace SECONDS] [--robots]\n"
         "                         [--state DIR] [--resume] [--quiet]\n"
         "\n"
         "Runs the saved automatic collection without a window (no display needed).\n"
@@ -105,6 +113,13 @@ QString collectHelpText()
         "  --source-column    end each record line with the address of its page (a CSV\n"
         "                     value, quoted when needed); in article format each article\n"
         "                     begins with a line \"来源：ADDRESS\" (default: as saved)\n"
+        "  --escape-formulas  write a record's value that begins with = + - @, a tab or a\n"
+        "                     carriage return after a single quote ', so that Excel, WPS\n"
+        "                     and LibreOffice show it as text instead of running it as a\n"
+        "                     formula; a signed number (-5, +3.5%) and dashes alone stay\n"
+        "                     as they are. Articles and databases are never changed\n"
+        "  --no-escape-formulas  write every value as it was cut (default: as saved;\n"
+        "                     unless saved, escaped for utf-8 and not for gb18030)\n"
         "  --only-new         append only records that the output file does not hold yet\n"
         "                     (in this run or any earlier one); a page whose records are\n"
         "                     all known appends nothing. The records held are indexed in\n"

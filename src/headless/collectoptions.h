@@ -1,7 +1,8 @@
 // The command line of a run without a window:
 //
 //     vintrel --collect [--settings DIR] [--addresses FILE] [--output FILE] [--harvest PATTERN]
-//                       [--encoding gb18030|utf-8] [--source-column] [--only-new] [--key LIST]
+//                       [--encoding gb18030|utf-8] [--source-column]
+//                       [--escape-formulas|--no-escape-formulas] [--only-new] [--key LIST]
 //                       [--stop-at-known] [--pace SECONDS] [--robots] [--state DIR] [--resume]
 //                       [--quiet]
 //
@@ -26,6 +27,7 @@ struct CollectOptions {
     std::optional<QString> harvestPattern;
     std::optional<FileEncoding> encoding;  // none: the saved one
     bool sourceColumn = false;             // false: as saved
+    std::optional<bool> escapeFormulas;    // none: as saved
     bool onlyNew = false;                  // false: as saved
     std::optional<QString> recordKey;      // none: as saved
     bool stopAtKnown = false;              // false: as saved; on, it turns only-new on too
