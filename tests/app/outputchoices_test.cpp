@@ -7,19 +7,27 @@
 #include "recordingdialogs.h"
 #include "session/collectionsession.h"
 #include "ui/maincontrols.h"
+#include "ui/outputchoices.h"
 #include "xsession.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace vintrel {
 namespace {
@@ -163,6 +171,79 @@ TEST_F(OutputChoicesByHand, TheFormulaEscapePickedInTheMenuQuotesFormulasAndIsSa
     EXPECT_TRUE(again.controls().menuEscapeFormulas->isChecked());
     EXPECT_EQ(again.session().settings().escapeFormulas, std::optional(true));
     EXPECT_EQ(again.session().settings().encoding, FileEncoding::Gb18030);
+}
+
+// Once the program's own modal box of type Box has the keyboard (a user's keys then reach it),
+// act on it. The poll ends with the returned timer.
+template <typename Box>
+std::unique_ptr<QTimer> whenBoxHasTheKeyboard(std::function<void(Box*)> act)
+{
+    auto poll = std::make_unique<QTimer>();
+    QTimer* timer = poll.get();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || QApplication::activeWindow() != box)
+            return;
+        timer->stop();
+        act(box);
+    });
+    timer->start(20);
+    return poll;
+}
+
+// Replaces the text of the input box that has the keyboard with text, and presses Enter.
+void typeAnswer(const QString& text)
+{
+    ASSERT_TRUE(xsession::pressKeys({QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(xsession::typeText(text));
+    ASSERT_TRUE(xsession::pressKeys({QStringLiteral("Return")}));
+}
+
+// The key of only new records asked for with the program's own boxes: a key that names a
+// column the field list's records do not have (three labels cut records of two columns, the last
+// one only ends a record) is refused in a box that says so, and the key stays; one that fits is
+// taken.
+TEST_F(OutputChoicesByHand, ARecordKeyPastTheRecordsColumnsIsRefusedInABoxAndOneThatFitsIsTaken)
+{
+    Frmmain window(folder.path());
+    MainControls& c = window.controls();
+    c.List1->addItems({QStringLiteral("姓名："), QStringLiteral("性别："), QStringLiteral("学历：")});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(xsession::activate(window.winId()));
+
+    QString asked;
+    QString told;
+    std::unique_ptr<QTimer> informationBox;
+    const std::unique_ptr<QTimer> tooFar = whenBoxHasTheKeyboard<QInputDialog>([&](QInputDialog* box) {
+        asked = box->labelText();
+        typeAnswer(QStringLiteral("3"));
+        informationBox = whenBoxHasTheKeyboard<QMessageBox>([&](QMessageBox* message) {
+            told = message->text();
+            ASSERT_TRUE(xsession::pressKeys({QStringLiteral("Return")}));
+        });
+    });
+    ASSERT_NO_FATAL_FAILURE(pick(window, c.menuRecordKey));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty() && !QApplication::activeModalWidget(); }, 10000))
+        << "no information box was answered";
+    EXPECT_EQ(asked, recordKeyPrompt());
+    EXPECT_EQ(told, QStringLiteral("记录的键中的第3列不存在：这个字段列表的记录只有2列"));
+    EXPECT_EQ(window.session().settings().recordKey, QString());
+    EXPECT_EQ(c.menuRecordKey->text(), QStringLiteral("记录的键：整条记录(&J)…"));
+
+    told.clear();
+    const std::unique_ptr<QTimer> fits = whenBoxHasTheKeyboard<QInputDialog>([&](QInputDialog*) {
+        typeAnswer(QStringLiteral("2"));
+        // Answered should one open, so that the test fails instead of waiting for it.
+        informationBox = whenBoxHasTheKeyboard<QMessageBox>([&](QMessageBox* message) {
+            told = message->text();
+            ASSERT_TRUE(xsession::pressKeys({QStringLiteral("Return")}));
+        });
+    });
+    ASSERT_NO_FATAL_FAILURE(pick(window, c.menuRecordKey));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.session().settings().recordKey == QStringLiteral("2"); }, 10000));
+    EXPECT_EQ(c.menuRecordKey->text(), QStringLiteral("记录的键：第2个字段(&J)…"));
+    EXPECT_EQ(told, QString()) << "a key that fits is taken without a word";
 }
 
 // The pace, where the delay is set: a right click on the delay bar asks for it; a text that is
