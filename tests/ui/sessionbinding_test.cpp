@@ -150,6 +150,7 @@ TEST_P(SettingsBinding, ControlsAndSessionFollowEachOther)
     EXPECT_EQ(now.linkMode, expected.linkMode);
     EXPECT_EQ(now.encoding, expected.encoding);
     EXPECT_EQ(now.sourceColumn, expected.sourceColumn);
+    EXPECT_EQ(now.escapeFormulas, expected.escapeFormulas);
     EXPECT_EQ(changes.size(), c.settingsChanges);
     c.shown(w.controls);
 }
@@ -262,6 +263,50 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_TRUE(c.menuEncoding[0]->isChecked());
                          EXPECT_FALSE(c.menuEncoding[1]->isChecked());
                          EXPECT_TRUE(c.menuSourceColumn->isChecked());
+                     },
+                     1},
+        // The formula escape: the item shows what the encoding gives until it is clicked; a
+        // click that makes it what the encoding gives anyway lets it follow the encoding again.
+        SettingsCase{"TheFormulaEscapeFollowsTheEncoding", [](PlainWindow& w) { w.controls.menuEncoding[1]->trigger(); },
+                     [](CollectionSettings& s) { s.encoding = FileEncoding::Utf8; },
+                     [](const MainControls& c) { EXPECT_TRUE(c.menuEscapeFormulas->isChecked()); }, 1},
+        SettingsCase{"TheFormulaEscapeClickedOffForUtf8",
+                     [](PlainWindow& w) {
+                         w.controls.menuEncoding[1]->trigger();
+                         w.controls.menuEscapeFormulas->trigger();
+                     },
+                     [](CollectionSettings& s) {
+                         s.encoding = FileEncoding::Utf8;
+                         s.escapeFormulas = false;
+                     },
+                     [](const MainControls& c) { EXPECT_FALSE(c.menuEscapeFormulas->isChecked()); }, 2},
+        SettingsCase{"TheFormulaEscapeClickedOffStaysOffWhateverTheEncoding",
+                     [](PlainWindow& w) {
+                         w.controls.menuEncoding[1]->trigger();
+                         w.controls.menuEscapeFormulas->trigger();
+                         w.controls.menuEncoding[0]->trigger();
+                         w.controls.menuEncoding[1]->trigger();
+                     },
+                     [](CollectionSettings& s) {
+                         s.encoding = FileEncoding::Utf8;
+                         s.escapeFormulas = false;
+                     },
+                     [](const MainControls& c) { EXPECT_FALSE(c.menuEscapeFormulas->isChecked()); }, 4},
+        SettingsCase{"TheFormulaEscapeClickedBackFollowsTheEncodingAgain",
+                     [](PlainWindow& w) {
+                         w.controls.menuEncoding[1]->trigger();
+                         w.controls.menuEscapeFormulas->trigger();
+                         w.controls.menuEscapeFormulas->trigger();
+                         w.controls.menuEncoding[0]->trigger();
+                     },
+                     [](CollectionSettings&) {},
+                     [](const MainControls& c) { EXPECT_FALSE(c.menuEscapeFormulas->isChecked()); }, 4},
+        SettingsCase{"SessionChoosesTheFormulaEscape",
+                     [](PlainWindow& w) { w.session.editSettings([](CollectionSettings& s) { s.escapeFormulas = true; }); },
+                     [](CollectionSettings& s) { s.escapeFormulas = true; },
+                     [](const MainControls& c) {
+                         EXPECT_TRUE(c.menuEncoding[0]->isChecked());
+                         EXPECT_TRUE(c.menuEscapeFormulas->isChecked());
                      },
                      1},
         SettingsCase{"MovedDelay", [](PlainWindow& w) { w.controls.HScroll1->setValue(1500); },
