@@ -8,9 +8,11 @@
 #include "fields/fieldsuggestiondialog.h"
 #include "fixtureserver.h"
 #include "qstringprinter.h"
+#include "recordingdialogs.h"
 #include "ui/maincontrols.h"
 #include "xsession.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -21,12 +23,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 namespace vintrel {
 namespace {
@@ -142,6 +146,32 @@ TEST_F(SuggestInTheWindow, ChosenByHandTheSuggestionReplacesTheListAndCaptureCut
                            QStringLiteral("小米手机14,小米,白色,3999元"), QStringLiteral("荣耀平板9,荣耀,灰色,1999元"),
                            QStringLiteral("OPPO耳机,OPPO,白色库存：缺货,499元"), QStringLiteral("vivo手表,vivo,黑色,1299元"),
                            QStringLiteral("联想笔记本,联想,银色,4999元")}));
+}
+
+// The window goes while its request waits for the page's text: the browser goes first and
+// answers with nothing, the command after it; no box comes, no dialog, nothing crashes.
+TEST_F(SuggestInTheWindow, AWindowClosedWhileItsSuggestionWaitsEndsQuietly)
+{
+    RecordingDialogs dialogs;
+    auto window = std::make_unique<Frmmain>(programFolder.path(), &dialogs);
+    MainControls& c = window->controls();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QSignalSpy loaded(c.WebBrowser1, &BrowserHost::documentComplete);
+    c.WebBrowser1->navigate(server.url(QStringLiteral("listing.htm")).toString());
+    ASSERT_TRUE(loaded.wait(kPatience)) << "the listing never loaded";
+
+    c.menuSuggestFields->trigger();
+    EXPECT_FALSE(c.menuSuggestFields->isEnabled()) << "the request is under way";
+    window->close();
+    window.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(200);
+
+    EXPECT_TRUE(dialogs.informed.isEmpty());
+    EXPECT_TRUE(dialogs.questioned.isEmpty());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<FieldSuggestionDialog*>(top), nullptr) << "a dialog opened for a window that is gone";
 }
 
 }  // namespace
