@@ -39,6 +39,19 @@ std::vector<std::string> splitTextLines(std::string_view text)
     return lines;
 }
 
+Result<std::vector<std::string>> readFieldListFile(const std::string& path)
+{
+    const Result<std::string> text = readWholeFile(path);
+    if (!text)
+        return Failure{"cannot read the field list " + path + ": " + text.error()};
+    if (const std::size_t bad = findInvalidUtf8(*text); bad != std::string_view::npos)
+        return Failure{"the field list " + path + " is not valid UTF-8 (byte " + std::to_string(bad + 1) + ")"};
+    std::vector<std::string> entries = splitTextLines(*text);
+    if (entries.empty())
+        return Failure{"the field list " + path + " holds no entries"};
+    return entries;
+}
+
 CliRunner::CliRunner(std::istream& in, std::ostream& out, std::ostream& err) : m_in(in), m_out(out), m_err(err) {}
 
 int CliRunner::run(const CliArguments& arguments)
@@ -122,18 +135,12 @@ int CliRunner::finish(int status)
 
 int CliRunner::runExtract(const CliArguments& arguments)
 {
-    const Result<std::string> fieldText = readWholeFile(arguments.fieldsPath);
-    if (!fieldText) {
-        fail("cannot read the field list " + arguments.fieldsPath + ": " + fieldText.error());
+    const Result<std::vector<std::string>> read = readFieldListFile(arguments.fieldsPath);
+    if (!read) {
+        fail(read.error());
         return kExitUsage;
     }
-    if (!checkUtf8(*fieldText, "the field list " + arguments.fieldsPath))
-        return kExitUsage;
-    const std::vector<std::string> entries = splitTextLines(*fieldText);
-    if (entries.empty()) {
-        fail("the field list " + arguments.fieldsPath + " holds no entries");
-        return kExitUsage;
-    }
+    const std::vector<std::string>& entries = *read;
 
     // Every input is read and checked before the first extraction, so that an unreadable one
     // stops the run before anything is written.

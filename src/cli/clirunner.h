@@ -1,6 +1,7 @@
 // Runs vintrel-extract's modes on streams and files; main() only parses and calls run().
 #pragma once
 
+#include "base/result.h"
 #include "cliarguments.h"
 
 #include <iosfwd>
@@ -18,6 +19,11 @@ inline constexpr int kExitUsage = 2;  // also unreadable or unwritable files, in
 // The lines of a text whose lines end in LF or CR LF; the line break at the very end does not
 // start another line, and every other line counts, empty ones included.
 std::vector<std::string> splitTextLines(std::string_view text);
+
+// A field-list file as -f reads it: UTF-8, one entry a line. Fails with the reason in words
+// that name the file ("cannot read the field list F: …", "… is not valid UTF-8 (byte N)",
+// "… holds no entries").
+Result<std::vector<std::string>> readFieldListFile(const std::string& path);
 
 class CliRunner {
 public:
