@@ -142,7 +142,7 @@ Result<RecordKey, QString> RecordKey::parse(const QString& text)
         bool number = false;
         const int position = part.trimmed().toInt(&number);
         if (!number || position < 1)
-            return Failure{QStringLiteral("记录的键“%1”不可用：应为字段的序号（从1数起），以逗号分开，例如 1,3").arg(text)};
+            return Failure{QStringLiteral("记录的键“%1”不可用：应为记录的列号（从1数起），以逗号分开，例如 1,3").arg(text)};
         if (!key.fields.contains(position))
             key.fields.append(position);
     }

@@ -67,21 +67,35 @@ Result<QStringList, StartFailure> readAddressFile(const QString& path)
 Result<HeadlessSetup, StartFailure> prepareRun(const CollectOptions& options, const QString& settingsFolder)
 {
     const QDir folder(settingsFolder);
-    const SavedText history = readSavedText(folder.filePath(kHistoryFileName), UnreadableFile::LeaveAlone);
-    if (!history)
-        return Failure{StartFailure{kExitUsage, history.error().message}};
-    const SavedText favorites = readSavedText(folder.filePath(kFavoritesFileName), UnreadableFile::LeaveAlone);
-    if (!favorites)
-        return Failure{StartFailure{kExitUsage, favorites.error().message}};
-    if (!history->has_value()) {
-        return Failure{StartFailure{kExitUsage, QStringLiteral("文件夹“%1”中没有保存的设置（history.ini）：在窗口中设置好采集，关闭窗口即可保存")
-                                                    .arg(shown(settingsFolder))}};
-    }
-    const std::optional<SavedHistory> saved = parseHistory(**history);
     HeadlessSetup setup;
     CollectionSettings& s = setup.settings;
-    s = settingsFromSaved(saved, favorites->has_value() ? listedAddresses(**favorites) : QStringList(),
-                          folder.filePath(QStringLiteral("新建记录.csv")));
+    const JobDefinition& job = options.job;
+    const bool addressesGiven = !options.addressesFile.isEmpty();
+    if (definesWholeRun(job, addressesGiven)) {
+        // Defined on the command line: the saved run plays no part.
+        s.outputPath = folder.filePath(QStringLiteral("新建记录.csv"));
+    } else {
+        const SavedText history = readSavedText(folder.filePath(kHistoryFileName), UnreadableFile::LeaveAlone);
+        if (!history)
+            return Failure{StartFailure{kExitUsage, history.error().message}};
+        const SavedText favorites = readSavedText(folder.filePath(kFavoritesFileName), UnreadableFile::LeaveAlone);
+        if (!favorites)
+            return Failure{StartFailure{kExitUsage, favorites.error().message}};
+        if (!history->has_value()) {
+            if (job.givesStart() || addressesGiven)
+                return Failure{StartFailure{kExitUsage, QStringLiteral("没有字段列表：用 --fields FILE、--fields suggest 或 --field ENTRY 给出")}};
+            if (job.givesFields())
+                return Failure{StartFailure{kExitUsage, QStringLiteral("没有起始网址：用 --start URL、--page-number TEMPLATE 或 --addresses FILE 给出")}};
+            return Failure{StartFailure{kExitUsage, QStringLiteral("文件夹“%1”中没有保存的设置（history.ini）：在窗口中设置好采集，关闭窗口即可保存；或在命令行上用 --start 和 --fields 给出采集")
+                                                        .arg(shown(settingsFolder))}};
+        }
+        const std::optional<SavedHistory> saved = parseHistory(**history);
+        s = settingsFromSaved(saved, favorites->has_value() ? listedAddresses(**favorites) : QStringList(),
+                              folder.filePath(QStringLiteral("新建记录.csv")));
+    }
+    if (const Result<void, QString> applied = applyJob(job, s); !applied)
+        return Failure{StartFailure{kExitUsage, applied.error()}};
+    setup.suggestFields = job.suggestsFields();
     if (!options.outputFile.isEmpty())
         s.outputPath = QFileInfo(options.outputFile).absoluteFilePath();
     if (options.encoding)
@@ -112,7 +126,7 @@ Result<HeadlessSetup, StartFailure> prepareRun(const CollectOptions& options, co
     if (setup.harvestPattern) {
         if (Result<WildcardPattern> pattern = WildcardPattern::parse(setup.harvestPattern->toStdString()); !pattern)
             return Failure{StartFailure{kExitUsage, QString::fromStdString(pattern.error())}};
-    } else if (s.fields.isEmpty()) {
+    } else if (s.fields.isEmpty() && !setup.suggestFields) {
         return Failure{StartFailure{kExitUsage, QStringLiteral("字段列表是空的，没有可采集的字段（在窗口中写好字段列表后关闭窗口即可保存）")}};
     }
     if (!setup.harvestPattern && countsKnownRecords(s) && !s.articleFormat) {
@@ -152,12 +166,22 @@ Result<HeadlessSetup, StartFailure> prepareRun(const CollectOptions& options, co
 }
 
 // One state folder for each output file, address file and pattern, beside the settings: the
-// same command line resumes its own run, and runs over other parts do not share it.
+// same command line resumes its own run, and runs over other parts do not share it. A run given
+// on the command line is told apart by everything that defines it besides.
 QString defaultStateFolder(const QString& settingsFolder, const CollectOptions& options, const HeadlessSetup& setup)
 {
-    const QString key = setup.settings.outputPath + u'\n'
+    QString key = setup.settings.outputPath + u'\n'
         + (options.addressesFile.isEmpty() ? QString() : QFileInfo(options.addressesFile).absoluteFilePath()) + u'\n'
         + options.harvestPattern.value_or(QString());
+    const JobDefinition& job = options.job;
+    if (job.givesStart() || job.givesFields() || job.nextKeyword || job.article) {
+        const CollectionSettings& s = setup.settings;
+        key += QStringList{QString(), QStringLiteral("job"), s.addresses.text, QString::number(int(s.road)), s.keyword,
+                           s.firstPage, s.lastPage, s.articleFormat ? QStringLiteral("article") : QStringLiteral("records"),
+                           job.suggestsFields() ? QStringLiteral("suggest") : QString()}
+                   .join(u'\n')
+            + u'\n' + s.fields.join(u'\n');
+    }
     const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
     return QDir(settingsFolder).filePath(QStringLiteral("collect-") + QString::fromLatin1(digest));
 }
@@ -218,6 +242,31 @@ int runCollect(int argc, char** argv)
         return prepared.error().exitCode;
     }
     HeadlessSetup setup = std::move(prepared).value();
+    if (options.printJob) {
+        const Result<QString, QString> line = jobCommandLine(setup.settings, options.addressesFile, options.robots);
+        if (!line) {
+            tell(line.error());
+            return kExitUsage;
+        }
+        std::fputs((*line + u'\n').toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (!options.saveSettingsFolder.isEmpty()) {
+        const QString target = QFileInfo(options.saveSettingsFolder).absoluteFilePath();
+        const QStringList& entries = setup.settings.addresses.entries;
+        if (!QDir().mkpath(target)) {
+            tell(QStringLiteral("无法建立文件夹“%1”").arg(shown(target)));
+            return kExitCannotWrite;
+        }
+        Result<void, QString> written = writeHistoryFile(target, setup.settings, entries.value(0));
+        if (written)
+            written = writeFavoritesFile(target, entries.mid(1));
+        if (!written) {
+            tell(written.error());
+            return kExitCannotWrite;
+        }
+        return 0;
+    }
 
     RunStateFolder state(options.stateFolder.isEmpty() ? defaultStateFolder(settingsFolder, options, setup)
                                                        : QFileInfo(options.stateFolder).absoluteFilePath());

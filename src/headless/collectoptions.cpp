@@ -39,6 +39,9 @@ Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments
         parser.addOption(QCommandLineOption(flag));
     for (const ValueOption& option : valueOptions)
         parser.addOption(QCommandLineOption(option.name, QString(), QStringLiteral("value")));
+    addJobOptions(parser);
+    parser.addOption(QCommandLineOption(QStringLiteral("print-job")));
+    parser.addOption(QCommandLineOption(QStringLiteral("save-settings"), QString(), QStringLiteral("value")));
     // The parser takes the program's name first.
     if (!parser.parse(QStringList{QStringLiteral("vintrel")} + arguments))
         return Failure{parser.errorText()};
@@ -58,6 +61,14 @@ Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments
     options.onlyNew = parser.isSet(QStringLiteral("only-new")) || options.stopAtKnown;
     options.robots = parser.isSet(QStringLiteral("robots"));
     options.help = parser.isSet(QStringLiteral("help"));
+    Result<JobDefinition, QString> job = readJobOptions(parser, parser.isSet(QStringLiteral("addresses")));
+    if (!job)
+        return Failure{job.error()};
+    options.job = std::move(job).value();
+    options.printJob = parser.isSet(QStringLiteral("print-job"));
+    options.saveSettingsFolder = parser.value(QStringLiteral("save-settings"));
+    if (parser.isSet(QStringLiteral("save-settings")) && options.saveSettingsFolder.isEmpty())
+        return Failure{QStringLiteral("Missing value after '--save-settings'.")};
     for (const ValueOption& option : valueOptions) {
         if (!parser.isSet(option.name))
             continue;
@@ -77,7 +88,7 @@ Result<CollectOptions, QString> parseCollectOptions(const QStringList& arguments
                 return Failure{QStringLiteral("Unusable '--pace %1': give seconds from 0 to 3600, such as 2 or 0.5.").arg(value)};
         } else if (option.name == QLatin1String("key")) {
             if (const Result<RecordKey, QString> key = RecordKey::parse(value); !key)
-                return Failure{QStringLiteral("Unusable '--key %1': give field positions from 1, separated by commas, such as 1,3.").arg(value)};
+                return Failure{QStringLiteral("Unusable '--key %1': give the record line's columns from 1, separated by commas, such as 1,3.").arg(value)};
             options.recordKey = value;
         } else {
             options.harvestPattern = value;
@@ -96,9 +107,29 @@ QString collectHelpText()
         "                         [--only-new] [--key LIST] [--stop-at-known]\n"
         "                         [--pace SECONDS] [--robots]\n"
         "                         [--state DIR] [--resume] [--quiet]\n"
+        "                         [--start URL | --page-number TEMPLATE --first N --last M]\n"
+        "                         [--next KEYWORD] [--fields FILE|suggest | --field ENTRY...]\n"
+        "                         [--article] [--delay MS] [--print-job] [--save-settings DIR]\n"
         "\n"
-        "Runs the saved automatic collection without a window (no display needed).\n"
+        "Runs the saved automatic collection without a window (no display needed), or\n"
+        "the run the options define: with a start (--start, --page-number or\n"
+        "--addresses) and a field list (--fields or --field), nothing is read from the\n"
+        "settings folder, and none needs to exist.\n"
         "\n"
+        "  --start URL        the first page; pages are turned by the link or button\n"
+        "                     whose text is the keyword (--next, default 下一页)\n"
+        "  --next KEYWORD     turn pages by the link or button with this text\n"
+        "  --page-number TEMPLATE --first N --last M\n"
+        "                     count the page number from N to M into TEMPLATE's (*)\n"
+        "  --fields FILE      the field list: UTF-8, one entry a line, as vintrel-extract\n"
+        "                     -f reads it; suggest: the list suggested from the first\n"
+        "                     page's text (printed on standard error, kept for --resume)\n"
+        "  --field ENTRY      one entry of the field list; once for each, in order\n"
+        "  --article          article format instead of records\n"
+        "  --delay MS         wait MS milliseconds after a page's load before capturing\n"
+        "  --print-job        print the run as one shell-quoted command line and exit\n"
+        "  --save-settings DIR  write the run's settings as DIR/history.ini and\n"
+        "                     DIR/favorites.ini, which the window reads, and exit\n"
         "  --settings DIR     read history.ini and favorites.ini from DIR (default: the\n"
         "                     window's folder); they are never written\n"
         "  --addresses FILE   walk the addresses in FILE (UTF-8, one a line) instead of the\n"

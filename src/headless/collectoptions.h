@@ -12,6 +12,7 @@
 
 #include "base/result.h"
 #include "codepage/fileencoding.h"
+#include "headless/jobdefinition.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,9 @@ struct CollectOptions {
     bool resume = false;
     bool quiet = false;
     bool help = false;
+    JobDefinition job;         // the run's parts given on the command line
+    bool printJob = false;     // print the run as a command line, run nothing
+    QString saveSettingsFolder;  // write the run's settings there for the window, run nothing
 };
 
 // Whether the arguments (argv[1] on) ask for a run without a window.

@@ -10,6 +10,11 @@
 #include "paging/robotsgate.h"
 #include "session/queuedcall.h"
 #include "session/requestpace.h"
+#include "capture/recordpassrun.h"
+#include "capture/seenrecords.h"
+#include "engine/fieldsuggestion.h"
+
+#include <QPointer>
 
 #include <QWidget>
 
@@ -138,8 +143,21 @@ void HeadlessCollection::start()
             m_printed.insert(link);
         if (!at.pageAddress.isEmpty())
             first = at.pageAddress;
+        // A suggested field list goes on as it was, even if the page has changed since.
+        if (m_setup.suggestFields && !at.fields.isEmpty())
+            m_session.editSettings([&at](CollectionSettings& s) { s.fields = at.fields; });
         report(QStringLiteral("从中断处继续：%1").arg(first));
     }
+    if (m_setup.suggestFields && m_session.settings().fields.isEmpty() && !m_setup.harvestPattern) {
+        suggestFieldsThenLoad(first);
+        return;
+    }
+    begin(first);
+}
+
+// The run proper, its field list known.
+void HeadlessCollection::begin(const QString& first)
+{
     // A damaged index of the output's records, or a database that cannot take them, is told
     // before anything is loaded or appended.
     if (const Result<void, QString> seen = m_commands->output->checkOutput(); !seen && !m_setup.harvestPattern) {
@@ -163,6 +181,55 @@ void HeadlessCollection::start()
     loadFirstPage(first);
 }
 
+// The first page is loaded once to suggest the field list from its text, before the run is on
+// (nothing is captured); the list is told on standard error as a field-list file's lines, and the
+// run then starts on that page as on any other.
+void HeadlessCollection::suggestFieldsThenLoad(const QString& address)
+{
+    m_suggesting = true;
+    auto* firstLoad = new QObject(this);
+    connect(m_browser.get(), &BrowserHost::loadEnded, firstLoad, [this, firstLoad, address](const LoadEnd& end) {
+        firstLoad->deleteLater();
+        m_suggesting = false;
+        if (!end.loaded()) {
+            runEnded({RunEnd::Kind::PageFailed,
+                      QStringLiteral("网页“%1”无法载入，无法推荐字段列表：%2").arg(end.url.toString(), m_commands->recovery->reason(end)),
+                      RunEnd::Weight::Notice});
+            return;
+        }
+        const QPointer<HeadlessCollection> self(this);
+        m_browser->requestPageText([self, address](std::optional<QString> text) {
+            if (!self || self->m_finished)
+                return;
+            const std::vector<FieldSuggestion> suggested = suggestFieldLists(engineText(text.value_or(QString())), 1);
+            if (suggested.empty()) {
+                self->runEnded({RunEnd::Kind::SettingsNotUsable,
+                                QStringLiteral("第一页“%1”上没有重复出现的字段，无法推荐字段列表：用 --fields FILE 或 --field ENTRY 给出").arg(address),
+                                RunEnd::Weight::Notice});
+                return;
+            }
+            QStringList fields;
+            for (const std::string& entry : suggested.front().entries)
+                fields.append(QString::fromStdString(entry));
+            self->m_session.editSettings([&fields](CollectionSettings& s) { s.fields = fields; });
+            // Told also under --quiet: it is the list the file's records are cut by.
+            self->reportError(fields.join(u'\n'));
+            if (const Result<RecordKey, QString> key = RecordKey::parse(self->m_session.settings().recordKey); key) {
+                if (const Result<void, QString> fits = checkKeyFits(*key, fields);
+                    !fits && countsKnownRecords(self->m_session.settings()) && !self->m_session.settings().articleFormat) {
+                    self->runEnded({RunEnd::Kind::SettingsNotUsable, fits.error(), RunEnd::Weight::Notice});
+                    return;
+                }
+            }
+            callFromEventLoop(self.data(), [self, address] {
+                if (self && !self->m_finished)
+                    self->begin(address);
+            });
+        });
+    });
+    m_browser->navigate(address);
+}
+
 void HeadlessCollection::loadFirstPage(const QString& address)
 {
     if (!m_robots) {
@@ -184,6 +251,14 @@ void HeadlessCollection::loadFirstPage(const QString& address)
 // failed page, resumably, and a list's run that passed over such an address ends with exit 1.
 void HeadlessCollection::robotsRefused(const QUrl& address, const QString& why, bool unavailable)
 {
+    if (m_suggesting) {
+        // The page the list was to be suggested from may not be loaded: there is no run.
+        m_suggesting = false;
+        runEnded({unavailable ? RunEnd::Kind::PageFailed : RunEnd::Kind::LastPage,
+                  QStringLiteral("robots.txt 不允许采集（%1），无法推荐字段列表：%2").arg(why, address.toDisplayString()),
+                  RunEnd::Weight::Notice});
+        return;
+    }
     if (!m_session.running())
         return;
     const QString page = address.toDisplayString();

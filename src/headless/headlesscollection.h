@@ -46,6 +46,7 @@ struct HeadlessSetup {
     std::optional<ResumePoint> resume;      // go on from here
     bool quiet = false;
     bool robots = false;  // obey the sites' robots.txt
+    bool suggestFields = false;  // the field list is suggested from the first page's text
     TimeLimits limits;
 };
 
@@ -67,6 +68,8 @@ signals:
 
 private:
     void loadFirstPage(const QString& address);
+    void suggestFieldsThenLoad(const QString& address);
+    void begin(const QString& first);
     void robotsRefused(const QUrl& address, const QString& why, bool unavailable);
     void pageAppended(const QString& text);
     void linksFound(const QStringList& links);
@@ -88,7 +91,8 @@ private:
     qint64 m_records = 0;
     qint64 m_known = 0;  // with only new records: records found in the output already
     std::optional<int> m_interruptedBy;
-    bool m_skippedUnavailable = false;  // an address of the list whose site's robots.txt could not be had
+    bool m_skippedUnavailable = false;
+    bool m_suggesting = false;  // the first page is loaded for its field list, the run not on yet  // an address of the list whose site's robots.txt could not be had
     bool m_finished = false;
 };
 

@@ -89,8 +89,8 @@ struct CollectionSettings {
     bool stopAtKnown = false;
     // Stopping where the known begins needs to know what is new.
     bool appendsOnlyNew() const { return onlyNew || stopAtKnown; }
-    // The pace: at least this long between the start of one page's load (or in-place turn) and
-    // the next, on top of the delay; longer when the last page took longer to load. 0: none.
+    // The pace: at least this long from the end of one request of the run (a page's load, an
+    // in-place turn) to the next request; the delay runs inside it (session/requestpace.h). 0: none.
     int paceMs = 0;
 
     // A settings file may leave a box greyed, which no click can do: the box keeps that look

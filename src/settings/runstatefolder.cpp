@@ -204,6 +204,7 @@ Result<std::optional<ResumePoint>, QString> RunStateFolder::read() const
     point.firstPage = line.settings.firstPage;
     point.position = *line.run;
     point.addresses = listedAddresses(favorites->value_or(QString()), 0, point.position.selectedAddress);
+    point.fields = line.settings.fields;
     QFile printed(dir.filePath(kPrintedLinksName));
     if (printed.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : printed.readAll().split('\n')) {

@@ -72,6 +72,7 @@ struct ResumePoint {
     QStringList addresses;         // the address list
     RunPosition position;          // its selected address an index of addresses (none: unknown)
     QStringList printedLinks;      // harvesting: the addresses already printed
+    QStringList fields;            // the field list the run used
 };
 
 // Brings what has been written to the file at path to the disk. A file that is not there holds

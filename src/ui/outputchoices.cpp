@@ -147,7 +147,7 @@ void showRecordKey(const MainControls& c, const QString& key)
 
 QString recordKeyPrompt()
 {
-    return QStringLiteral("哪些字段相同即为同一条记录？写字段的序号（从1数起），以逗号分开，例如 1,3；写 0 即整条记录：");
+    return QStringLiteral("哪几列相同即为同一条记录？写记录的列号（输出文件中一行的第几个值，从1数起），以逗号分开，例如 1,3；写 0 即整条记录：");
 }
 
 }  // namespace vintrel

@@ -166,6 +166,8 @@ TEST(CollectHelp, ListsEveryOptionAndExitCodeWithoutADisplay)
                                "--encoding gb18030|utf-8", "--source-column", "--escape-formulas",
                                "--no-escape-formulas", "--only-new", "--key LIST",
                                "--stop-at-known", "--pace SECONDS", "--robots", "--state DIR", "--resume", "--quiet",
+                               "--start URL", "--fields FILE", "--field ENTRY", "--next KEYWORD", "--page-number TEMPLATE",
+                               "--article", "--delay MS", "--print-job", "--save-settings DIR",
                                "QTWEBENGINE_DISABLE_SANDBOX=1", "130/143"})
         EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
 }
@@ -604,7 +606,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    2,
                    [](const auto&, const QString& folder) {
-                       return QStringLiteral("文件夹“%1”中没有保存的设置（history.ini）：在窗口中设置好采集，关闭窗口即可保存")
+                       return QStringLiteral("文件夹“%1”中没有保存的设置（history.ini）：在窗口中设置好采集，关闭窗口即可保存；或在命令行上用 --start 和 --fields 给出采集")
                            .arg(QDir(folder).filePath(QStringLiteral("empty")));
                    }},
         FailureRow{"UnknownEncoding",
@@ -1879,6 +1881,231 @@ INSTANTIATE_TEST_SUITE_P(
         RobotsRow{"ServerError", FixtureServer::status(503), {}, 1},
         RobotsRow{"NoAnswer", FixtureServer::closeConnection(), {}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// ---- A run defined on the command line ----------------------------------------------------------
+
+// A server that never saw the window: an empty home and an empty settings folder, the whole run
+// in the options. Each road writes what the same run saved by the window writes.
+class CommandLineJob : public LongRun {
+public:
+    // For the table of roads below.
+    using CollectTest::output;
+    using CollectTest::url;
+    using LongRun::pagePath;
+
+protected:
+    void SetUp() override
+    {
+        LongRun::SetUp();
+        serve(5);
+        ASSERT_TRUE(home.isValid());
+    }
+
+    // The run as a server starts it: no display, a home with nothing in it.
+    Finished collectWithoutSettings(const QStringList& arguments)
+    {
+        const QString emptyHome = home.path();
+        CollectProcess run(QStringList{QStringLiteral("--settings"), settingsFolder.path()} + arguments,
+                           [&emptyHome](QProcessEnvironment& environment) {
+                               environment.insert(QStringLiteral("HOME"), emptyHome);
+                               environment.insert(QStringLiteral("XDG_DATA_HOME"), emptyHome + QStringLiteral("/data"));
+                               environment.insert(QStringLiteral("XDG_CONFIG_HOME"), emptyHome + QStringLiteral("/config"));
+                           });
+        return run.wait();
+    }
+
+    QString fieldsFile()
+    {
+        const QString path = output("fields.txt");
+        writeFile(path, kPeopleFields.join(u'\n').toUtf8() + '\n');
+        return path;
+    }
+
+    QStringList fieldOptions() const
+    {
+        QStringList options;
+        for (const QString& field : kPeopleFields)
+            options << QStringLiteral("--field") << field;
+        return options;
+    }
+
+    QTemporaryDir home;
+};
+
+struct RoadRow {
+    const char* name;
+    // The job's options (the fields and the output added), and the saved settings line of the
+    // same run in the window.
+    std::function<QStringList(CommandLineJob&)> job;
+    std::function<QStringList(CommandLineJob&, const QString& out)> saved;
+};
+
+class CommandLineRoads : public CommandLineJob, public ::testing::WithParamInterface<RoadRow> {};
+
+TEST_P(CommandLineRoads, WriteWhatTheSavedRunWrites)
+{
+    const QString jobOut = output("job.csv");
+    const Finished job = collectWithoutSettings(GetParam().job(*this) + QStringList{QStringLiteral("--fields"), fieldsFile(),
+                                                                                       QStringLiteral("--output"), jobOut});
+    EXPECT_EQ(job.code, 0) << job.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(settingsFolder.path()).entryList(QDir::Files), QStringList()) << "a job reads and writes no settings";
+
+    const QString savedOut = output("saved.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(GetParam().saved(*this, savedOut)));
+    QStringList list;
+    if (QString(QLatin1String(GetParam().name)) == QLatin1String("AddressList"))
+        list = GetParam().job(*this);
+    const Finished saved = collect(list);
+    EXPECT_EQ(saved.code, 0) << saved.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(readFile(jobOut), allPages(1, 5)) << asText(readFile(jobOut));
+    EXPECT_EQ(readFile(jobOut), readFile(savedOut));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, CommandLineRoads,
+    ::testing::Values(
+        RoadRow{"Keyword",
+                [](CommandLineJob& t) { return QStringList{QStringLiteral("--start"), t.url(CommandLineJob::pagePath(1))}; },
+                [](CommandLineJob& t, const QString& out) { return keywordFrom(t.url(CommandLineJob::pagePath(1)), out); }},
+        RoadRow{"PageNumber",
+                [](CommandLineJob& t) {
+                    return QStringList{QStringLiteral("--page-number"), t.url(QStringLiteral("p_(*).htm")), QStringLiteral("--first"),
+                                       QStringLiteral("1"), QStringLiteral("--last"), QStringLiteral("5")};
+                },
+                [](CommandLineJob& t, const QString& out) {
+                    QStringList line = keywordFrom(t.url(QStringLiteral("p_(*).htm")), out);
+                    line[2] = QStringLiteral("False");
+                    line[4] = QStringLiteral("True");
+                    line[5] = QStringLiteral("1");
+                    line[6] = QStringLiteral("5");
+                    return line;
+                }},
+        RoadRow{"AddressList",
+                [](CommandLineJob& t) {
+                    QByteArray listed;
+                    for (int n = 1; n <= 5; ++n)
+                        listed += t.url(CommandLineJob::pagePath(n)).toUtf8() + '\n';
+                    const QString list = t.output("list.txt");
+                    writeFile(list, listed);
+                    return QStringList{QStringLiteral("--addresses"), list};
+                },
+                [](CommandLineJob& t, const QString& out) { return keywordFrom(t.url(CommandLineJob::pagePath(1)), out); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A job that lacks a part, or has two roads, is a usage error that names the option; nothing is
+// loaded and nothing written.
+TEST_F(CommandLineJob, AJobThatLacksAPartOrHasTwoRoadsIsRefused)
+{
+    const QString start = url(pagePath(1));
+    struct Refusal {
+        QStringList arguments;
+        QString named;
+    };
+    const QList<Refusal> refusals = {
+        {{QStringLiteral("--start"), start}, QStringLiteral("--fields")},
+        {{QStringLiteral("--field"), QStringLiteral("姓名：")}, QStringLiteral("--start")},
+        {{QStringLiteral("--start"), start, QStringLiteral("--page-number"), url(QStringLiteral("p_(*).htm")), QStringLiteral("--first"),
+          QStringLiteral("1"), QStringLiteral("--last"), QStringLiteral("5"), QStringLiteral("--field"), QStringLiteral("姓名：")},
+         QStringLiteral("'--start' and '--page-number'")},
+        {{QStringLiteral("--page-number"), url(QStringLiteral("p_1.htm")), QStringLiteral("--first"), QStringLiteral("1"),
+          QStringLiteral("--last"), QStringLiteral("5"), QStringLiteral("--field"), QStringLiteral("姓名：")},
+         QStringLiteral("(*)")},
+        {{QStringLiteral("--start"), start, QStringLiteral("--fields"), output("missing.txt")}, QStringLiteral("missing.txt")},
+        {{QStringLiteral("--start"), start, QStringLiteral("--fields"), fieldsFile(), QStringLiteral("--field"), QStringLiteral("姓名：")},
+         QStringLiteral("'--fields' and '--field'")},
+    };
+    const qsizetype asked = server.requestedPaths().size();
+    for (const Refusal& refusal : refusals) {
+        const Finished run = collectWithoutSettings(refusal.arguments + QStringList{QStringLiteral("--output"), output("out.csv")});
+        EXPECT_EQ(run.code, 2) << refusal.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.errorLines.join(u'\n').contains(refusal.named))
+            << refusal.named.toStdString() << " not named in: " << run.errorLines.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(server.requestedPaths().size(), asked);
+    EXPECT_FALSE(QFile::exists(output("out.csv")));
+}
+
+// The window's collection moved to a server: --print-job prints the saved run as one command
+// line, which a shell runs back into the same file, with no settings at all.
+TEST_F(CommandLineJob, APrintedJobRunsAsTheSavedRunDoes)
+{
+    const QString savedOut = output("saved.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), savedOut)));
+    const Finished printed = collect({QStringLiteral("--print-job")});
+    ASSERT_EQ(printed.code, 0) << printed.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(server.requestedPaths().size(), 0) << "printing a job runs nothing";
+    EXPECT_EQ(collect({}).code, 0);
+
+    QString line = QString::fromUtf8(printed.out).trimmed();
+    ASSERT_TRUE(line.startsWith(QStringLiteral("vintrel --collect "))) << line.toStdString();
+    const QString jobOut = output("job.csv");
+    line.replace(QDir::toNativeSeparators(savedOut), jobOut);
+    line.replace(QStringLiteral("vintrel --collect"), QStringLiteral("\"$VINTREL\" --collect --settings \"$EMPTY\""));
+    QTemporaryDir empty;
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("VINTREL"), QStringLiteral(VINTREL_PROGRAM));
+    environment.insert(QStringLiteral("EMPTY"), empty.path());
+    shell.setProcessEnvironment(environment);
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+    // The server answers from this loop: it must go on while the job runs.
+    ASSERT_TRUE(QTest::qWaitFor([&shell] { return shell.state() == QProcess::NotRunning; }, kPatience));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString() << "\n" << line.toStdString();
+    EXPECT_EQ(readFile(jobOut), readFile(savedOut));
+    EXPECT_EQ(readFile(jobOut), allPages(1, 5));
+}
+
+
+// --fields suggest: the list is suggested from the first page's text, told once on standard error
+// as a field-list file's lines (which -f and --fields read back), and kept for --resume, which
+// goes on with it without suggesting again.
+TEST_F(CommandLineJob, ASuggestedFieldListIsToldAndKeptForTheResumedRun)
+{
+    const QString out = output("out.csv");
+    const QStringList job = {QStringLiteral("--start"), url(pagePath(1)), QStringLiteral("--fields"), QStringLiteral("suggest"),
+                             QStringLiteral("--output"), out, QStringLiteral("--quiet")};
+    const Finished stopped = stopAt(3, SIGTERM, job);
+    EXPECT_EQ(stopped.code, 143) << stopped.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(stopped.errorLines.mid(0, kPeopleFields.size()), kPeopleFields) << stopped.errorLines.join(u'\n').toStdString();
+
+    const Finished resumed = collect(job + QStringList{QStringLiteral("--resume")});
+    EXPECT_EQ(resumed.code, 0) << resumed.errorLines.join(u'\n').toStdString();
+    EXPECT_FALSE(resumed.errorLines.contains(kPeopleFields.first())) << "suggested again: " << resumed.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(readFile(out), allPages(1, 5)) << asText(readFile(out));
+
+    // Prose repeats no label: nothing is suggested, nothing collected.
+    FixtureServer::Response prose;
+    prose.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><p>这里只有一段文字，没有重复的字段。</p></body></html>";
+    server.setResponse(QStringLiteral("prose.htm"), prose);
+    const QString proseOut = output("prose.csv");
+    const Finished refused = collectWithoutSettings({QStringLiteral("--start"), url(QStringLiteral("prose.htm")), QStringLiteral("--fields"),
+                                                     QStringLiteral("suggest"), QStringLiteral("--output"), proseOut});
+    EXPECT_EQ(refused.code, 2) << refused.errorLines.join(u'\n').toStdString();
+    EXPECT_TRUE(refused.errorLines.join(u'\n').contains(QStringLiteral("无法推荐字段列表"))) << refused.errorLines.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(proseOut));
+}
+
+
+// --save-settings writes the job as the window saves a run: read back from that folder (as the
+// window reads it at its start), it is the same run.
+TEST_F(CommandLineJob, SavedSettingsOfAJobAreTheSameRun)
+{
+    const QString out = output("out.csv");
+    QTemporaryDir saved;
+    const Finished save = collectWithoutSettings(QStringList{QStringLiteral("--page-number"), url(QStringLiteral("p_(*).htm")),
+                                                             QStringLiteral("--first"), QStringLiteral("2"), QStringLiteral("--last"),
+                                                             QStringLiteral("4"), QStringLiteral("--output"), out,
+                                                             QStringLiteral("--save-settings"), saved.path()}
+                                                 + fieldOptions());
+    ASSERT_EQ(save.code, 0) << save.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(server.requestedPaths().size(), 0) << "saving a job runs nothing";
+    CollectProcess run({QStringLiteral("--settings"), saved.path()});
+    const Finished ran = run.wait();
+    EXPECT_EQ(ran.code, 0) << ran.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(readFile(out), allPages(2, 4));
+}
 
 }  // namespace
 }  // namespace vintrel
