@@ -1127,6 +1127,29 @@ TEST_F(LongRun, KilledAtAnyInstantAndResumedEachPageIsInTheFileOnce)
     EXPECT_EQ(fromGb18030(readFile(out)), fromGb18030(allPages(1, kSite)));
 }
 
+// Killed the instant its first append reached a new UTF-8 file (the byte-order mark and page 1,
+// its state not yet written): the resumed run finds that append made, byte-order mark and all,
+// and does not write page 1 again.
+TEST_F(LongRun, KilledRightAfterTheFirstAppendToANewUtf8FileResumesWithoutARepeat)
+{
+    serve(4);
+    const QString out = output("out.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
+    const QStringList arguments = {QStringLiteral("--settings"), settingsFolder.path(), QStringLiteral("--encoding"), QStringLiteral("utf-8")};
+    KillOnGrowth killer(out);
+    CollectProcess first(arguments);
+    ASSERT_TRUE(first.process().waitForStarted(kPatience));
+    killer.arm(first.process().processId());
+    const Finished killed = first.wait();
+    killer.disarm();
+    ASSERT_EQ(killed.status, QProcess::CrashExit) << "the run was not killed";
+
+    CollectProcess resumed(arguments + QStringList{QStringLiteral("--resume")});
+    const Finished done = resumed.wait();
+    EXPECT_EQ(done.code, 0) << done.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(readFile(out), QByteArray("\xEF\xBB\xBF") + fromGb18030(allPages(1, 4)).toUtf8()) << asText(readFile(out));
+}
+
 // Two runs over the halves of an address list append to one file under its lock, and are
 // killed in turn: each page's two lines are in the file once, together, each half in order.
 TEST_F(LongRun, RunsSharingAFileKilledAtAnyInstantEachPageIsInTheFileOnce)
