@@ -1755,6 +1755,27 @@ TEST_F(LongRun, ALoadAgainKeepsThePace)
     EXPECT_GE(arrivals[7] - arrivals[6], 1950) << "the second of Retry-After came instead of the pace";
 }
 
+// Pages turned in place keep the pace too: each "下一页" click fetches the next rows, and those
+// requests reach the server at least the pace apart, as loads do.
+TEST_F(LongRun, PagesTurnedInPlaceKeepThePace)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> arrivals;
+    QObject::connect(&server, &FixtureServer::requested, &server, [&](const QString& target) {
+        if (target.startsWith(QStringLiteral("/inplace.htm")) || target.startsWith(QStringLiteral("/rows_")))
+            arrivals.append(clock.elapsed());
+    });
+    QStringList job = {QStringLiteral("--start"), url(QStringLiteral("inplace.htm")), QStringLiteral("--pace"), QStringLiteral("1"),
+                       QStringLiteral("--output"), output("out.csv")};
+    for (const QString& field : kPeopleFields)
+        job << QStringLiteral("--field") << field;
+    const Finished paced = collect(job);
+    EXPECT_EQ(paced.code, 0) << paced.errorLines.join(u'\n').toStdString();
+    ASSERT_EQ(arrivals.size(), 5) << "the page and its four in-place turns";
+    expectApart(arrivals, 950);
+}
+
 FixtureServer::Response robotsText(const char* text)
 {
     FixtureServer::Response answer;
