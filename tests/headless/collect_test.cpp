@@ -1735,6 +1735,21 @@ TEST_F(LongRun, APaceKeepsTheLoadsApart)
     EXPECT_EQ(collect({QStringLiteral("--pace"), QStringLiteral("soon")}).code, 2);
 }
 
+// The pace counts from the end of a load, not from its start: after a page the server took 1.5 s
+// to answer, the next request comes a whole pace later, not at once.
+TEST_F(LongRun, APaceCountsFromTheEndOfTheLoad)
+{
+    serveNumberedPages(server, 3, 2, 1500);
+    const QString out = output("out.csv");
+    ASSERT_NO_FATAL_FAILURE(saveSettings(keywordFrom(url(pagePath(1)), out)));
+    const QList<qint64>& arrivals = timePageArrivals();
+    const Finished paced = collect({QStringLiteral("--pace"), QStringLiteral("1")});
+    EXPECT_EQ(paced.code, 0) << paced.errorLines.join(u'\n').toStdString();
+    EXPECT_EQ(readFile(out), allPages(1, 3));
+    ASSERT_EQ(arrivals.size(), 3);
+    EXPECT_GE(arrivals[2] - arrivals[1], 1500 + 950);
+}
+
 // Every request for a page keeps the pace, not only the next page's: a page loaded again after
 // a 429, and the question how long to wait. A Retry-After comes on top of the pace.
 TEST_F(LongRun, ALoadAgainKeepsThePace)

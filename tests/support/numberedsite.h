@@ -20,7 +20,8 @@ inline QString numberedPagePath(int n)
     return QStringLiteral("p_%1.htm").arg(n);
 }
 
-inline void serveNumberedPages(FixtureServer& server, int pages)
+// slowPage, when not 0, is answered slowMs after its request came.
+inline void serveNumberedPages(FixtureServer& server, int pages, int slowPage = 0, int slowMs = 0)
 {
     for (int n = 1; n <= pages; ++n) {
         FixtureServer::Response page;
@@ -34,6 +35,8 @@ inline void serveNumberedPages(FixtureServer& server, int pages)
         if (n < pages)
             body += QStringLiteral("<a href=\"p_%1.htm\">下一页</a>").arg(n + 1);
         page.body = (body + QStringLiteral("</body></html>")).toUtf8();
+        if (n == slowPage)
+            page.delayMs = slowMs;
         server.setResponse(numberedPagePath(n), page);
     }
 }
