@@ -210,6 +210,19 @@ TEST_F(ProgramWindows, CookiesSetInTheWindowAreSentByALaterCollectRun)
     ASSERT_TRUE(titleBecomes(mainWindow, QStringLiteral(" Vintrel - 已登录")));
     ASSERT_TRUE(pressKeys({QStringLiteral("alt+F4")}));
     ASSERT_TRUE(ended(vintrel)) << "the program did not end when its window closed";
+    // The browser's cookie store commits its database by itself, not when the window closes:
+    // the run comes once the profile holds both cookies, as a user's run the next morning would.
+    const QString cookies = QDir(folder.filePath(QStringLiteral("browser"))).filePath(QStringLiteral("Cookies"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&cookies] {
+            QFile file(cookies);
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray bytes = file.readAll();
+            return bytes.contains("vintrel_day") && bytes.contains("vintrel_session");
+        },
+        kPatience))
+        << "the profile never held the cookies";
 
     // The collection the user set up: the account page, its two fields (a value ends where the
     // next label begins), into a file of its own.
