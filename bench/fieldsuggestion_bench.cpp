@@ -15,20 +15,8 @@ namespace {
 
 using namespace vintrel;
 
-// Fixed seed: the same text on every run.
-class Lcg {
-public:
-    std::uint32_t next()
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::uint32_t>(m_state >> 33);
-    }
-    template <typename T, std::size_t N>
-    const T& pick(const std::array<T, N>& items) { return items[next() % N]; }
-
-private:
-    std::uint64_t m_state = 20240917;
-};
+using bench::Lcg;
+constexpr std::uint64_t kSeed = 20240917;
 
 constexpr std::array<const char*, 6> kBrands = {"华为", "小米", "荣耀", "OPPO", "vivo", "联想"};
 constexpr std::array<const char*, 5> kKinds = {"手机", "平板", "耳机", "手表", "笔记本电脑"};
@@ -37,7 +25,7 @@ constexpr std::array<const char*, 5> kColours = {"黑色", "白色", "灰色", "
 // About 105 bytes a record.
 std::string shopListing(std::size_t records)
 {
-    Lcg random;
+    Lcg random(kSeed);
     std::string text = "商品列表 全部商品\r\n";
     for (std::size_t i = 0; i < records; ++i) {
         const std::string brand = random.pick(kBrands);
@@ -90,7 +78,7 @@ std::string badInput(BadInput kind)
     case kOneCharacter:
         return std::string(kSize, 'a');
     case kBinaryJunk: {
-        Lcg random;
+        Lcg random(kSeed);
         text.resize(kSize);
         for (char& c : text)
             c = static_cast<char>(random.next() >> 8);

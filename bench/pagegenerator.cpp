@@ -7,21 +7,6 @@ namespace vintrel::bench {
 
 namespace {
 
-// A small fixed-seed generator: the text must be the same on every run and machine.
-class Lcg {
-public:
-    std::uint32_t next()
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::uint32_t>(m_state >> 33);
-    }
-    template <typename T, std::size_t N>
-    const T& pick(const std::array<T, N>& items) { return items[next() % N]; }
-
-private:
-    std::uint64_t m_state = 20240601;
-};
-
 constexpr std::array<const char*, 12> kSurnames = {"张", "李", "王", "赵", "刘", "陈", "杨", "黄", "周", "吴", "欧阳", "司马"};
 constexpr std::array<const char*, 12> kGivenNames = {"伟", "芳", "娜", "敏", "静", "丽强", "磊", "军", "洋", "勇", "艳", "杰明"};
 constexpr std::array<const char*, 6> kEmployers = {"北京某软件公司", "上海某会计师事务所", "广州某贸易有限公司",
@@ -34,7 +19,7 @@ constexpr std::array<const char*, 5> kDuties = {"担任会计，负责总账与�
 
 std::string GenerateResumePage(std::size_t records)
 {
-    Lcg random;
+    Lcg random(20240601);
     std::string text;
     text.reserve(records * 240 + 64);  // above the true size, so the string never reallocates
     text += "人才库 共有记录若干条\r\n";
