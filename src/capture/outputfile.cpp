@@ -229,6 +229,16 @@ bool countsKnownRecords(const CollectionSettings& settings)
     return settings.appendsOnlyNew() || isDatabasePath(settings.outputPath);
 }
 
+Result<RecordKey, QString> recordKeyOf(const CollectionSettings& settings)
+{
+    Result<RecordKey, QString> key = RecordKey::parse(settings.recordKey);
+    if (!key || settings.articleFormat)
+        return key;
+    if (Result<void, QString> fits = checkKeyFits(*key, settings.fields); !fits)
+        return Failure{fits.error()};
+    return key;
+}
+
 OutputFile::OutputFile(CollectionSession& session, QObject* parent) : QObject(parent), m_session(session) {}
 
 AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
@@ -299,13 +309,9 @@ AppendOutcome OutputFile::AppendToOutputFile(QString text, OnFailure onFailure)
 Result<SeenRecords*, QString> OutputFile::seenRecords()
 {
     const CollectionSettings& settings = m_session.settings();
-    const Result<RecordKey, QString> key = RecordKey::parse(settings.recordKey);
+    const Result<RecordKey, QString> key = recordKeyOf(settings);
     if (!key)
         return Failure{key.error()};
-    if (!settings.articleFormat) {
-        if (Result<void, QString> fits = checkKeyFits(*key, settings.fields); !fits)
-            return Failure{fits.error()};
-    }
     const IdentityRule rule{*key, settings.articleFormat, settings.sourceColumn};
     if (!m_seen || m_seen->outputPath() != settings.outputPath || m_seen->rule() != rule)
         m_seen = std::make_unique<SeenRecords>(settings.outputPath, rule);

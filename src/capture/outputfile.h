@@ -67,6 +67,10 @@ QString withSourceAddress(const QString& text, const QString& address, bool arti
 // records, or into a database (whose table keeps each record once).
 bool countsKnownRecords(const CollectionSettings& settings);
 
+// The key that tells the settings' records apart. Fails, in the user's words, on a text that is
+// no key, and in record format on a key that names a column the field list's records lack.
+Result<RecordKey, QString> recordKeyOf(const CollectionSettings& settings);
+
 enum class AppendOutcome {
     Written,    // the text and CR LF are in the file
     Duplicate,  // article format, same text as the last article: nothing written

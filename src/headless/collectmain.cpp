@@ -10,7 +10,6 @@
 #include "settings/runstatefolder.h"
 #include "headless/stopsignals.h"
 #include "capture/outputfile.h"
-#include "capture/seenrecords.h"
 #include "paging/pageturner.h"
 #include "settings/savedsettings.h"
 #include "settings/appfolder.h"
@@ -130,11 +129,8 @@ Result<HeadlessSetup, StartFailure> prepareRun(const CollectOptions& options, co
         return Failure{StartFailure{kExitUsage, QStringLiteral("字段列表是空的，没有可采集的字段（在窗口中写好字段列表后关闭窗口即可保存）")}};
     }
     if (!setup.harvestPattern && countsKnownRecords(s) && !s.articleFormat) {
-        const Result<RecordKey, QString> key = RecordKey::parse(s.recordKey);
-        if (!key)
+        if (const Result<RecordKey, QString> key = recordKeyOf(s); !key)
             return Failure{StartFailure{kExitUsage, key.error()}};
-        if (const Result<void, QString> fits = checkKeyFits(*key, s.fields); !fits)
-            return Failure{StartFailure{kExitUsage, fits.error()}};
     }
 
     // The page-turn rules of the run itself: a road that cannot be taken is told here, before

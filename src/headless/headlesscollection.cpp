@@ -11,7 +11,6 @@
 #include "session/queuedcall.h"
 #include "session/requestpace.h"
 #include "capture/recordpassrun.h"
-#include "capture/seenrecords.h"
 #include "engine/fieldsuggestion.h"
 
 #include <QPointer>
@@ -214,10 +213,10 @@ void HeadlessCollection::suggestFieldsThenLoad(const QString& address)
             self->m_session.editSettings([&fields](CollectionSettings& s) { s.fields = fields; });
             // Told also under --quiet: it is the list the file's records are cut by.
             self->reportError(fields.join(u'\n'));
-            if (const Result<RecordKey, QString> key = RecordKey::parse(self->m_session.settings().recordKey); key) {
-                if (const Result<void, QString> fits = checkKeyFits(*key, fields);
-                    !fits && countsKnownRecords(self->m_session.settings()) && !self->m_session.settings().articleFormat) {
-                    self->runEnded({RunEnd::Kind::SettingsNotUsable, fits.error(), RunEnd::Weight::Notice});
+            const CollectionSettings& settings = self->m_session.settings();
+            if (countsKnownRecords(settings) && !settings.articleFormat) {
+                if (const Result<RecordKey, QString> key = recordKeyOf(settings); !key) {
+                    self->runEnded({RunEnd::Kind::SettingsNotUsable, key.error(), RunEnd::Weight::Notice});
                     return;
                 }
             }

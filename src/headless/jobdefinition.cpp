@@ -161,8 +161,8 @@ Result<QString, QString> jobCommandLine(const CollectionSettings& s, const QStri
     if (s.delayMs != CollectionSettings().delayMs)
         add(QStringLiteral("--delay"), QString::number(s.delayMs));
     add(QStringLiteral("--output"), s.outputPath);
-    add(QStringLiteral("--encoding"), QString::fromLatin1(fileEncodingName(s.encoding).data(),
-                                                          static_cast<qsizetype>(fileEncodingName(s.encoding).size())));
+    const std::string_view encoding = fileEncodingName(s.encoding);
+    add(QStringLiteral("--encoding"), QString::fromLatin1(encoding.data(), static_cast<qsizetype>(encoding.size())));
     if (s.sourceColumn)
         words << QStringLiteral("--source-column");
     if (s.escapeFormulas)
