@@ -40,6 +40,14 @@ protected:
         ASSERT_TRUE(folder.isValid());
     }
 
+    // The window on the screen, the one the keys and clicks go to.
+    static void showActive(Frmmain& window)
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(xsession::activate(window.winId()));
+    }
+
     // Opens the path box's menu with the right button and clicks item in it.
     static void pick(Frmmain& window, QAction* item)
     {
@@ -72,9 +80,7 @@ TEST_F(OutputChoicesByHand, PickedInThePathBoxMenuTheyReachTheFileAndTheSavedSet
         Frmmain window(folder.path(), &dialogs);
         MainControls& c = window.controls();
         c.Textfile->setText(out);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_TRUE(xsession::activate(window.winId()));
+        ASSERT_NO_FATAL_FAILURE(showActive(window));
         const QRect boxBefore = c.Textfile->geometry();
 
         ASSERT_NO_FATAL_FAILURE(pick(window, c.menuEncoding[1]));
@@ -107,9 +113,7 @@ TEST_F(OutputChoicesByHand, OnlyNewRecordsPickedInTheMenuWritesARecordOnceAndIsS
         Frmmain window(folder.path(), &dialogs);
         MainControls& c = window.controls();
         c.Textfile->setText(out);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_TRUE(xsession::activate(window.winId()));
+        ASSERT_NO_FATAL_FAILURE(showActive(window));
 
         ASSERT_NO_FATAL_FAILURE(pick(window, c.menuOnlyNew));
         ASSERT_NO_FATAL_FAILURE(pick(window, c.menuStopAtKnown));
@@ -147,9 +151,7 @@ TEST_F(OutputChoicesByHand, TheFormulaEscapePickedInTheMenuQuotesFormulasAndIsSa
         Frmmain window(folder.path(), &dialogs);
         MainControls& c = window.controls();
         c.Textfile->setText(out);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_TRUE(xsession::activate(window.winId()));
+        ASSERT_NO_FATAL_FAILURE(showActive(window));
 
         EXPECT_FALSE(c.menuEscapeFormulas->isChecked()) << "GB18030 leaves values as they are";
         ASSERT_NO_FATAL_FAILURE(pick(window, c.menuEncoding[1]));
@@ -208,9 +210,7 @@ TEST_F(OutputChoicesByHand, ARecordKeyPastTheRecordsColumnsIsRefusedInABoxAndOne
     Frmmain window(folder.path());
     MainControls& c = window.controls();
     c.List1->addItems({QStringLiteral("姓名："), QStringLiteral("性别："), QStringLiteral("学历：")});
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(xsession::activate(window.winId()));
+    ASSERT_NO_FATAL_FAILURE(showActive(window));
 
     QString asked;
     QString told;
@@ -253,9 +253,7 @@ TEST_F(OutputChoicesByHand, APaceSetOnTheDelayBarIsKeptAndSaved)
     {
         Frmmain window(folder.path(), &dialogs);
         QScrollBar* bar = window.controls().HScroll1;
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_TRUE(xsession::activate(window.winId()));
+        ASSERT_NO_FATAL_FAILURE(showActive(window));
         dialogs.answers = {QStringLiteral("soon"), QStringLiteral("1.5")};
         for (int pick = 0; pick < 2; ++pick) {
             const int delay = bar->value();
