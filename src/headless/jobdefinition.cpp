@@ -11,15 +11,6 @@
 
 namespace vintrel {
 
-namespace {
-
-QString option(const QCommandLineParser& parser, const QString& name)
-{
-    return parser.isSet(name) ? parser.value(name) : QString();
-}
-
-}  // namespace
-
 void addJobOptions(QCommandLineParser& parser)
 {
     for (const char* name : {"start", "fields", "field", "next", "page-number", "first", "last", "delay"})
@@ -30,14 +21,14 @@ void addJobOptions(QCommandLineParser& parser)
 Result<JobDefinition, QString> readJobOptions(const QCommandLineParser& parser, bool addressesGiven)
 {
     JobDefinition job;
-    job.start = option(parser, QStringLiteral("start"));
-    job.fieldsFile = option(parser, QStringLiteral("fields"));
+    job.start = parser.value(QStringLiteral("start"));
+    job.fieldsFile = parser.value(QStringLiteral("fields"));
     job.fields = parser.values(QStringLiteral("field"));
     if (parser.isSet(QStringLiteral("next")))
         job.nextKeyword = parser.value(QStringLiteral("next"));
-    job.pageTemplate = option(parser, QStringLiteral("page-number"));
-    job.firstPage = option(parser, QStringLiteral("first"));
-    job.lastPage = option(parser, QStringLiteral("last"));
+    job.pageTemplate = parser.value(QStringLiteral("page-number"));
+    job.firstPage = parser.value(QStringLiteral("first"));
+    job.lastPage = parser.value(QStringLiteral("last"));
     job.article = parser.isSet(QStringLiteral("article"));
 
     const auto clash = [](const char* one, const char* other) {
